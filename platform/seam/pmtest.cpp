@@ -397,12 +397,16 @@ ULONG pixel(HWND hwnd, LONG x, LONG y)
         ADD_FAILURE() << "no window " << hwnd;
         return 0;
     }
-    return pmcore::driver().pixel(*w, POINTL{x, y});
+    // What is waiting to be painted is painted first, as it would be on the screen.
+    WinUpdateWindow(hwnd);
+    w = pmcore::findWindow(hwnd);
+    return w ? pmcore::driver().pixel(*w, POINTL{x, y}) : 0;
 }
 
 std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height)
 {
     std::vector<ULONG> out;
+    WinUpdateWindow(hwnd);
     QWidget* w = widgetFor(hwnd);
     if (!w)
         return out;

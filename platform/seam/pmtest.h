@@ -95,6 +95,7 @@ void key(USHORT vkey, USHORT keyFlags = 0);
 void type(const std::string& text);
 
 // ---- Read-back ----
+// Pending paints of the window (and its children) run first, as they would on the screen.
 ULONG pixel(HWND hwnd, LONG x, LONG y);  // 0xRRGGBB of the window's own pixels, PM coordinates
 // The window with its children as shown, rows from the top.
 std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height);
