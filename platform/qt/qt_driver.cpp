@@ -229,6 +229,17 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        // Tab and Backtab are keys like any other for PM (the dialog manager moves the focus);
+        // Qt's own focus chain must not take them first.
+        if (e->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(e));
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pm.h"
@@ -55,9 +56,14 @@ struct ModalInfo {
 // The answer a handler gives (file dialogs and tracking use it; message boxes and dialogs are
 // answered through input, e.g. clickControl, or by WinDismissDlg).
 struct ModalAnswer {
-    bool cancel = false;
-    std::string path;      // file dialog: the chosen full path
-    LONG dx = 0, dy = 0;   // tracking: how far the outline moves
+    ModalAnswer(bool cancelIt = false, std::string chosenPath = {}, LONG moveX = 0,
+                LONG moveY = 0)
+        : cancel(cancelIt), path(std::move(chosenPath)), dx(moveX), dy(moveY)
+    {
+    }
+    bool cancel;
+    std::string path;  // file dialog: the chosen full path
+    LONG dx, dy;       // tracking: how far the outline moves
 };
 using ModalHandler = std::function<ModalAnswer(const ModalInfo&)>;
 // Handlers are taken in the order registered, one per modal loop; a loop that finds none
