@@ -22,7 +22,7 @@ constexpr const char* BoxCaption = "About the demo";
 // The look's colours and measures (the frame code's, seen from outside).
 constexpr unsigned DarkBlue = 0x000080, DarkGray = 0x808080, PaleGray = 0xcccccc;
 constexpr unsigned Cyan = 0x00ffff, Yellow = 0xffff00, Green = 0x00ff00, Black = 0x000000;
-constexpr int Border = 4, TitleHeight = 22, MenuHeight = 21;
+constexpr int Border = 4, TitleHeight = 20, MenuHeight = 20;
 
 struct XRect {
     int x = 0, y = 0, cx = 0, cy = 0;
