@@ -187,6 +187,10 @@ void repaintTitle(HWND hwnd)
 MRESULT onActivate(HWND hwnd, MPARAM mp1)
 {
     repaintTitle(hwnd);
+    // A frame that loses the activation (another program's window was clicked) closes the
+    // menu it has open.
+    if (!SHORT1FROMMP(mp1) && menuSessionActive() && menuSessionBelongsTo(hwnd))
+        cancelMenuSession();
     if (SHORT1FROMMP(mp1) && !WinIsChild(WinQueryFocus(HWND_DESKTOP), hwnd)) {
         HWND client = childWithId(hwnd, FID_CLIENT);
         WinSetFocus(HWND_DESKTOP, client ? client : hwnd);

@@ -233,6 +233,26 @@ TEST_F(MenuTest, PopupMenuChoosesWithTheButtonsAndKeysItsFlagsAllow)
     pmtest::release(popupFile, 3, p.x, p.y);
     pmtest::runUntilIdle();
     EXPECT_EQ(commands(), std::vector<USHORT>{IdExit});
+
+    // Without PU_KEYBOARD the keys choose nothing; Esc still closes.
+    received().clear();
+    WinPopupMenu(HWND_DESKTOP, f.client, popup, 300, 300, 0, heldFlags);
+    typeKeys("f");
+    typeKeys("n");
+    EXPECT_TRUE(commands().empty());
+    EXPECT_TRUE(shown(popup));
+    vkey(VK_ESC);
+    EXPECT_FALSE(shown(popup));
+}
+
+TEST_F(MenuTest, DeactivatingTheFrameClosesItsMenu)
+{
+    clickItem(bar, IdFile);
+    ASSERT_TRUE(shown(file));
+    Frame other = makeFrame(ToDoFlags, "To Do List", 10, 10, 100, 100);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other.frame);
+    EXPECT_FALSE(shown(file));
+    EXPECT_TRUE(commands().empty());
 }
 
 TEST_F(MenuTest, PopupMenuIsKeptInsideTheScreen)
