@@ -1,8 +1,8 @@
 // pmdemo on a real X server with openbox: its frames' X windows are exactly their rectangles and
 // carry their titles; a screenshot has the title bar, action bar and client colours where they
 // belong; the action bar opens from the keyboard, its About item brings up a message box that
-// Enter answers, a title bar double-click maximises and restores exactly, and Exit ends the
-// program with status 0.
+// Enter answers, button 3 brings up the pop-up menu, a title bar double-click maximises and
+// restores exactly, and Exit ends the program with status 0.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -152,6 +152,14 @@ TEST_F(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
     EXPECT_EQ(at(s, main.x + Border + TitleHeight + 6, titleY), DarkGray) << "its owner is not";
     xdotool({"key", "Return"});
     EXPECT_FALSE(find(BoxCaption, &box, 300)) << "Enter pressed OK";
+
+    // Button 3 (X's middle button) on the client brings up the pop-up menu above the pointer.
+    int px = main.x + main.cx / 2 + 100, py = main.y + main.cy / 2;
+    EXPECT_EQ(at(display.screenshot(), px + 60, py - 8), Cyan);
+    xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "2"});
+    EXPECT_EQ(at(display.screenshot(), px + 60, py - 8), PaleGray) << "pop-up menu";
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(at(display.screenshot(), px + 60, py - 8), Cyan) << "Esc closed it";
 
     // A double-click on the title bar maximises to exactly the screen, another restores.
     clickAt(main.x + main.cx / 2 - 120, main.y + Border + TitleHeight / 2, 2);
