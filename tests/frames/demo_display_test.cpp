@@ -1,4 +1,4 @@
-// pmdemo on a real X server with openbox: its frames' X windows are exactly their rectangles and
+// pmdemo on a real X server, with openbox and with no window manager: its frames' X windows are exactly their rectangles and
 // carry their titles; a screenshot has the title bar, action bar and client colours where they
 // belong; the action bar opens from the keyboard, its About item brings up a message box that
 // Enter answers, button 3 brings up the pop-up menu, a title bar double-click maximises and
@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/seam/xdisplay.h"
@@ -42,7 +44,29 @@ std::string demoPath()
     return dir + "/../platform/pmdemo";
 }
 
-class DemoDisplay : public ::testing::Test {
+// Starts the display with no window manager: the helper starts openbox when it finds it on the
+// PATH, so it gets a PATH that holds only the X tools it runs.
+bool startBare(pmtest::XDisplay& display)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("frames-bare-x-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xwd", "xprop"})
+        for (const char* bin : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+            if (fs::exists(std::string(bin) + tool) && !fs::exists(dir / tool)) {
+                std::error_code ec;
+                fs::create_symlink(std::string(bin) + tool, dir / tool, ec);
+            }
+    std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.c_str(), 1);
+    bool started = display.start(ScreenCx, ScreenCy);
+    setenv("PATH", saved.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(dir, ec);  // the server runs; the tools are found on the real PATH again
+    return started;
+}
+
+class DemoDisplay : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -50,7 +74,12 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed";
         if (access(demoPath().c_str(), X_OK) != 0)
             GTEST_SKIP() << "pmdemo is not built at " << demoPath();
-        ASSERT_TRUE(display.start(ScreenCx, ScreenCy)) << "Xvfb did not start";
+        bool withWindowManager = GetParam();
+        ASSERT_TRUE(withWindowManager ? display.start(ScreenCx, ScreenCy) : startBare(display))
+            << "Xvfb did not start";
+        if (!withWindowManager) {
+            ASSERT_FALSE(display.hasWindowManager());
+        }
         demo = display.run({demoPath()}, {"QT_QPA_PLATFORM=xcb"});
         ASSERT_GT(demo, 0);
     }
@@ -99,7 +128,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
+TEST_P(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
 {
     // Placement: the main frame at (0.3, 0.25) of the desktop with 0.6 of its size, the second
     // at 0.02 with 0.25; X counts y from the top.
@@ -183,3 +212,8 @@ TEST_F(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
     EXPECT_EQ(display.wait(demo, 10000), 0) << "pmdemo ends with status 0";
     demo = -1;
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoDisplay, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Openbox" : "BareServer");
+                         });
