@@ -106,6 +106,13 @@ constexpr ULONG MIS_BREAK = 0x0400;
 constexpr ULONG MIA_CHECKED = 0x2000;
 constexpr ULONG MIA_DISABLED = 0x4000;
 constexpr ULONG MIA_HILITED = 0x8000;
+// Menu window styles.
+constexpr ULONG MS_ACTIONBAR = 0x0001;    // items side by side: a frame's action bar
+constexpr ULONG MS_TITLEBUTTON = 0x0002;  // one item drawn as a button: the system menu
+constexpr ULONG MIT_END = 0xffff;         // MENUITEM.iPosition: after the last item
+constexpr ULONG MIT_NONE = 0xffff;        // no such item
+constexpr ULONG MIT_ERROR = 0xffff;
+constexpr ULONG MIT_MEMERROR = 0xfffe;
 constexpr ULONG MM_INSERTITEM = 0x0180;
 constexpr ULONG MM_DELETEITEM = 0x0181;
 constexpr ULONG MM_QUERYITEM = 0x0182;
@@ -114,6 +121,28 @@ constexpr ULONG MM_QUERYITEMATTR = 0x0193;
 constexpr ULONG MM_SETITEMTEXT = 0x018E;
 constexpr ULONG MM_QUERYITEMCOUNT = 0x0184;
 constexpr ULONG MM_SELECTITEM = 0x018A;
+constexpr ULONG MM_ITEMPOSITIONFROMID = 0x0190;
+constexpr ULONG MM_ITEMIDFROMPOSITION = 0x0191;
+constexpr ULONG MM_QUERYITEMTEXT = 0x018B;
+constexpr ULONG MM_QUERYITEMTEXTLENGTH = 0x018C;
+constexpr ULONG MM_QUERYITEMRECT = 0x0194;  // mp1 id, TRUE for submenus; mp2 RECTL* in the menu
+
+// One menu item, as MM_INSERTITEM (mp1 the item, mp2 its text) and MM_QUERYITEM (mp1 id and
+// TRUE to look in submenus, mp2 the item to fill) exchange it.
+struct MENUITEM {
+    SHORT iPosition;
+    USHORT afStyle;      // MIS_
+    USHORT afAttribute;  // MIA_
+    USHORT id;
+    HWND hwndSubMenu;
+    ULONG hItem;
+};
+typedef MENUITEM* PMENUITEM;
+
+// An item the layer adds to every system menu, after Close; choosing it calls action with the
+// frame (the font and colour palettes hook in here).
+using SystemMenuAction = void (*)(HWND frame);
+void addSystemMenuItem(const std::string& text, USHORT id, SystemMenuAction action);
 
 // A menu template: items with "~" before the mnemonic letter, submenus and separators.
 struct MenuItemTemplate {
@@ -139,9 +168,13 @@ struct IconTemplate {
     std::vector<ULONG> pixels;
 };
 void registerIconTemplate(const IconTemplate& icon);
+// The same from an image file's bytes (PNG, BMP, ...); FALSE when they are no image.
+BOOL registerIconImage(ULONG id, const void* data, ULONG size);
 const IconTemplate* findIconTemplate(ULONG id);
 
-// A free-standing menu built from template id, owned by owner.
+// A menu built from template id: free-standing (a hidden pop-up menu for WinPopupMenu) when
+// owner is HWND_DESKTOP or a window that is no frame; a frame's action bar (FID_MENU) when
+// owner is a frame.
 HWND WinLoadMenu(HWND owner, HMODULE resources, ULONG id);
 
 constexpr ULONG PU_POSITIONONITEM = 0x0001;
@@ -156,7 +189,9 @@ constexpr ULONG PU_MOUSEBUTTON1 = 0x0040;      // buttons that may choose an ite
 constexpr ULONG PU_MOUSEBUTTON2 = 0x0080;
 constexpr ULONG PU_MOUSEBUTTON3 = 0x0100;
 constexpr ULONG PU_KEYBOARD = 0x0200;          // items may be chosen from the keyboard
-// Shows menu at (x, y) in parent's coordinates; the chosen item reaches owner as WM_COMMAND.
+// Shows menu with its lower left corner at (x, y) in parent's coordinates and returns at once;
+// the item chosen later reaches owner as a posted WM_COMMAND (id in mp1's low 16 bits, mp2
+// CMDSRC_MENU). PU_HCONSTRAIN / PU_VCONSTRAIN keep it on the screen.
 BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idItem, ULONG flags);
 
 // ---- Message boxes ---------------------------------------------------------------------------
