@@ -423,10 +423,8 @@ ULONG WinProcessDlg(HWND dialog) {
     rec->result = result;
     // The owner takes input again before the dialog goes, so that activation returns to it.
     enableOthers(*rec);
-    if (findWindow(dialog)) {
-        driver().setModalFront(*findWindow(dialog), false);
+    if (findWindow(dialog))
         WinShowWindow(dialog, FALSE);
-    }
     if (owner && owner != HWND_DESKTOP && findWindow(owner))
         WinSetActiveWindow(HWND_DESKTOP, topLevelOf(owner));
     return result;
@@ -473,9 +471,8 @@ MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         return callFrame(dialog, msg, mp1, mp2);
     case WM_CHAR:
-        if (LONGFROMMR(onDialogChar(dialog, mp1, mp2)))
-            return MRFROMLONG(TRUE);
-        return callFrame(dialog, msg, mp1, mp2);
+        // Keys the dialog does not use stop here: they are not its owner's.
+        return onDialogChar(dialog, mp1, mp2);
     case WM_DESTROY: {
         MRESULT r = callFrame(dialog, msg, mp1, mp2);
         if (DialogRecord* rec = findDialog(dialog)) {

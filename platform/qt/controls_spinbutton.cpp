@@ -25,6 +25,8 @@ public:
         setKeyboardTracking(false);
     }
 
+    QLineEdit* edit() const { return lineEdit(); }
+
     // The model.
     bool isArray() const { return !array_.empty(); }
     LONG value() const { return isArray() ? LONG(index_) : value_; }
@@ -140,7 +142,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
     auto* cs = static_cast<CREATESTRUCT*>(PVOIDFROMMP(mp2));
     ULONG style = cs ? cs->flStyle : 0;
     // Read-only keeps the text from typing only; the arrows still turn the value.
-    s->lineEdit()->setReadOnly(style & SPBS_READONLY);
+    s->edit()->setReadOnly(style & SPBS_READONLY);
     ULONG just = style & SPBS_JUSTCENTER;
     Qt::Alignment align = Qt::AlignVCenter;
     if (just == SPBS_JUSTRIGHT)
@@ -200,9 +202,9 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
         return onCreate(hwnd, mp2);
     case WM_SETWINDOWPARAMS:
-        return setTextParams(mp1, [s](const std::string& t) { s->lineEdit()->setText(toQt(t)); });
+        return setTextParams(mp1, [s](const std::string& t) { s->edit()->setText(toQt(t)); });
     case WM_QUERYWINDOWPARAMS:
-        return queryTextParams(mp1, fromQt(s->lineEdit()->text()));
+        return queryTextParams(mp1, fromQt(s->edit()->text()));
     case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK:
     case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3DBLCLK:

@@ -5,6 +5,7 @@
 #include "platform/qt/filedlg.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -146,7 +147,7 @@ void answerFileDialog(bool cancel, const std::string& path) {
     if (ok && ok->isEnabled())
         ok->click();
     else
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
 }
 
 }  // namespace pmqt
