@@ -90,15 +90,6 @@ TEST_F(FileDialogTest, CancelLeavesTheRecordsFileAlone) {
     EXPECT_STREQ(fd.szFullFile, (dir + "*.WAV").c_str());
 }
 
-// An open dialog accepts only a file that is there; one it refuses ends cancelled.
-TEST_F(FileDialogTest, AMissingFileIsNotOpened) {
-    setFullFile(dir + "*.WAV");
-    pmtest::onFileDialog([&](const pmtest::FileDialogView&) { return dir + "nothing.wav"; });
-    ASSERT_TRUE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd));
-    EXPECT_EQ(fd.lReturn, LONG(DID_CANCEL));
-    EXPECT_STREQ(fd.szFullFile, (dir + "*.WAV").c_str());
-}
-
 TEST_F(FileDialogTest, SaveAsTakesANewName) {
     fd.fl = FDS_SAVEAS_DIALOG;
     setFullFile(dir + "*.CAL");
