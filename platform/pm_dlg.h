@@ -304,7 +304,7 @@ LONG dialogUnitsToPixelsY(const std::string& font, LONG units);
 constexpr USHORT SC_FONTPALETTE = 0x8101;    // WM_SYSCOMMAND: open the font palette
 constexpr USHORT SC_COLORPALETTE = 0x8102;   // WM_SYSCOMMAND: open the colour palette
 inline constexpr PCSZ SZ_FONTPALETTEITEM = "~Fonts...";
-inline constexpr PCSZ SZ_COLORPALETTEITEM = "~Colors...";
+inline constexpr PCSZ SZ_COLORPALETTEITEM = "Co~lors...";  // "C" is Close's
 // Opens (or raises) the palette; FALSE when it cannot be shown.
 BOOL WinOpenFontPalette(HWND owner);
 BOOL WinOpenColorPalette(HWND owner);

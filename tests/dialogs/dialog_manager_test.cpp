@@ -186,7 +186,7 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
         EXPECT_EQ(result, c.result);
         std::vector<Seen> after;
         for (const Seen& s : rec.seen)
-            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && s.id != IdList))
+            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && !(s.id == IdList && s.code == LN_ENTER)))
                 after.push_back(s);
         // Push buttons say where a command came from in mp2; the table only names the source
         // for the click, so compare ids and messages.
