@@ -46,6 +46,7 @@ struct Window {
     std::map<ULONG, std::vector<BYTE>> presParams;  // kept byte for byte as set
     FrameState frame;
     Region invalid;              // window coordinates; painted through the queue
+    ULONG validations = 0;       // counts WinBeginPaint / WinValidateRect calls
     bool destroying = false;
     void* driverData = nullptr;  // the driver's record of its native widget
 
@@ -94,7 +95,8 @@ FocusState& focusState();
 // Calls the window's procedure (the head of its subclass chain).
 MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Drops every window and class (at WinTerminate, so that a test can start the layer again).
+// Drops every window (at WinDestroyMsgQueue, so that a test can start the layer again); the
+// registered classes stay.
 void resetWindowTable();
 
 }  // namespace pmcore
