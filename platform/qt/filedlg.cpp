@@ -214,6 +214,9 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
         WinSetActiveWindow(HWND_DESKTOP, disabled);
     }
 
+    // The test seam may answer the loop itself and write the record; that answer stands.
+    if (result == DID_OK && dialog.result() != QDialog::Accepted)
+        return owner ? owner : HWND_DESKTOP;
     fd->lReturn = LONG(DID_CANCEL);
     if (result == DID_OK && !dialog.selectedFiles().isEmpty()) {
         std::string path = fromQt(QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
