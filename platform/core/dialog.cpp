@@ -260,6 +260,18 @@ std::vector<HWND> groupOf(HWND hwnd) {
     return std::vector<HWND>(siblings.begin() + first, siblings.begin() + end);
 }
 
+bool ownedBySystemModal(HWND hwnd) {
+    for (int depth = 0; hwnd && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT && depth < 64; ++depth) {
+        HWND top = topLevelOf(hwnd);
+        if (!top)
+            return false;
+        if (DialogRecord* rec = findDialog(top); rec && rec->systemModal && rec->loop)
+            return true;
+        hwnd = WinQueryWindow(top, QW_OWNER);
+    }
+    return false;
+}
+
 MRESULT forwardCharToOwner(HWND control, MPARAM mp1, MPARAM mp2) {
     HWND owner = WinQueryWindow(control, QW_OWNER);
     if (!owner || owner == HWND_DESKTOP || owner == HWND_OBJECT)
@@ -396,7 +408,7 @@ ULONG WinProcessDlg(HWND dialog) {
 
     Window* w = findWindow(dialog);
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    driver().setModalFront(*w, rec->systemModal);
+    driver().setModalFront(*w, rec->systemModal || ownedBySystemModal(owner));
     WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     if (focus && WinIsChild(focus, dialog))
         WinSetFocus(HWND_DESKTOP, focus);

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <cstring>
 
+#include "platform/core/dialog.h"
 #include "platform/core/modal.h"
 #include "platform/core/window.h"
 #include "platform/qt/controls_native.h"
@@ -178,6 +179,9 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
         dialog.selectFile(toQt(start.fileName));
     if (fd->fl & FDS_CENTER)
         centreOn(&dialog, owner);
+    // Asked from a system-modal dialog (or a window it owns), it must come in front of it.
+    if (pmcore::ownedBySystemModal(owner))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     currentDialog() = &dialog;
 
     // The owner's window takes no input while the dialog is up.

@@ -3,7 +3,10 @@
 // system-modal dialogs.
 #include "dialog_fixture.h"
 
+#include <QWidget>
+
 #include "platform/core/input.h"
+#include "platform/qt/native.h"
 
 using namespace dlgtest;
 
@@ -270,25 +273,46 @@ TEST_F(DialogTest, SystemModalDialogTakesInputBeforeEveryOtherWindow) {
     clientPresses = 0;
     bool otherEnabled = true;
     ULONG innerResult = 0;
+    auto onTop = [](HWND h) {
+        QWidget* w = pmqt::nativeWidget(h);
+        return w && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    };
+    bool sysModalOnTop = false, innerOnTop = false, boxOnTop = false;
     rec.hook = [&](HWND d, ULONG msg, MPARAM mp1, MPARAM) {
         if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == SHORT(IdOther)) {
-            pmtest::onDialog(DlgInner, [&](HWND inner) { pmtest::clickItem(inner, IdOk); pmtest::runUntilIdle(); });
+            pmtest::onDialog(DlgInner, [&](HWND inner) {
+                innerOnTop = onTop(inner);
+                pmtest::clickItem(inner, IdOk);
+                pmtest::runUntilIdle();
+            });
             innerResult = WinDlgBox(HWND_DESKTOP, d, WinDefDlgProc, NULLHANDLE, DlgInner, nullptr);
             return true;
         }
         return false;
     };
+    ULONG boxResult = 0;
     pmtest::onDialog(DlgMain, [&](HWND d) {
+        sysModalOnTop = onTop(d);
         otherEnabled = WinIsWindowEnabled(other.frame) != FALSE;
         pmtest::click(other.client, 1, 20, 20);
         pmtest::clickItem(d, IdOther);
         pmtest::runUntilIdle();
+        pmtest::onModal([&](const pmtest::ModalInfo& box) {
+            boxOnTop = onTop(box.hwnd);
+            pmtest::key(VK_NEWLINE);
+            return pmtest::ModalAnswer{};
+        });
+        boxResult = WinMessageBox(HWND_DESKTOP, d, "Sure?", "Question", 0, MB_YESNO | MB_ICONQUESTION);
         WinDismissDlg(d, DID_OK);
     });
     WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr);
     EXPECT_FALSE(otherEnabled);
     EXPECT_EQ(clientPresses, 0);
     EXPECT_EQ(innerResult, DID_OK) << "a dialog the system-modal one opens must take input";
+    EXPECT_EQ(boxResult, MBID_YES) << "a message box it asks must take input";
+    EXPECT_TRUE(sysModalOnTop);
+    EXPECT_TRUE(innerOnTop) << "a dialog it opens must come in front of it";
+    EXPECT_TRUE(boxOnTop) << "a message box it asks must come in front of it";
     EXPECT_TRUE(WinIsWindowEnabled(other.frame));
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
 }
