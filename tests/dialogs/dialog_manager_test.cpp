@@ -64,6 +64,9 @@ TEST_F(DialogTest, InitDlgComesBeforeTheDialogShowsAndDismissGivesTheResult) {
     pmtest::onDialog(DlgMain, [&](HWND dlg) {
         seenDialog = dlg;
         visibleInLoop = WinIsWindowVisible(dlg) != FALSE;
+        // Each dialog has its user word, where the program keeps a saved flag.
+        EXPECT_TRUE(WinSetWindowUShort(dlg, QWS_USER, 1));
+        EXPECT_EQ(WinQueryWindowUShort(dlg, QWS_USER), 1);
         WinDismissDlg(dlg, 4711);
     });
     ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, DlgMain, nullptr);
