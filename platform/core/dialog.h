@@ -19,6 +19,7 @@ struct DialogRecord {
     bool dismissed = false;
     ULONG result = DID_ERROR;
     bool systemModal = false;
+    HWND lastFocus = NULLHANDLE;    // the control that had the focus when it was deactivated
     std::vector<HWND> disabledByDialog;  // top-level windows this dialog disabled
 };
 DialogRecord* findDialog(HWND hwnd);

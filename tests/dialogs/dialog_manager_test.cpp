@@ -117,6 +117,7 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
     Owner owner = makeOwner(10);
     ULONG innerResult = 0;
     bool outerEnabledDuringInner = true, outerEnabledAfterInner = false, ownerEnabledDuringInner = true;
+    ULONG focusAfterInner = 0;
     pmtest::onDialog(DlgMain, [&](HWND outer) {
         pmtest::onDialog(DlgInner, [&](HWND inner) {
             outerEnabledDuringInner = WinIsWindowEnabled(outer) != FALSE;
@@ -124,8 +125,10 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
             pmtest::clickItem(inner, IdOk);
             pmtest::runUntilIdle();
         });
+        pmtest::focusItem(outer, IdOther);
         innerResult = WinDlgBox(HWND_DESKTOP, outer, WinDefDlgProc, NULLHANDLE, DlgInner, nullptr);
         outerEnabledAfterInner = WinIsWindowEnabled(outer) != FALSE;
+        focusAfterInner = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
         WinDismissDlg(outer, 3);
     });
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr), 3u);
@@ -133,6 +136,7 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
     EXPECT_FALSE(outerEnabledDuringInner);
     EXPECT_FALSE(ownerEnabledDuringInner);
     EXPECT_TRUE(outerEnabledAfterInner);
+    EXPECT_EQ(focusAfterInner, IdOther) << "the focus goes back to the control that had it";
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
 }
 
