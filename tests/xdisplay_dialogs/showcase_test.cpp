@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +25,8 @@ namespace {
 constexpr ULONG ShowcaseDialog = 300;
 constexpr const char* ShowcaseTitle = "Every Control";
 constexpr const char* OutVariable = "NUDGELET_SHOWCASE_OUT";
+constexpr const char* PaletteVariable = "NUDGELET_SHOWCASE_PALETTE";
+constexpr ULONG PaletteEntryId = 999;  // the line for the palette's red entry in the place file
 
 struct Kind {
     ULONG id;
@@ -106,6 +110,9 @@ void runShowcase(const char* out) {
     HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, showcaseProc, NULLHANDLE, ShowcaseDialog, nullptr);
     ASSERT_TRUE(dialog);
     WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    bool palette = std::getenv(PaletteVariable) != nullptr;
+    if (palette)
+        WinOpenColorPalette(dialog);
     ULONG start = WinGetCurrentTime(hab);
     bool written = false;
     QMSG qmsg;
@@ -123,6 +130,16 @@ void runShowcase(const char* out) {
                 WinMapWindowPoints(c, HWND_DESKTOP, &p, 1);
                 f << k.id << " " << p.x << " " << screenCy - (p.y + pos.cy) << " " << pos.cx << " " << pos.cy << "\n";
             }
+            // Where the colour palette shows its red entry, in X coordinates.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (palette && top->isVisible() && top->windowTitle() == QStringLiteral("Color Palette"))
+                    if (auto* list = top->findChild<QListWidget*>())
+                        for (int row = 0; row < list->count(); ++row)
+                            if (list->item(row)->text() == QStringLiteral("Red")) {
+                                QRect r = list->visualItemRect(list->item(row));
+                                QPoint g = list->viewport()->mapToGlobal(r.center());
+                                f << PaletteEntryId << " " << g.x() << " " << g.y() << " 1 1\n";
+                            }
             f.close();
             rename((std::string(out) + ".tmp").c_str(), out);
             written = true;
@@ -206,4 +223,57 @@ TEST(DialogShowcase, EveryControlIsVisibleUnderOpenbox) {
             EXPECT_GE(ink, 12) << k.name << " shows no text";
         }
     }
+}
+
+// A colour dragged from the layer's colour palette with the pointer onto the MLE becomes its
+// background: the real drag and drop of X, not the seam's.
+TEST(DialogShowcase, AColourDraggedFromThePaletteColoursTheMle) {
+    if (!pmtest::XDisplay::xvfbInstalled())
+        GTEST_SKIP() << "Xvfb is not installed";
+    pmtest::XDisplay display;
+    ASSERT_TRUE(display.start(1024, 768));
+    std::string out = "/tmp/nudgelet-palette-" + std::to_string(getpid()) + ".txt";
+    unlink(out.c_str());
+    pid_t child = display.run({selfPath(), "--gtest_filter=ShowcaseProgram.RunsWhenAsked"},
+                              {"QT_QPA_PLATFORM=xcb", std::string(OutVariable) + "=" + out,
+                               std::string(PaletteVariable) + "=1"});
+    ASSERT_GT(child, 0);
+    int x, y, cx, cy;
+    ASSERT_TRUE(display.findWindow(ShowcaseTitle, 15000, &x, &y, &cx, &cy));
+    std::map<ULONG, std::array<int, 4>> places;
+    for (int waited = 0; waited < 10000 && places.size() <= std::size(Kinds); waited += 100) {
+        usleep(100 * 1000);
+        std::ifstream f(out);
+        ULONG id;
+        int px, py, pcx, pcy;
+        places.clear();
+        while (f >> id >> px >> py >> pcx >> pcy)
+            places[id] = {px, py, pcx, pcy};
+    }
+    ASSERT_TRUE(places.count(PaletteEntryId)) << "the palette's red entry was not found";
+    auto [fromX, fromY, a, b] = places[PaletteEntryId];
+    auto [mx, my, mcx, mcy] = places[16];
+    (void)a;
+    (void)b;
+    int toX = mx + mcx - 12, toY = my + mcy - 6;
+    auto xdotool = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        pid_t p = display.run(args);
+        ASSERT_GT(p, 0);
+        EXPECT_EQ(display.wait(p, 5000), 0);
+        usleep(150 * 1000);
+    };
+    xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY)});
+    xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 8; ++i)
+        xdotool({"mousemove", std::to_string(fromX + (toX - fromX) * i / 8), std::to_string(fromY + (toY - fromY) * i / 8)});
+    xdotool({"mouseup", "1"});
+    usleep(700 * 1000);
+    pmtest::Screenshot shot = display.screenshot();
+    kill(child, SIGKILL);
+    display.wait(child, 2000);
+    unlink(out.c_str());
+    ASSERT_TRUE(shot.valid());
+    unsigned at = shot.pixels[size_t(toY) * size_t(shot.width) + size_t(toX - 4)];
+    EXPECT_EQ(at, 0xff0000u) << "the MLE's background after the drop";
 }
