@@ -14,8 +14,6 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
-#include <QSortFilterProxyModel>
 #include <QCoreApplication>
 #include <cstring>
 
