@@ -163,6 +163,17 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
         {"Close from the system menu reaches the procedure, then cancels",
          [](HWND d) { WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); },
          {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
+        {"Close chosen from the system menu by the pointer and its mnemonic",
+         [](HWND d) {
+             HWND sys = WinWindowFromID(d, FID_SYSMENU);
+             ASSERT_TRUE(sys);
+             RECTL r;
+             WinQueryWindowRect(sys, &r);
+             pmtest::click(sys, 1, r.xRight / 2, r.yTop / 2);
+             pmtest::runUntilIdle();
+             pmtest::type("c");
+         },
+         {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
         {"the window manager's close request reaches the procedure, then cancels",
          [](HWND d) { pmcore::deliverCloseRequest(d); },
          {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
