@@ -58,14 +58,21 @@ MRESULT SampleCalendar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL attachSampleCalendar(HWND control)
 {
-    if (control == NULLHANDLE || findSample(control))
-        return control != NULLHANDLE;
-    AttachedSample* free = findSample(NULLHANDLE);
-    if (!free)
+    if (control == NULLHANDLE)
         return FALSE;
     PFNWP previous = WinSubclassWindow(control, SampleCalendar);
+    if (previous == SampleCalendar)
+        return TRUE;  // attached already
     if (!previous)
         return FALSE;
-    *free = {control, previous};
+    // A window that went without its WM_DESTROY may have left its handle here: take it over.
+    AttachedSample* slot = findSample(control);
+    if (!slot)
+        slot = findSample(NULLHANDLE);
+    if (!slot) {
+        WinSubclassWindow(control, previous);
+        return FALSE;
+    }
+    *slot = {control, previous};
     return TRUE;
 }
