@@ -134,7 +134,7 @@ TEST_F(MonthViewTest, WhichEventsMarkADay)
                 int day = r * 7 + col + 1 - zellerWeekday(c.shownYear, c.shownMonth, 1);
                 Cell cl = cell(r, col);
                 EXPECT_EQ(p.at(cl.free.x, cl.free.y),
-                          rgb(day == c.colouredDay ? settings.Clr_Highlight : settings.Clr_Middle))
+                          rgb(c.colouredDay > 0 && day == c.colouredDay ? settings.Clr_Highlight : settings.Clr_Middle))
                     << "row " << r << " column " << col;
             }
         }
@@ -430,8 +430,9 @@ TEST_F(MonthViewTest, NavigationMarksLieInTheirClickRegions)
         LONG y = static_cast<LONG>(b + 0.5 * h);
         EXPECT_EQ(p.at(x, y), dark) << r.name << " mark at the middle of its region";
     }
-    // Every pixel of the marks lies in a region, give or take the truncation to pixels.
-    const RECTL titleLine = {0, static_cast<LONG>(b), Width, Height};
+    // Every pixel of the marks lies in a region, give or take the truncation to pixels. (The
+    // grid's top line, dark pass, runs at titleBottom itself.)
+    const RECTL titleLine = {0, static_cast<LONG>(b) + 1, Width, Height};
     int outside = 0, marks = 0;
     for (LONG y = titleLine.yBottom; y < titleLine.yTop; ++y)
         for (LONG x = 0; x < Width; ++x) {

@@ -22,6 +22,26 @@ MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return controlProc(hwnd, msg, mp1, mp2);
 }
 
+// A frame control as the options dialogs have one: its own paint draws only the outline, in
+// its foreground colour, and validates the control.
+constexpr LONG FrameColour = CLR_DARKBLUE;
+MRESULT frameControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_PAINT) {
+        RECTL update, r;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+        WinQueryWindowRect(hwnd, &r);
+        POINTL corner = {0, 0};
+        GpiSetColor(hps, FrameColour);
+        GpiMove(hps, &corner);
+        corner = {r.xRight - 1, r.yTop - 1};
+        GpiBox(hps, DRO_OUTLINE, &corner, 0, 0);
+        WinEndPaint(hps);
+        return MRFROMLONG(0);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 MRESULT hostProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_PAINT) {
@@ -45,7 +65,8 @@ protected:
         ASSERT_TRUE(WinRegisterClass(session_.layer.hab, "SampleHost", hostProc, 0, 0));
         host_ = WinCreateWindow(HWND_DESKTOP, "SampleHost", "", WS_VISIBLE, 720, 10, 400, 320,
                                 NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
-        sample_ = WinCreateWindow(host_, WC_STATIC, "", WS_VISIBLE | SS_FGNDFRAME, SampleX,
+        ASSERT_TRUE(WinRegisterClass(session_.layer.hab, "FrameControl", frameControlProc, 0, 0));
+        sample_ = WinCreateWindow(host_, "FrameControl", "", WS_VISIBLE | SS_FGNDFRAME, SampleX,
                                   SampleY, SampleWidth, SampleHeight, host_, HWND_TOP,
                                   SampleCalendarId, nullptr, nullptr);
         ASSERT_NE(sample_, NULLHANDLE);
@@ -105,7 +126,7 @@ TEST_F(SampleCalendarTest, ShowsTheCurrentSettingsUnderTheControlFrame)
     EXPECT_GT(yellow, 100) << "the day with an event";
     // The control's own painting came after the picture: its frame is on the edge.
     ULONG edge = p.at(0, SampleHeight / 2);
-    EXPECT_NE(edge, rgb(settings.Clr_Middle));
+    EXPECT_EQ(edge, rgb(FrameColour));
     EXPECT_EQ(p.at(SampleWidth - 1, SampleHeight / 2), edge);
     EXPECT_EQ(p.at(SampleWidth / 2, 0), edge);
 
