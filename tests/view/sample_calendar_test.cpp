@@ -22,57 +22,57 @@ MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return controlProc(hwnd, msg, mp1, mp2);
 }
 
-// A frame control as the options dialogs have one: its own paint draws only the outline, in
-// its foreground colour, and validates the control.
+// The sample as the options dialogs hold it: a frame static, id 207, in a dialog template, its
+// outline in a foreground colour of its own.
+constexpr ULONG SampleDialogId = 9207;
 constexpr LONG FrameColour = CLR_DARKBLUE;
-MRESULT frameControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (msg == WM_PAINT) {
-        RECTL update, r;
-        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-        WinQueryWindowRect(hwnd, &r);
-        POINTL corner = {0, 0};
-        GpiSetColor(hps, FrameColour);
-        GpiMove(hps, &corner);
-        corner = {r.xRight - 1, r.yTop - 1};
-        GpiBox(hps, DRO_OUTLINE, &corner, 0, 0);
-        WinEndPaint(hps);
-        return MRFROMLONG(0);
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
 
-MRESULT hostProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+MRESULT sampleDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_PAINT) {
-        RECTL update;
-        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-        WinFillRect(hps, &update, CLR_WHITE);
-        WinEndPaint(hps);
-        return MRFROMLONG(0);
+    if (msg == WM_INITDLG) {
+        HWND sample = WinWindowFromID(hwnd, SampleCalendarId);
+        controlProc = WinSubclassWindow(sample, recordingProc);
+        attachSampleCalendar(sample);
+        return MRFROMLONG(FALSE);
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
 class SampleCalendarTest : public MonthViewTest {
 protected:
-    static constexpr LONG SampleX = 20, SampleY = 30, SampleWidth = 350, SampleHeight = 260;
-
     void SetUp() override
     {
         MonthViewTest::SetUp();
         passedOn.clear();
-        ASSERT_TRUE(WinRegisterClass(session_.layer.hab, "SampleHost", hostProc, 0, 0));
-        host_ = WinCreateWindow(HWND_DESKTOP, "SampleHost", "", WS_VISIBLE, 720, 10, 400, 320,
-                                NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
-        ASSERT_TRUE(WinRegisterClass(session_.layer.hab, "FrameControl", frameControlProc, 0, 0));
-        sample_ = WinCreateWindow(host_, "FrameControl", "", WS_VISIBLE | SS_FGNDFRAME, SampleX,
-                                  SampleY, SampleWidth, SampleHeight, host_, HWND_TOP,
-                                  SampleCalendarId, nullptr, nullptr);
+        DlgTemplate dialog;
+        dialog.id = SampleDialogId;
+        dialog.title = "Sample";
+        dialog.frameFlags = FCF_TITLEBAR | FCF_DLGBORDER;
+        dialog.style = WS_VISIBLE;
+        dialog.cx = 200;
+        dialog.cy = 160;
+        DlgControlTemplate frame;
+        frame.className = WC_STATIC;
+        frame.id = SampleCalendarId;
+        frame.style = WS_VISIBLE | SS_FGNDFRAME;
+        frame.x = 10;
+        frame.y = 10;
+        frame.cx = 180;
+        frame.cy = 140;
+        frame.presParams = {{PP_FOREGROUNDCOLORINDEX, "", FrameColour}};
+        dialog.controls.push_back(frame);
+        registerDialogTemplate(dialog);
+        dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, sampleDialogProc, NULLHANDLE,
+                             SampleDialogId, nullptr);
+        ASSERT_NE(dialog_, NULLHANDLE);
+        sample_ = WinWindowFromID(dialog_, SampleCalendarId);
         ASSERT_NE(sample_, NULLHANDLE);
-        controlProc = WinSubclassWindow(sample_, recordingProc);
         ASSERT_NE(controlProc, nullptr);
-        ASSERT_TRUE(attachSampleCalendar(sample_));
+        RECTL r;
+        WinQueryWindowRect(sample_, &r);
+        sampleWidth_ = r.xRight;
+        sampleHeight_ = r.yTop;
+        pmtest::runUntilIdle();
     }
 
     Picture samplePicture() const
@@ -88,8 +88,10 @@ protected:
         pmtest::runUntilIdle();
     }
 
-    HWND host_ = NULLHANDLE;
+    HWND dialog_ = NULLHANDLE;
     HWND sample_ = NULLHANDLE;
+    LONG sampleWidth_ = 0;
+    LONG sampleHeight_ = 0;
 };
 
 TEST_F(SampleCalendarTest, PaintLeavesTheCalendarGeometryAlone)
@@ -117,18 +119,18 @@ TEST_F(SampleCalendarTest, ShowsTheCurrentSettingsUnderTheControlFrame)
     viewState.displayedMonth = 3;
     repaintSample();
     Picture p = samplePicture();
-    ASSERT_EQ(p.width, SampleWidth);
-    ASSERT_EQ(p.height, SampleHeight);
-    const RECTL whole = {0, 0, SampleWidth, SampleHeight};
-    const RECTL inner = {2, 2, SampleWidth - 2, SampleHeight - 2};
-    EXPECT_GT(p.count(inner, rgb(settings.Clr_Middle)), SampleWidth * SampleHeight / 2);
+    ASSERT_EQ(p.width, sampleWidth_);
+    ASSERT_EQ(p.height, sampleHeight_);
+    const RECTL whole = {0, 0, sampleWidth_, sampleHeight_};
+    const RECTL inner = {2, 2, sampleWidth_ - 2, sampleHeight_ - 2};
+    EXPECT_GT(p.count(inner, rgb(settings.Clr_Middle)), sampleWidth_ * sampleHeight_ / 2);
     int yellow = p.count(whole, rgb(CLR_YELLOW));
     EXPECT_GT(yellow, 100) << "the day with an event";
     // The control's own painting came after the picture: its frame is on the edge.
-    ULONG edge = p.at(0, SampleHeight / 2);
+    ULONG edge = p.at(0, sampleHeight_ / 2);
     EXPECT_EQ(edge, rgb(FrameColour));
-    EXPECT_EQ(p.at(SampleWidth - 1, SampleHeight / 2), edge);
-    EXPECT_EQ(p.at(SampleWidth / 2, 0), edge);
+    EXPECT_EQ(p.at(sampleWidth_ - 1, sampleHeight_ / 2), edge);
+    EXPECT_EQ(p.at(sampleWidth_ / 2, 0), edge);
 
     // A change of a setting shows at the next paint of the control: the sample is live.
     settings.Clr_Highlight = CLR_GREEN;
