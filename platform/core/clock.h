@@ -1,0 +1,21 @@
+// The layer's clock: monotonic milliseconds for timers and the local date and time for
+// DosGetDateTime. Normally the system's; the test seam can replace both with a virtual clock.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm_types.h"
+
+namespace pmcore {
+
+int64_t clockMs();           // monotonic milliseconds
+DATETIME clockLocalTime();   // local date and time now
+
+// Virtual clock (test seam): time stands still until advanced. The local time moves with the
+// milliseconds, so a timer due in 60000 ms fires as the local minute changes.
+void setVirtualClock(const DATETIME& localNow);
+void advanceVirtualClock(int64_t ms);  // moves time only; the seam then runs the queue
+void setRealClock();
+bool isVirtualClock();
+
+}  // namespace pmcore

@@ -1,0 +1,100 @@
+// The window record and the window table of the core: every PM window the program creates,
+// its class, procedure, place in the parent/owner tree, rectangle, state and words.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pm.h"
+#include "platform/core/region.h"
+
+namespace pmcore {
+
+struct WindowClass {
+    std::string name;
+    PFNWP proc = nullptr;
+    ULONG style = 0;       // CS_ flags
+    ULONG windowData = 0;  // bytes of window words beyond the user area
+};
+
+// A frame's own record of minimised / maximised state, kept here so that queries are exact
+// whatever the window manager does.
+struct FrameState {
+    bool minimized = false;
+    bool maximized = false;
+    RECTL restore{};  // the normal rectangle (parent coordinates) while minimised or maximised
+    bool hasRestore = false;
+    ULONG createFlags = 0;  // FCF_ flags the frame was created with
+};
+
+constexpr ULONG UserWordsSize = 8;  // every window's QWL_USER area
+
+struct Window {
+    HWND hwnd = NULLHANDLE;
+    const WindowClass* windowClass = nullptr;
+    PFNWP proc = nullptr;  // the head of the subclass chain
+    ULONG style = 0;       // WS_ and class styles; WS_VISIBLE and WS_DISABLED live here
+    ULONG id = 0;
+    HWND parent = NULLHANDLE;
+    HWND owner = NULLHANDLE;
+    std::vector<HWND> children;  // z-order, topmost first
+    RECTL rect{};                // relative to the parent's lower left, PM coordinates
+    std::string text;
+    std::vector<BYTE> words;     // UserWordsSize + the class's windowData
+    std::map<ULONG, std::vector<BYTE>> presParams;  // kept byte for byte as set
+    FrameState frame;
+    Region invalid;              // window coordinates; painted through the queue
+    bool destroying = false;
+    void* driverData = nullptr;  // the driver's record of its native widget
+
+    LONG cx() const { return rect.xRight - rect.xLeft; }
+    LONG cy() const { return rect.yTop - rect.yBottom; }
+    bool visibleFlag() const { return (style & WS_VISIBLE) != 0; }
+    bool enabledFlag() const { return (style & WS_DISABLED) == 0; }
+};
+
+// ---- The window table ----
+Window* findWindow(HWND hwnd);             // null for an unknown or destroyed handle
+Window& desktopWindow();
+Window& objectWindow();
+const WindowClass* findClass(const std::string& name);
+void registerClass(const WindowClass& windowClass);
+std::vector<HWND> allWindows();            // every live window, in creation order
+
+// Top-level window: the child of the desktop that holds hwnd (hwnd itself for a top-level).
+HWND topLevelOf(HWND hwnd);
+bool isTopLevel(const Window& w);          // a child of HWND_DESKTOP
+bool isOnScreen(const Window& w);          // visible and every parent visible, up to the desktop
+bool isInputEnabled(const Window& w);      // it and every parent enabled
+// Maps a point from window from to window to (either may be HWND_DESKTOP).
+POINTL mapPoint(HWND from, HWND to, POINTL p);
+
+// Creation and destruction used by the API and by the frame, dialog and control code.
+HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG style, LONG x,
+                  LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id,
+                  PVOID ctlData, PVOID presParams);
+void destroyWindow(HWND hwnd);
+
+// Geometry change as WinSetWindowPos applies it (after WM_ADJUSTWINDOWPOS); sends WM_SIZE
+// and WM_MOVE, tells the driver.
+void applyWindowPos(Window& w, const SWP& swp);
+void setVisible(Window& w, bool visible);
+void setParent(Window& w, HWND newParent, bool redraw);
+
+// The pointer/keyboard state of the core.
+struct FocusState {
+    HWND focus = NULLHANDLE;
+    HWND active = NULLHANDLE;
+    HWND capture = NULLHANDLE;
+};
+FocusState& focusState();
+
+// Calls the window's procedure (the head of its subclass chain).
+MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Drops every window and class (at WinTerminate, so that a test can start the layer again).
+void resetWindowTable();
+
+}  // namespace pmcore

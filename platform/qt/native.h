@@ -1,0 +1,22 @@
+// Native-widget controls: a PM window class whose windows are real Qt widgets (entry field,
+// MLE, list box, spin button). See platform/core/driver.h for how input reaches them.
+#pragma once
+
+#include <functional>
+
+#include "platform/pm.h"
+
+class QWidget;
+
+namespace pmqt {
+
+// Makes the widget for a new window of the class; parent is the PM parent's widget.
+using NativeFactory = std::function<QWidget*(HWND hwnd, QWidget* parent)>;
+void registerNativeClass(PCSZ className, NativeFactory factory);
+
+// The Qt widget of a window (the native control, or the PM-drawn widget), or null.
+QWidget* nativeWidget(HWND hwnd);
+// The PM window a widget (or one of its children) belongs to, or NULLHANDLE.
+HWND windowOfWidget(const QWidget* widget);
+
+}  // namespace pmqt
