@@ -59,6 +59,7 @@ struct Settings {
     std::uint8_t DaysInAdvance = 7; // days
     OwnedText ToDoFont;             // absent: the window has no font of its own ("none")
     OwnedText CalFont;
+    friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 extern Settings settings;
