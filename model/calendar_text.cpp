@@ -277,6 +277,18 @@ std::string lineMessage(int lineNumber)
 
 std::optional<std::string> CalendarLines::next()
 {
+    // Most lines are short and plain: no CR, no 0x1A, fewer bytes than a piece holds.
+    const std::size_t end = text_.find('\n', position_);
+    const std::size_t stop = end == std::string_view::npos ? text_.size() : end + 1;
+    if (stop > position_ && stop - position_ <= MaxLinePieceChars) {
+        const std::string_view line = text_.substr(position_, stop - position_);
+        if (line.find('\r') == std::string_view::npos
+            && line.find('\x1A') == std::string_view::npos) {
+            position_ = stop;
+            return std::string(line);
+        }
+    }
+
     std::string piece;
     std::size_t chars = 0;
     while (position_ < text_.size()) {

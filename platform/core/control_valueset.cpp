@@ -149,7 +149,8 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     case VK_DOWN: row = row < vs.rows ? row + 1 : row; break;
     default: return forwardCharToOwner(hwnd, mp1, mp2);
     }
-    select(hwnd, USHORT(row), USHORT(column), true);
+    if (row != vs.selRow || column != vs.selColumn)
+        select(hwnd, USHORT(row), USHORT(column), true);
     return MRFROMLONG(TRUE);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -514,6 +515,38 @@ TEST(ReadNumber, AsTheFileHoldsThem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(readNumber(c.text), c.expected) << '"' << c.text << '"';
+}
+
+} // namespace
+
+namespace {
+
+// tests/data/os2_saved.cal: a file as the program wrote it on OS/2, CR LF and a final 0x1A.
+TEST(CalendarFixture, FileSavedOnOs2)
+{
+    const std::optional<std::string> text = [] {
+        std::ifstream in(std::string(NUDGELET_TEST_DATA) + "/os2_saved.cal", std::ios::binary);
+        if (!in)
+            return std::optional<std::string>{};
+        return std::optional<std::string>{std::string(std::istreambuf_iterator<char>(in), {})};
+    }();
+    ASSERT_TRUE(text.has_value());
+    Settings s;
+    MinimisedFlags flags;
+    Recorder recorder;
+    readCalendarText(*text, s, flags, recorder);
+    EXPECT_EQ(recorder.calls,
+              (Calls{"ToDo at 12,10,300,220", "Cal at 320,140,620,470", "ToDo back colour -2",
+                     "ToDo text colour 9", "ToDo font 8.Helv", "Cal font 10.Tms Rmn"}));
+    EXPECT_EQ(flags.cal, 1);
+    EXPECT_EQ(s.DayAlign, 1);
+    EXPECT_EQ(s.ShwCalCtrls, 0);
+    EXPECT_EQ(s.SnoozeTime, 15);
+    // Sorted: 29 February 1996, 14 March 1996, every month of 1996, every year.
+    EXPECT_EQ(tableNames(), (Calls{"(null)", "Dentist, Dr. Hill", "Pay the rent", "Christmas"}));
+    EXPECT_EQ(eventAt(1)->soundFile(), "C:\\MMOS2\\SOUNDS\\BELL.WAV");
+    EXPECT_EQ(eventAt(1)->reminderMinute(), MinuteNumber(1996, 3, 14, 9, 15));
+    clearEvents();
 }
 
 } // namespace
