@@ -62,6 +62,14 @@ QRect toQRect(const RECTL& r, LONG height)
     return QRect(d.x, d.y, d.width, d.height);
 }
 
+// The flip is its own inverse: a display rectangle flips back to PM the same way.
+RECTL fromQRect(const QRect& q, LONG height)
+{
+    pmcore::DisplayRect d =
+        pmcore::flipRect(RECTL{q.x(), q.y(), q.x() + q.width(), q.y() + q.height()}, height);
+    return RECTL{d.x, d.y, d.x + d.width, d.y + d.height};
+}
+
 QPoint toQPoint(POINTL p, LONG height)
 {
     POINTL f = pmcore::flipPoint(p, height);
@@ -229,6 +237,17 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        // Tab and Backtab are keys like any other for PM (the dialog manager moves the focus);
+        // Qt's own focus chain must not take them first.
+        if (e->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(e));
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
@@ -269,9 +288,7 @@ private:
         Window* w = pmcore::findWindow(hwnd_);
         if (!w || !isWindow() || w->frame.minimized)
             return;
-        QRect g = geometry();
-        RECTL r{g.x(), screenHeight() - g.y() - g.height(), g.x() + g.width(),
-                screenHeight() - g.y()};
+        RECTL r = fromQRect(geometry(), screenHeight());
         if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom ||
             r.xRight != w->rect.xRight || r.yTop != w->rect.yTop)
             pmcore::deliverExternalGeometry(hwnd_, r);
@@ -385,6 +402,9 @@ public:
             rec->widget = rec->drawn;
         }
         rec->widget->setProperty("pmHwnd", QVariant::fromValue<uint>(w.hwnd));
+        // Showing a window neither raises nor activates it (only SWP_ACTIVATE does): the window
+        // manager must not give a newly mapped window the focus.
+        rec->widget->setAttribute(Qt::WA_ShowWithoutActivating);
         rec->widget->hide();
         w.driverData = rec;
         if (!parent)
@@ -481,7 +501,11 @@ public:
         if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
             if (!offscreen_)
                 wd->raise();
-            wd->activateWindow();
+            // The core also calls this when the display has just activated the window itself;
+            // asking again would answer each activation of another window with one of ours,
+            // and two windows would take turns for ever.
+            if (!wd->isActiveWindow())
+                wd->activateWindow();
         }
     }
 
