@@ -186,7 +186,7 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
         EXPECT_EQ(result, c.result);
         std::vector<Seen> after;
         for (const Seen& s : rec.seen)
-            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && s.code != LN_ENTER))
+            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && s.id != IdList))
                 after.push_back(s);
         // Push buttons say where a command came from in mp2; the table only names the source
         // for the click, so compare ids and messages.
@@ -194,11 +194,13 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
         for (size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i].msg, c.expected[i].msg) << "message " << i;
             EXPECT_EQ(after[i].id, c.expected[i].id) << "message " << i;
-            if (c.expected[i].msg == WM_CONTROL)
+            if (c.expected[i].msg == WM_CONTROL) {
                 EXPECT_EQ(after[i].code, c.expected[i].code);
+            }
         }
-        if (std::string(c.name).find("MLE") != std::string::npos)
+        if (std::string(c.name).find("MLE") != std::string::npos) {
             EXPECT_EQ(mleText, "a\nb");
+        }
     }
 }
 
