@@ -1,0 +1,487 @@
+// Presentation spaces and PM's drawing rules over the driver's primitives: rectangles exclude
+// their right column and top row, boxes include both corners, text is laid out on one line.
+#include "platform/core/paint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/core/driver.h"
+#include "platform/core/window.h"
+
+namespace pmcore {
+
+namespace {
+
+struct PsTable {
+    std::map<HPS, PresentationSpace> spaces;
+    HPS next = 1;
+};
+
+PsTable& psTable()
+{
+    static PsTable t;
+    return t;
+}
+
+// The default colour table, indices -4 (CLR_TRUE) to 15 (CLR_PALEGRAY).
+constexpr ULONG ColourTable[20] = {
+    0xFFFFFF,  // -4 CLR_TRUE
+    0x000000,  // -3 CLR_DEFAULT
+    0xFFFFFF,  // -2 CLR_WHITE
+    0x000000,  // -1 CLR_BLACK
+    0xFFFFFF,  //  0 CLR_BACKGROUND
+    0x0000FF,  //  1 CLR_BLUE
+    0xFF0000,  //  2 CLR_RED
+    0xFF00FF,  //  3 CLR_PINK
+    0x00FF00,  //  4 CLR_GREEN
+    0x00FFFF,  //  5 CLR_CYAN
+    0xFFFF00,  //  6 CLR_YELLOW
+    0x000000,  //  7 CLR_NEUTRAL
+    0x808080,  //  8 CLR_DARKGRAY
+    0x000080,  //  9 CLR_DARKBLUE
+    0x800000,  // 10 CLR_DARKRED
+    0x800080,  // 11 CLR_DARKPINK
+    0x008000,  // 12 CLR_DARKGREEN
+    0x008080,  // 13 CLR_DARKCYAN
+    0x808000,  // 14 CLR_BROWN
+    0xCCCCCC,  // 15 CLR_PALEGRAY
+};
+
+HPS newSpace(Window& w, bool painting, const Region& clip)
+{
+    PsTable& t = psTable();
+    PresentationSpace ps;
+    ps.hps = t.next++;
+    ps.hwnd = w.hwnd;
+    ps.painting = painting;
+    ps.clip = clip;
+    ps.font = windowFont(w.hwnd);
+    t.spaces[ps.hps] = ps;
+    return ps.hps;
+}
+
+Window* windowOf(PresentationSpace& ps)
+{
+    return findWindow(ps.hwnd);
+}
+
+// The clip of a drawing operation: the space's clip inside the window's current size.
+Region clipFor(PresentationSpace& ps, Window& w)
+{
+    Region r = ps.clip;
+    r.intersect(RECTL{0, 0, w.cx(), w.cy()});
+    return r;
+}
+
+void flushArea(Window& w, const RECTL& area)
+{
+    if (!isEmptyRect(area))
+        driver().flush(w, area);
+}
+
+RECTL normalised(POINTL a, POINTL b)
+{
+    return RECTL{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+}  // namespace
+
+PresentationSpace* findPresentationSpace(HPS hps)
+{
+    auto& s = psTable().spaces;
+    auto it = s.find(hps);
+    return it == s.end() ? nullptr : &it->second;
+}
+
+ULONG rgbOfIndex(LONG index)
+{
+    if (index < CLR_TRUE || index > CLR_PALEGRAY)
+        return ColourTable[CLR_NEUTRAL - CLR_TRUE];
+    return ColourTable[index - CLR_TRUE];
+}
+
+LONG textWidth(const FontSpec& font, const std::string& text)
+{
+    return hasDriver() ? driver().textWidth(font, text) : LONG(text.size()) * 6;
+}
+
+size_t wordsThatFit(const FontSpec& font, const std::string& text, LONG width)
+{
+    // Whole words only: a cut is possible after each run of blanks that follows a word.
+    size_t best = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t wordEnd = i;
+        while (wordEnd < text.size() && text[wordEnd] == ' ')
+            ++wordEnd;
+        while (wordEnd < text.size() && text[wordEnd] != ' ')
+            ++wordEnd;
+        if (textWidth(font, text.substr(0, wordEnd)) > width)
+            break;
+        size_t next = wordEnd;
+        while (next < text.size() && text[next] == ' ')
+            ++next;
+        best = next;  // the blanks after the word count as drawn, so a caller can go on
+        i = next;
+    }
+    return best;
+}
+
+void resetPresentationSpaces()
+{
+    psTable().spaces.clear();
+}
+
+}  // namespace pmcore
+
+using namespace pmcore;
+
+LONG colourIndexToRGB(LONG index)
+{
+    return LONG(rgbOfIndex(index));
+}
+
+HPS WinBeginPaint(HWND hwnd, HPS, PRECTL rect)
+{
+    Window* w = findWindow(hwnd);
+    if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT)
+        return NULLHANDLE;
+    Region clip = w->invalid;
+    clip.intersect(RECTL{0, 0, w->cx(), w->cy()});
+    // The region counts as painted from here on: what is invalidated while painting comes
+    // back as another WM_PAINT.
+    w->invalid.clear();
+    if (rect)
+        *rect = clip.bounds();
+    return newSpace(*w, true, clip);
+}
+
+BOOL WinEndPaint(HPS hps)
+{
+    return psTable().spaces.erase(hps) ? TRUE : FALSE;
+}
+
+HPS WinGetPS(HWND hwnd)
+{
+    Window* w = findWindow(hwnd);
+    if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT)
+        return NULLHANDLE;
+    Region all;
+    all.add(RECTL{0, 0, std::max<LONG>(w->cx(), 0x7fff), std::max<LONG>(w->cy(), 0x7fff)});
+    return newSpace(*w, false, all);
+}
+
+BOOL WinReleasePS(HPS hps)
+{
+    return psTable().spaces.erase(hps) ? TRUE : FALSE;
+}
+
+BOOL WinInvalidateRect(HWND hwnd, PCRECTL rect, BOOL includeChildren)
+{
+    Window* w = findWindow(hwnd);
+    if (!w || hwnd == HWND_OBJECT)
+        return FALSE;
+    if (hwnd == HWND_DESKTOP) {
+        for (HWND c : w->children)
+            WinInvalidateRect(c, nullptr, TRUE);
+        return TRUE;
+    }
+    RECTL all{0, 0, w->cx(), w->cy()};
+    RECTL r = rect ? intersectRect(*rect, all) : all;
+    if (isEmptyRect(r))
+        return TRUE;
+    w->invalid.add(r);
+    if (hasDriver())
+        driver().wake();
+    if (includeChildren) {
+        for (HWND c : w->children) {
+            Window* cw = findWindow(c);
+            if (!cw)
+                continue;
+            RECTL inChild{r.xLeft - cw->rect.xLeft, r.yBottom - cw->rect.yBottom,
+                          r.xRight - cw->rect.xLeft, r.yTop - cw->rect.yBottom};
+            WinInvalidateRect(c, &inChild, TRUE);
+        }
+    }
+    return TRUE;
+}
+
+BOOL WinInvalidateRegion(HWND hwnd, HRGN region, BOOL includeChildren)
+{
+    // Regions as handles are not kept by this layer: a null region (the whole window) is what
+    // the program passes.
+    (void)region;
+    return WinInvalidateRect(hwnd, nullptr, includeChildren);
+}
+
+BOOL WinValidateRect(HWND hwnd, PCRECTL rect, BOOL includeChildren)
+{
+    Window* w = findWindow(hwnd);
+    if (!w)
+        return FALSE;
+    if (rect)
+        w->invalid.subtract(*rect);
+    else
+        w->invalid.clear();
+    if (includeChildren)
+        for (HWND c : w->children)
+            WinValidateRect(c, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL WinQueryUpdateRect(HWND hwnd, PRECTL rect)
+{
+    Window* w = findWindow(hwnd);
+    if (!w || w->invalid.empty())
+        return FALSE;
+    if (rect)
+        *rect = w->invalid.bounds();
+    return TRUE;
+}
+
+BOOL WinUpdateWindow(HWND hwnd)
+{
+    Window* w = findWindow(hwnd);
+    if (!w)
+        return FALSE;
+    if (!w->invalid.empty() && isOnScreen(*w)) {
+        QMSG m{hwnd, WM_PAINT, MPVOID, MPVOID, 0, {0, 0}, 0};
+        WinDispatchMsg(WinQueryAnchorBlock(hwnd), &m);
+    }
+    std::vector<HWND> children = w->children;
+    for (HWND c : children)
+        WinUpdateWindow(c);
+    return TRUE;
+}
+
+BOOL WinFillRect(HPS hps, PCRECTL rect, LONG colour)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    Window* w = ps ? windowOf(*ps) : nullptr;
+    if (!w || !rect)
+        return FALSE;
+    if (!isEmptyRect(*rect)) {
+        driver().fillRect(*w, clipFor(*ps, *w), *rect, rgbOfIndex(colour));
+        flushArea(*w, *rect);
+    }
+    return TRUE;
+}
+
+namespace {
+
+// Removes "~" mnemonic marks; mnemonicAt gets the byte position of the marked character.
+std::string stripMnemonic(const std::string& text, size_t& mnemonicAt)
+{
+    std::string out;
+    mnemonicAt = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '~' && i + 1 < text.size()) {
+            if (mnemonicAt == std::string::npos)
+                mnemonicAt = out.size();
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+LONG WinDrawText(HPS hps, LONG cchText, PCCH text, PRECTL rect, LONG foreground,
+                 LONG background, ULONG flags)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    Window* w = ps ? windowOf(*ps) : nullptr;
+    if (!w || !rect)
+        return 0;
+    std::string all = text ? (cchText < 0 ? std::string(text) : std::string(text, size_t(cchText)))
+                           : std::string();
+    // One line: the text ends at its first line break.
+    if (size_t nl = all.find_first_of("\r\n"); nl != std::string::npos)
+        all.resize(nl);
+    if (flags & DT_TEXTATTRS) {
+        foreground = ps->colour;
+        background = ps->backColour;
+    }
+    const FontSpec& font = ps->font;
+    FontMetrics m = driver().fontMetrics(font);
+    LONG lineHeight = m.height + ((flags & DT_EXTERNALLEADING) ? m.externalLeading : 0);
+    RECTL box = *rect;
+    LONG boxWidth = box.xRight - box.xLeft;
+
+    size_t count = all.size();
+    if (flags & DT_WORDBREAK)
+        count = wordsThatFit(font, all, boxWidth);
+    std::string line = all.substr(0, count);
+    size_t mnemonicAt = std::string::npos;
+    std::string shown = (flags & DT_MNEMONIC) ? stripMnemonic(line, mnemonicAt) : line;
+    // Trailing blanks that a word break leaves on the line take no room.
+    std::string measured = shown;
+    if (flags & DT_WORDBREAK)
+        while (!measured.empty() && measured.back() == ' ')
+            measured.pop_back();
+    LONG width = textWidth(font, measured);
+
+    if (flags & DT_QUERYEXTENT) {
+        *rect = RECTL{box.xLeft, box.yTop - lineHeight, box.xLeft + width, box.yTop};
+        return LONG(count);
+    }
+
+    LONG x = box.xLeft;
+    if (flags & DT_CENTER)
+        x = box.xLeft + (boxWidth - width) / 2;
+    else if (flags & DT_RIGHT)
+        x = box.xRight - width;
+    LONG baseline = box.yTop - m.ascent;
+    if (flags & DT_VCENTER)
+        baseline = box.yBottom + (box.yTop - box.yBottom - lineHeight) / 2 + m.descent;
+    else if (flags & DT_BOTTOM)
+        baseline = box.yBottom + m.descent;
+
+    Region clip = clipFor(*ps, *w);
+    clip.intersect(box);
+    if (flags & DT_ERASERECT)
+        driver().fillRect(*w, clipFor(*ps, *w), box, rgbOfIndex(background));
+    ULONG rgb = rgbOfIndex(foreground);
+    if (flags & DT_HALFTONE)
+        rgb = rgbOfIndex(CLR_DARKGRAY);
+    driver().drawText(*w, clip, font, x, baseline, shown, rgb, (flags & DT_UNDERSCORE) != 0,
+                      (flags & DT_STRIKEOUT) != 0);
+    if (mnemonicAt != std::string::npos && mnemonicAt < shown.size()) {
+        LONG x0 = x + textWidth(font, shown.substr(0, mnemonicAt));
+        LONG x1 = x + textWidth(font, shown.substr(0, mnemonicAt + 1)) - 1;
+        driver().drawLine(*w, clip, POINTL{x0, baseline - 1}, POINTL{x1, baseline - 1}, rgb);
+    }
+    flushArea(*w, box);
+    return LONG(count);
+}
+
+BOOL GpiSetColor(HPS hps, LONG colour)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    if (!ps)
+        return FALSE;
+    ps->colour = colour;
+    return TRUE;
+}
+
+LONG GpiQueryColor(HPS hps)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    return ps ? ps->colour : CLR_NEUTRAL;
+}
+
+BOOL GpiSetBackColor(HPS hps, LONG colour)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    if (!ps)
+        return FALSE;
+    ps->backColour = colour;
+    return TRUE;
+}
+
+LONG GpiQueryBackColor(HPS hps)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    return ps ? ps->backColour : CLR_BACKGROUND;
+}
+
+BOOL GpiMove(HPS hps, PPOINTL point)
+{
+    return GpiSetCurrentPosition(hps, point);
+}
+
+BOOL GpiSetCurrentPosition(HPS hps, PPOINTL point)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    if (!ps || !point)
+        return FALSE;
+    ps->position = *point;
+    return TRUE;
+}
+
+BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL point)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    if (!ps || !point)
+        return FALSE;
+    *point = ps->position;
+    return TRUE;
+}
+
+LONG GpiLine(HPS hps, PPOINTL point)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    Window* w = ps ? windowOf(*ps) : nullptr;
+    if (!w || !point)
+        return GPI_ERROR;
+    driver().drawLine(*w, clipFor(*ps, *w), ps->position, *point, rgbOfIndex(ps->colour));
+    RECTL box = normalised(ps->position, *point);
+    flushArea(*w, RECTL{box.xLeft, box.yBottom, box.xRight + 1, box.yTop + 1});
+    ps->position = *point;
+    return GPI_OK;
+}
+
+BOOL GpiErase(HPS hps)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    Window* w = ps ? windowOf(*ps) : nullptr;
+    if (!w)
+        return FALSE;
+    RECTL all{0, 0, w->cx(), w->cy()};
+    driver().fillRect(*w, clipFor(*ps, *w), all, rgbOfIndex(CLR_BACKGROUND));
+    flushArea(*w, all);
+    return TRUE;
+}
+
+LONG GpiBox(HPS hps, LONG control, PPOINTL corner, LONG, LONG)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    Window* w = ps ? windowOf(*ps) : nullptr;
+    if (!w || !corner)
+        return GPI_ERROR;
+    // Both corner points belong to the box: its pixels run from the lower left corner to the
+    // upper right one inclusive.
+    RECTL b = normalised(ps->position, *corner);
+    RECTL filled{b.xLeft, b.yBottom, b.xRight + 1, b.yTop + 1};
+    Region clip = clipFor(*ps, *w);
+    ULONG rgb = rgbOfIndex(ps->colour);
+    if (control & DRO_FILL)
+        driver().fillRect(*w, clip, filled, rgb);
+    if (control & DRO_OUTLINE) {
+        driver().fillRect(*w, clip, RECTL{b.xLeft, b.yBottom, b.xRight + 1, b.yBottom + 1}, rgb);
+        driver().fillRect(*w, clip, RECTL{b.xLeft, b.yTop, b.xRight + 1, b.yTop + 1}, rgb);
+        driver().fillRect(*w, clip, RECTL{b.xLeft, b.yBottom, b.xLeft + 1, b.yTop + 1}, rgb);
+        driver().fillRect(*w, clip, RECTL{b.xRight, b.yBottom, b.xRight + 1, b.yTop + 1}, rgb);
+    }
+    flushArea(*w, filled);
+    return GPI_OK;
+}
+
+LONG GpiPolygons(HPS hps, ULONG count, PPOLYGON polygons, ULONG options, ULONG)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    Window* w = ps ? windowOf(*ps) : nullptr;
+    if (!w || (count && !polygons))
+        return GPI_ERROR;
+    // Each polygon is its own points, closed back to its first.
+    std::vector<std::vector<POINTL>> shapes;
+    RECTL bounds{0, 0, 0, 0};
+    for (ULONG i = 0; i < count; ++i) {
+        std::vector<POINTL> pts(polygons[i].aPointl, polygons[i].aPointl + polygons[i].ulPoints);
+        for (const POINTL& p : pts)
+            bounds = unionRect(bounds, RECTL{p.x, p.y, p.x + 1, p.y + 1});
+        if (!pts.empty())
+            shapes.push_back(std::move(pts));
+    }
+    Region clip = clipFor(*ps, *w);
+    ULONG rgb = rgbOfIndex(ps->colour);
+    driver().fillPolygons(*w, clip, shapes, (options & POLYGON_WINDING) != 0, rgb);
+    if (options & POLYGON_BOUNDARY)
+        for (const auto& s : shapes)
+            for (size_t k = 0; k < s.size(); ++k)
+                driver().drawLine(*w, clip, s[k], s[(k + 1) % s.size()], rgb);
+    flushArea(*w, bounds);
+    return GPI_OK;
+}

@@ -1,0 +1,380 @@
+// The window table and the window functions of the API: classes, creation and destruction,
+// subclassing, the parent/owner tree, positions, visibility, enabling, text and window words.
+#include "platform/core/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/driver.h"
+#include "platform/core/queue.h"
+
+namespace pmcore {
+
+namespace {
+
+struct Table {
+    std::map<HWND, std::unique_ptr<Window>> windows;
+    std::vector<HWND> order;  // creation order, for paint order and enumeration
+    std::map<std::string, WindowClass> classes;
+    HWND nextHandle = 0x100;
+    FocusState focus;
+};
+
+Table& table()
+{
+    static Table t;
+    return t;
+}
+
+Window& specialWindow(HWND hwnd)
+{
+    Table& t = table();
+    auto it = t.windows.find(hwnd);
+    if (it == t.windows.end()) {
+        auto w = std::make_unique<Window>();
+        w->hwnd = hwnd;
+        w->style = hwnd == HWND_DESKTOP ? WS_VISIBLE : 0;
+        w->words.assign(UserWordsSize, 0);
+        it = t.windows.emplace(hwnd, std::move(w)).first;
+    }
+    if (hwnd == HWND_DESKTOP && hasDriver())
+        it->second->rect = driver().screenRect();
+    return *it->second;
+}
+
+void unlinkFromParent(Window& w)
+{
+    if (Window* p = findWindow(w.parent)) {
+        auto& c = p->children;
+        c.erase(std::remove(c.begin(), c.end(), w.hwnd), c.end());
+    }
+}
+
+void linkToParent(Window& w, HWND parent, HWND insertBehind)
+{
+    Window* p = findWindow(parent);
+    if (!p)
+        return;
+    w.parent = parent;
+    auto& c = p->children;
+    if (insertBehind == HWND_BOTTOM) {
+        c.push_back(w.hwnd);
+        return;
+    }
+    auto it = std::find(c.begin(), c.end(), insertBehind);
+    if (insertBehind != HWND_TOP && insertBehind != NULLHANDLE && it != c.end())
+        c.insert(it + 1, w.hwnd);
+    else
+        c.insert(c.begin(), w.hwnd);
+}
+
+void invalidateTree(Window& w)
+{
+    w.invalid.clear();
+    w.invalid.add(RECTL{0, 0, w.cx(), w.cy()});
+    for (HWND c : w.children)
+        if (Window* cw = findWindow(c))
+            invalidateTree(*cw);
+    if (hasDriver())
+        driver().wake();
+}
+
+void copyPresParams(Window& w, PVOID presParams)
+{
+    if (!presParams)
+        return;
+    auto* pp = static_cast<const PRESPARAMS*>(presParams);
+    const BYTE* p = reinterpret_cast<const BYTE*>(pp->aparam);
+    const BYTE* end = p + pp->cb;
+    while (p + 2 * sizeof(ULONG) <= end) {
+        ULONG id, cb;
+        std::memcpy(&id, p, sizeof id);
+        std::memcpy(&cb, p + sizeof id, sizeof cb);
+        const BYTE* data = p + 2 * sizeof(ULONG);
+        if (data + cb > end)
+            break;
+        w.presParams[id].assign(data, data + cb);
+        p = data + cb;
+    }
+}
+
+}  // namespace
+
+Window* findWindow(HWND hwnd)
+{
+    if (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT)
+        return &specialWindow(hwnd);
+    Table& t = table();
+    auto it = t.windows.find(hwnd);
+    if (it == t.windows.end())
+        return nullptr;
+    return it->second.get();
+}
+
+Window& desktopWindow() { return specialWindow(HWND_DESKTOP); }
+Window& objectWindow() { return specialWindow(HWND_OBJECT); }
+
+const WindowClass* findClass(const std::string& name)
+{
+    auto& c = table().classes;
+    auto it = c.find(name);
+    return it == c.end() ? nullptr : &it->second;
+}
+
+void registerClass(const WindowClass& windowClass)
+{
+    // Re-registering keeps the record's address (live windows point at it).
+    table().classes[windowClass.name] = windowClass;
+}
+
+std::vector<HWND> allWindows()
+{
+    return table().order;
+}
+
+FocusState& focusState() { return table().focus; }
+
+HWND topLevelOf(HWND hwnd)
+{
+    Window* w = findWindow(hwnd);
+    while (w && w->parent != HWND_DESKTOP) {
+        if (w->parent == NULLHANDLE || w->parent == HWND_OBJECT)
+            return NULLHANDLE;
+        w = findWindow(w->parent);
+    }
+    return w ? w->hwnd : NULLHANDLE;
+}
+
+bool isTopLevel(const Window& w)
+{
+    return w.parent == HWND_DESKTOP;
+}
+
+bool isOnScreen(const Window& w)
+{
+    const Window* p = &w;
+    while (p) {
+        if (p->hwnd == HWND_DESKTOP)
+            return true;
+        if (p->hwnd == HWND_OBJECT || !p->visibleFlag())
+            return false;
+        p = findWindow(p->parent);
+    }
+    return false;
+}
+
+bool isInputEnabled(const Window& w)
+{
+    const Window* p = &w;
+    while (p && p->hwnd != HWND_DESKTOP) {
+        if (!p->enabledFlag())
+            return false;
+        p = findWindow(p->parent);
+    }
+    return p != nullptr;
+}
+
+// The window's lower left corner on the desktop.
+static POINTL desktopOrigin(HWND hwnd)
+{
+    POINTL o{0, 0};
+    Window* w = findWindow(hwnd);
+    while (w && w->hwnd != HWND_DESKTOP && w->hwnd != HWND_OBJECT) {
+        o.x += w->rect.xLeft;
+        o.y += w->rect.yBottom;
+        w = findWindow(w->parent);
+    }
+    return o;
+}
+
+POINTL mapPoint(HWND from, HWND to, POINTL p)
+{
+    POINTL a = desktopOrigin(from);
+    POINTL b = desktopOrigin(to);
+    return POINTL{p.x + a.x - b.x, p.y + a.y - b.y};
+}
+
+MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = findWindow(hwnd);
+    if (!w || !w->proc)
+        return MRVOID;
+    PFNWP proc = w->proc;
+    enterSend();
+    MRESULT r = proc(hwnd, msg, mp1, mp2);
+    leaveSend();
+    return r;
+}
+
+HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG style, LONG x,
+                  LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id,
+                  PVOID ctlData, PVOID presParams)
+{
+    if (!findWindow(parent))
+        return NULLHANDLE;
+    Table& t = table();
+    auto record = std::make_unique<Window>();
+    Window& w = *record;
+    w.hwnd = t.nextHandle++;
+    w.windowClass = &windowClass;
+    w.proc = windowClass.proc;
+    w.style = style;
+    w.id = id;
+    w.owner = findWindow(owner) ? owner : NULLHANDLE;
+    w.rect = RECTL{x, y, x + std::max<LONG>(cx, 0), y + std::max<LONG>(cy, 0)};
+    w.text = text ? text : "";
+    w.words.assign(UserWordsSize + windowClass.windowData, 0);
+    copyPresParams(w, presParams);
+    HWND hwnd = w.hwnd;
+    t.windows.emplace(hwnd, std::move(record));
+    t.order.push_back(hwnd);
+    linkToParent(w, parent, insertBehind);
+    if (hasDriver())
+        driver().createWidget(w);
+
+    CREATESTRUCT cs{presParams, ctlData, id, insertBehind, owner, cy, cx, y, x, style, text,
+                    windowClass.name.c_str(), parent};
+    if (LONGFROMMR(sendMessage(hwnd, WM_CREATE, MPFROMP(ctlData), MPFROMP(&cs)))) {
+        destroyWindow(hwnd);
+        return NULLHANDLE;
+    }
+    Window* created = findWindow(hwnd);
+    if (!created)
+        return NULLHANDLE;
+    if (created->cx() > 0 || created->cy() > 0)
+        sendMessage(hwnd, WM_SIZE, MPFROM2SHORT(0, 0),
+                    MPFROM2SHORT(USHORT(created->cx()), USHORT(created->cy())));
+    created = findWindow(hwnd);
+    if (created && created->visibleFlag()) {
+        invalidateTree(*created);
+        if (hasDriver())
+            driver().setVisible(*created);
+    }
+    return hwnd;
+}
+
+void destroyWindow(HWND hwnd)
+{
+    Window* w = findWindow(hwnd);
+    if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT || w->destroying)
+        return;
+    w->destroying = true;
+    FocusState& f = focusState();
+    if (f.focus == hwnd || WinIsChild(f.focus, hwnd))
+        f.focus = NULLHANDLE;
+    if (f.capture == hwnd)
+        f.capture = NULLHANDLE;
+    if (f.active == hwnd)
+        f.active = NULLHANDLE;
+    sendMessage(hwnd, WM_DESTROY, MPVOID, MPVOID);
+    // The children go after their parent has had WM_DESTROY, as PM does it.
+    w = findWindow(hwnd);
+    if (!w)
+        return;
+    std::vector<HWND> children = w->children;
+    for (HWND c : children)
+        destroyWindow(c);
+    // Windows it owns go too (PM destroys owned top-level windows with their owner).
+    for (HWND other : allWindows()) {
+        Window* o = findWindow(other);
+        if (o && o->owner == hwnd && !o->destroying && isTopLevel(*o))
+            destroyWindow(other);
+    }
+    w = findWindow(hwnd);
+    if (!w)
+        return;
+    stopTimersOf(hwnd);
+    if (hasDriver())
+        driver().destroyWidget(*w);
+    unlinkFromParent(*w);
+    Table& t = table();
+    t.order.erase(std::remove(t.order.begin(), t.order.end(), hwnd), t.order.end());
+    for (auto& [h, other] : t.windows)
+        if (other->owner == hwnd)
+            other->owner = NULLHANDLE;
+    t.windows.erase(hwnd);
+}
+
+void setVisible(Window& w, bool visible)
+{
+    if (w.visibleFlag() == visible)
+        return;
+    HWND hwnd = w.hwnd;
+    if (visible)
+        w.style |= WS_VISIBLE;
+    else
+        w.style &= ~WS_VISIBLE;
+    if (visible)
+        invalidateTree(w);
+    if (hasDriver())
+        driver().setVisible(w);
+    sendMessage(hwnd, WM_SHOW, MPFROMLONG(visible), MPVOID);
+}
+
+void setParent(Window& w, HWND newParent, bool redraw)
+{
+    if (!findWindow(newParent) || newParent == w.hwnd || WinIsChild(newParent, w.hwnd))
+        return;
+    if (newParent == w.parent)
+        return;
+    unlinkFromParent(w);
+    linkToParent(w, newParent, HWND_TOP);
+    if (hasDriver())
+        driver().reparentWidget(w);
+    if (redraw && isOnScreen(w))
+        invalidateTree(w);
+}
+
+void applyWindowPos(Window& w, const SWP& swp)
+{
+    HWND hwnd = w.hwnd;
+    RECTL old = w.rect;
+    RECTL next = old;
+    if (swp.fl & SWP_MOVE) {
+        next.xLeft = swp.x;
+        next.yBottom = swp.y;
+        next.xRight = swp.x + (old.xRight - old.xLeft);
+        next.yTop = swp.y + (old.yTop - old.yBottom);
+    }
+    if (swp.fl & SWP_SIZE) {
+        next.xRight = next.xLeft + std::max<LONG>(swp.cx, 0);
+        next.yTop = next.yBottom + std::max<LONG>(swp.cy, 0);
+    }
+    bool moved = next.xLeft != old.xLeft || next.yBottom != old.yBottom;
+    bool sized = (next.xRight - next.xLeft) != (old.xRight - old.xLeft) ||
+                 (next.yTop - next.yBottom) != (old.yTop - old.yBottom);
+    if (!moved && !sized)
+        return;
+    w.rect = next;
+    LONG ocx = old.xRight - old.xLeft, ocy = old.yTop - old.yBottom;
+    if (sized) {
+        // Pixels keep their PM coordinates (anchored at the lower left); what is new, or all
+        // of it for CS_SIZEREDRAW, must be painted.
+        if (w.windowClass && (w.windowClass->style & CS_SIZEREDRAW)) {
+            w.invalid.clear();
+            w.invalid.add(RECTL{0, 0, w.cx(), w.cy()});
+        } else {
+            w.invalid.add(RECTL{ocx, 0, w.cx(), w.cy()});
+            w.invalid.add(RECTL{0, ocy, w.cx(), w.cy()});
+            w.invalid.intersect(RECTL{0, 0, w.cx(), w.cy()});
+        }
+    }
+    if (hasDriver())
+        driver().setGeometry(w);
+    if (moved && w.windowClass && (w.windowClass->style & CS_MOVENOTIFY))
+        sendMessage(hwnd, WM_MOVE, MPVOID, MPVOID);
+    if (sized)
+        sendMessage(hwnd, WM_SIZE, MPFROM2SHORT(USHORT(ocx), USHORT(ocy)),
+                    MPFROM2SHORT(USHORT(next.xRight - next.xLeft), USHORT(next.yTop - next.yBottom)));
+}
+
+void resetWindowTable()
+{
+    Table& t = table();
+    t.windows.clear();
+    t.order.clear();
+    t.classes.clear();
+    t.focus = FocusState{};
+}
+
+}  // namespace pmcore

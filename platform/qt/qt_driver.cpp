@@ -1,0 +1,783 @@
+// The Qt driver: one QWidget per PM window (a PM-drawn widget showing the window's backing
+// image, or a registered native control), Qt's input turned into the core's input events, the
+// event loop, fonts, the screen and the bell.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <string>
+
+#include "platform/core/driver.h"
+#include "platform/core/flip.h"
+#include "platform/core/input.h"
+#include "platform/core/window.h"
+#include "platform/qt/keys.h"
+#include "platform/qt/native.h"
+
+using pmcore::Window;
+
+namespace pmqt {
+
+namespace {
+
+std::map<std::string, NativeFactory>& nativeFactories()
+{
+    static std::map<std::string, NativeFactory> f;
+    return f;
+}
+
+LONG screenHeight()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->virtualGeometry().height() : 600;
+}
+
+// The height the window's rectangle is flipped in: its parent's, or the screen's.
+LONG containerHeight(const Window& w)
+{
+    if (w.parent == HWND_DESKTOP)
+        return screenHeight();
+    Window* p = pmcore::findWindow(w.parent);
+    return p ? p->cy() : 0;
+}
+
+QRect toQRect(const RECTL& r, LONG height)
+{
+    pmcore::DisplayRect d = pmcore::flipRect(r, height);
+    return QRect(d.x, d.y, d.width, d.height);
+}
+
+QPoint toQPoint(POINTL p, LONG height)
+{
+    POINTL f = pmcore::flipPoint(p, height);
+    return QPoint(f.x, f.y);
+}
+
+POINTL fromQPoint(QPoint p, LONG height)
+{
+    // The flip is its own inverse.
+    return pmcore::flipPoint(POINTL{p.x(), p.y()}, height);
+}
+
+QRegion toQRegion(const pmcore::Region& clip, LONG height)
+{
+    QRegion r;
+    for (const RECTL& rc : clip.rects())
+        r += toQRect(rc, height);
+    return r;
+}
+
+QColor toQColor(ULONG rgb)
+{
+    return QColor(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
+}
+
+QFont toQFont(const pmcore::FontSpec& spec)
+{
+    QFont f;
+    switch (spec.kind) {
+    case pmcore::FontFamilyKind::Sans:
+        f.setFamily("DejaVu Sans");
+        f.setStyleHint(QFont::SansSerif);
+        break;
+    case pmcore::FontFamilyKind::Serif:
+        f.setFamily("DejaVu Serif");
+        f.setStyleHint(QFont::Serif);
+        break;
+    case pmcore::FontFamilyKind::Mono:
+        f.setFamily("DejaVu Sans Mono");
+        f.setStyleHint(QFont::Monospace);
+        break;
+    case pmcore::FontFamilyKind::Named:
+        f.setFamily(QString::fromStdString(spec.face));
+        break;
+    }
+    // Points at the 96 dots per inch of PM's displays, whatever the screen reports, so that a
+    // layout measured in tests is the layout shown.
+    f.setPixelSize(std::max(1, (spec.points * 96 + 36) / 72));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+int buttonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 3;
+    default: return 0;
+    }
+}
+
+// Turns a Qt mouse event on widget (the PM window's widget or one of its children) into the
+// core's input.
+pmcore::InputResult deliverQtMouse(HWND hwnd, QWidget* widget, QMouseEvent* e)
+{
+    Window* w = pmcore::findWindow(hwnd);
+    if (!w)
+        return pmcore::InputResult::Dropped;
+    QWidget* own = nativeWidget(hwnd);
+    QPoint local = own && widget != own ? widget->mapTo(own, e->position().toPoint())
+                                        : e->position().toPoint();
+    pmcore::MouseInput in;
+    in.hwnd = hwnd;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:  // Qt's own double click: the core decides itself
+        in.action = pmcore::MouseAction::Press;
+        break;
+    case QEvent::MouseButtonRelease:
+        in.action = pmcore::MouseAction::Release;
+        break;
+    default:
+        in.action = pmcore::MouseAction::Move;
+        break;
+    }
+    in.button = in.action == pmcore::MouseAction::Move ? 0 : buttonOf(e->button());
+    if (in.action != pmcore::MouseAction::Move && in.button == 0)
+        return pmcore::InputResult::Dropped;
+    in.pos = fromQPoint(local, w->cy());
+    in.desktopPos = fromQPoint(e->globalPosition().toPoint(), screenHeight());
+    in.time = ULONG(e->timestamp());
+    in.keyFlags = kcFromModifiers(e->modifiers());
+    return pmcore::deliverMouse(in);
+}
+
+bool altAlone = false;
+
+pmcore::InputResult deliverQtKey(HWND hwnd, QKeyEvent* e)
+{
+    pmcore::KeyInput in;
+    in.hwnd = hwnd;
+    in.release = e->type() == QEvent::KeyRelease;
+    in.autoRepeat = e->isAutoRepeat();
+    in.vkey = vkFromQtKey(e->key());
+    in.keyFlags = kcFromModifiers(e->modifiers());
+    in.scanCode = UCHAR(e->nativeScanCode() & 0xff);
+    QString text = e->text();
+    if (!text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7f)
+        in.text = text.toStdString();
+    else if ((in.keyFlags & (KC_CTRL | KC_ALT)) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        in.text = std::string(1, char(((in.keyFlags & KC_SHIFT) ? 'A' : 'a') + (e->key() - Qt::Key_A)));
+    else if ((in.keyFlags & (KC_CTRL | KC_ALT)) && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
+        in.text = std::string(1, char('0' + (e->key() - Qt::Key_0)));
+    // Alt pressed and released with no other key between: the lone key that opens menus.
+    if (!in.release)
+        altAlone = e->key() == Qt::Key_Alt;
+    else if (e->key() == Qt::Key_Alt && altAlone)
+        in.keyFlags |= KC_LONEKEY;
+    if (in.vkey == 0 && in.text.empty())
+        return pmcore::InputResult::Dropped;
+    return pmcore::deliverKey(in);
+}
+
+// The widget of a PM-drawn window: it shows the backing image and hands input to the core.
+class PmWidget : public QWidget {
+public:
+    PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+        : QWidget(parent, flags), hwnd_(hwnd)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+        setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+
+    QImage backing;
+
+    void resizeBacking(int width, int height)
+    {
+        if (backing.width() == width && backing.height() == height)
+            return;
+        QImage next(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+        next.fill(Qt::white);
+        if (!backing.isNull() && width > 0 && height > 0) {
+            // The pixels keep their PM coordinates: the old image stays at the bottom left.
+            QPainter p(&next);
+            p.drawImage(0, height - backing.height(), backing);
+        }
+        backing = std::move(next);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        p.drawImage(e->rect(), backing, e->rect());
+    }
+    void mousePressEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
+    void keyPressEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, e); }
+    void keyReleaseEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, e); }
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The window manager's close (or the taskbar's) is the program's WM_CLOSE.
+        e->ignore();
+        pmcore::deliverCloseRequest(hwnd_);
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        if (e->spontaneous())
+            externalGeometry();
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        if (e->spontaneous())
+            externalGeometry();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+            pmcore::deliverActivation(hwnd_, true);
+        QWidget::changeEvent(e);
+    }
+
+private:
+    void externalGeometry()
+    {
+        Window* w = pmcore::findWindow(hwnd_);
+        if (!w || !isWindow() || w->frame.minimized)
+            return;
+        QRect g = geometry();
+        RECTL r{g.x(), screenHeight() - g.y() - g.height(), g.x() + g.width(),
+                screenHeight() - g.y()};
+        if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom ||
+            r.xRight != w->rect.xRight || r.yTop != w->rect.yTop)
+            pmcore::deliverExternalGeometry(hwnd_, r);
+    }
+
+    HWND hwnd_;
+};
+
+// Input of a native control: first to the PM procedure chain, to Qt only when the control's
+// own procedure passes it on.
+class NativeInputFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        auto* widget = qobject_cast<QWidget*>(obj);
+        if (!widget)
+            return false;
+        HWND hwnd = windowOfWidget(widget);
+        if (!hwnd)
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            pmcore::InputResult r = deliverQtMouse(hwnd, widget, me);
+            if (me->button() == Qt::RightButton && e->type() != QEvent::MouseButtonRelease)
+                lastButton2Taken_ = r != pmcore::InputResult::PassToNative;
+            return r != pmcore::InputResult::PassToNative;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return deliverQtKey(hwnd, static_cast<QKeyEvent*>(e)) !=
+                   pmcore::InputResult::PassToNative;
+        case QEvent::ContextMenu:
+            // No context menu for a button-2 press a PM procedure took.
+            return static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Mouse &&
+                   lastButton2Taken_;
+        case QEvent::ChildAdded:
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+                watch(child);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    void watch(QWidget* w)
+    {
+        w->installEventFilter(this);
+        for (QWidget* c : w->findChildren<QWidget*>())
+            c->installEventFilter(this);
+    }
+
+private:
+    bool lastButton2Taken_ = false;
+};
+
+struct WidgetRecord {
+    QWidget* widget = nullptr;
+    PmWidget* drawn = nullptr;  // null for a native control
+};
+
+WidgetRecord* recordOf(const Window& w)
+{
+    return static_cast<WidgetRecord*>(w.driverData);
+}
+
+class QtDriver : public pmcore::Driver {
+public:
+    QtDriver()
+    {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "nudgelet";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        QApplication::setQuitOnLastWindowClosed(false);
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest,
+                         [](QSessionManager&) { pmcore::deliverQuitRequest(); });
+        objectHolder_ = new QWidget;
+        objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+
+    QWidget* widgetOf(HWND hwnd)
+    {
+        if (hwnd == HWND_OBJECT)
+            return objectHolder_;
+        Window* w = pmcore::findWindow(hwnd);
+        if (!w || hwnd == HWND_DESKTOP)
+            return nullptr;
+        WidgetRecord* r = recordOf(*w);
+        return r ? r->widget : nullptr;
+    }
+
+    void createWidget(Window& w) override
+    {
+        auto* rec = new WidgetRecord;
+        QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : widgetOf(w.parent);
+        auto it = w.windowClass ? nativeFactories().find(w.windowClass->name)
+                                : nativeFactories().end();
+        if (it != nativeFactories().end()) {
+            rec->widget = it->second(w.hwnd, parent);
+            filter_.watch(rec->widget);
+        } else {
+            Qt::WindowFlags flags = parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint;
+            rec->drawn = new PmWidget(w.hwnd, parent, flags);
+            rec->widget = rec->drawn;
+        }
+        rec->widget->setProperty("pmHwnd", QVariant::fromValue<uint>(w.hwnd));
+        rec->widget->hide();
+        w.driverData = rec;
+        if (!parent)
+            rec->widget->setWindowTitle(QString::fromStdString(w.text));
+        setGeometry(w);
+    }
+
+    void destroyWidget(Window& w) override
+    {
+        WidgetRecord* r = recordOf(w);
+        if (!r)
+            return;
+        // Child windows' widgets belong to Qt's parent: detach their records first.
+        for (HWND c : w.children)
+            if (Window* cw = pmcore::findWindow(c))
+                destroyWidget(*cw);
+        if (r->widget) {
+            r->widget->hide();
+            r->widget->setProperty("pmHwnd", QVariant());
+            r->widget->deleteLater();
+            r->widget->setParent(nullptr);
+        }
+        delete r;
+        w.driverData = nullptr;
+    }
+
+    void reparentWidget(Window& w) override
+    {
+        WidgetRecord* r = recordOf(w);
+        if (!r)
+            return;
+        QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : widgetOf(w.parent);
+        Qt::WindowFlags flags = parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint;
+        r->widget->setParent(parent, flags);
+        setGeometry(w);
+        setVisible(w);
+    }
+
+    void placeWidget(Window& w)
+    {
+        WidgetRecord* r = recordOf(w);
+        if (!r)
+            return;
+        r->widget->setGeometry(toQRect(w.rect, containerHeight(w)));
+    }
+
+    void setGeometry(Window& w) override
+    {
+        WidgetRecord* r = recordOf(w);
+        if (!r)
+            return;
+        if (r->drawn)
+            r->drawn->resizeBacking(w.cx(), w.cy());
+        placeWidget(w);
+        // Children keep their PM places, so their display places move with the height.
+        for (HWND c : w.children)
+            if (Window* cw = pmcore::findWindow(c))
+                placeWidget(*cw);
+    }
+
+    void setVisible(Window& w) override
+    {
+        WidgetRecord* r = recordOf(w);
+        if (!r)
+            return;
+        bool show = w.visibleFlag() && w.parent != HWND_OBJECT;
+        if (!show) {
+            r->widget->hide();
+            return;
+        }
+        if (r->widget->isWindow() && w.frame.minimized)
+            r->widget->showMinimized();
+        else
+            r->widget->show();
+    }
+
+    void setEnabled(Window& w) override
+    {
+        WidgetRecord* r = recordOf(w);
+        // PM-drawn windows stay enabled for Qt: the core drops their input itself.
+        if (r && !r->drawn)
+            r->widget->setEnabled(w.enabledFlag());
+    }
+
+    void restack(Window& parent) override
+    {
+        for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it)
+            if (QWidget* c = widgetOf(*it); c && (parent.hwnd != HWND_DESKTOP))
+                c->raise();
+    }
+
+    void activate(Window& topLevel) override
+    {
+        if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
+            wd->raise();
+            wd->activateWindow();
+        }
+    }
+
+    void setTitle(Window& topLevel) override
+    {
+        if (QWidget* wd = widgetOf(topLevel.hwnd))
+            wd->setWindowTitle(QString::fromStdString(topLevel.text));
+    }
+
+    void setFocus(Window& w) override
+    {
+        if (QWidget* wd = widgetOf(w.hwnd))
+            wd->setFocus(Qt::OtherFocusReason);
+    }
+
+    void setTaskbarEntry(Window& topLevel, bool shown) override
+    {
+        QWidget* wd = widgetOf(topLevel.hwnd);
+        if (!wd || !wd->isWindow())
+            return;
+        bool visible = wd->isVisible();
+        Qt::WindowFlags flags = Qt::FramelessWindowHint | (shown ? Qt::Window : Qt::Tool);
+        if (wd->windowFlags() != flags) {
+            wd->setWindowFlags(flags);
+            if (visible)
+                wd->show();
+        }
+    }
+
+    void setMinimized(Window& topLevel, bool minimized) override
+    {
+        QWidget* wd = widgetOf(topLevel.hwnd);
+        if (!wd || !wd->isWindow() || !wd->isVisible())
+            return;
+        if (minimized)
+            wd->showMinimized();
+        else
+            wd->showNormal();
+    }
+
+    void setIcon(Window& topLevel, LONG width, LONG height,
+                 const std::vector<ULONG>& argb) override
+    {
+        QWidget* wd = widgetOf(topLevel.hwnd);
+        if (!wd || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height))
+            return;
+        QImage img(int(width), int(height), QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                img.setPixel(x, y, argb[size_t(y) * size_t(width) + size_t(x)]);
+        wd->setWindowIcon(QIcon(QPixmap::fromImage(img)));
+    }
+
+    void setModalFront(Window& topLevel, bool systemModal) override
+    {
+        QWidget* wd = widgetOf(topLevel.hwnd);
+        if (!wd || !wd->isWindow())
+            return;
+        if (systemModal) {
+            bool visible = wd->isVisible();
+            wd->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            if (visible)
+                wd->show();
+        }
+        wd->raise();
+        wd->activateWindow();
+    }
+
+    // ---- Drawing ----
+
+    QImage* image(Window& w)
+    {
+        WidgetRecord* r = recordOf(w);
+        if (!r || !r->drawn || r->drawn->backing.isNull())
+            return nullptr;
+        return &r->drawn->backing;
+    }
+
+    void fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, ULONG rgb) override
+    {
+        QImage* img = image(w);
+        if (!img)
+            return;
+        QPainter p(img);
+        p.setClipRegion(toQRegion(clip, w.cy()));
+        p.fillRect(toQRect(rc, w.cy()), toQColor(rgb));
+    }
+
+    void drawLine(Window& w, const pmcore::Region& clip, POINTL from, POINTL to,
+                  ULONG rgb) override
+    {
+        QImage* img = image(w);
+        if (!img)
+            return;
+        QPainter p(img);
+        p.setClipRegion(toQRegion(clip, w.cy()));
+        p.setPen(QPen(toQColor(rgb), 1));
+        // Bresenham, so that both end points are always drawn.
+        LONG dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
+        LONG dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
+        LONG err = dx + dy;
+        POINTL cur = from;
+        QVector<QPoint> points;
+        for (;;) {
+            points.push_back(toQPoint(cur, w.cy()));
+            if (cur.x == to.x && cur.y == to.y)
+                break;
+            LONG e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                cur.x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                cur.y += sy;
+            }
+        }
+        p.drawPoints(points.data(), int(points.size()));
+    }
+
+    void fillPolygons(Window& w, const pmcore::Region& clip,
+                      const std::vector<std::vector<POINTL>>& polygons, bool winding,
+                      ULONG rgb) override
+    {
+        QImage* img = image(w);
+        if (!img)
+            return;
+        QPainter p(img);
+        p.setClipRegion(toQRegion(clip, w.cy()));
+        QPainterPath path;
+        path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+        for (const auto& poly : polygons) {
+            QPolygonF q;
+            // Vertices are pixel centres.
+            for (const POINTL& pt : poly)
+                q << QPointF(toQPoint(pt, w.cy())) + QPointF(0.5, 0.5);
+            q << q.first();
+            path.addPolygon(q);
+        }
+        p.fillPath(path, toQColor(rgb));
+    }
+
+    void drawText(Window& w, const pmcore::Region& clip, const pmcore::FontSpec& font, LONG x,
+                  LONG baseline, const std::string& text, ULONG rgb, bool underline,
+                  bool strikeout) override
+    {
+        QImage* img = image(w);
+        if (!img || text.empty())
+            return;
+        QPainter p(img);
+        p.setClipRegion(toQRegion(clip, w.cy()));
+        QFont f = toQFont(font);
+        f.setUnderline(underline);
+        f.setStrikeOut(strikeout);
+        p.setFont(f);
+        p.setPen(toQColor(rgb));
+        // The PM baseline row holds the glyphs' lowest body pixels; Qt's baseline is the row
+        // below them, which is the display row of PM row baseline - 1.
+        p.drawText(QPoint(int(x), int(toQPoint(POINTL{x, baseline - 1}, w.cy()).y())),
+                   QString::fromUtf8(text.data(), int(text.size())));
+    }
+
+    ULONG pixel(Window& w, POINTL pt) override
+    {
+        QImage* img = image(w);
+        if (!img)
+            return 0;
+        QPoint q = toQPoint(pt, w.cy());
+        if (!img->rect().contains(q))
+            return 0;
+        return ULONG(img->pixel(q) & 0xFFFFFF);
+    }
+
+    void flush(Window& w, const RECTL& area) override
+    {
+        WidgetRecord* r = recordOf(w);
+        if (!r)
+            return;
+        if (pmcore::isEmptyRect(area))
+            r->widget->update();
+        else
+            r->widget->update(toQRect(area, w.cy()));
+    }
+
+    // ---- Fonts ----
+
+    LONG textWidth(const pmcore::FontSpec& font, const std::string& text) override
+    {
+        QFontMetrics m(toQFont(font));
+        return m.horizontalAdvance(QString::fromUtf8(text.data(), int(text.size())));
+    }
+
+    pmcore::FontMetrics fontMetrics(const pmcore::FontSpec& font) override
+    {
+        QFontMetrics m(toQFont(font));
+        pmcore::FontMetrics fm;
+        fm.ascent = m.ascent();
+        fm.descent = m.descent();
+        fm.height = m.ascent() + m.descent();
+        fm.averageWidth = m.averageCharWidth();
+        fm.externalLeading = m.leading();
+        return fm;
+    }
+
+    // ---- Event loop ----
+
+    void waitForEvents(int timeoutMs) override
+    {
+        if (timeoutMs == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
+        }
+        QTimer wakeTimer;
+        wakeTimer.setSingleShot(true);
+        if (timeoutMs > 0)
+            wakeTimer.start(timeoutMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+
+    void wake() override
+    {
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            d->wakeUp();
+    }
+
+    // ---- Screen, pointer, sound ----
+
+    RECTL screenRect() override
+    {
+        QScreen* s = QGuiApplication::primaryScreen();
+        QRect g = s ? s->virtualGeometry() : QRect(0, 0, 800, 600);
+        return RECTL{0, 0, g.width(), g.height()};
+    }
+
+    POINTL pointerPos() override
+    {
+        return fromQPoint(QCursor::pos(), screenHeight());
+    }
+
+    void setPointerPos(POINTL p) override
+    {
+        QCursor::setPos(toQPoint(p, screenHeight()));
+    }
+
+    void setPointer(pmcore::PointerShape shape) override
+    {
+        Qt::CursorShape c = Qt::ArrowCursor;
+        switch (shape) {
+        case pmcore::PointerShape::Arrow: c = Qt::ArrowCursor; break;
+        case pmcore::PointerShape::Text: c = Qt::IBeamCursor; break;
+        case pmcore::PointerShape::Wait: c = Qt::WaitCursor; break;
+        case pmcore::PointerShape::Move: c = Qt::SizeAllCursor; break;
+        case pmcore::PointerShape::SizeNWSE: c = Qt::SizeFDiagCursor; break;
+        case pmcore::PointerShape::SizeNESW: c = Qt::SizeBDiagCursor; break;
+        case pmcore::PointerShape::SizeWE: c = Qt::SizeHorCursor; break;
+        case pmcore::PointerShape::SizeNS: c = Qt::SizeVerCursor; break;
+        case pmcore::PointerShape::Illegal: c = Qt::ForbiddenCursor; break;
+        }
+        // The pointer is the program's, over all its windows, as PM's WinSetPointer.
+        if (QGuiApplication::overrideCursor())
+            QGuiApplication::changeOverrideCursor(QCursor(c));
+        else
+            QGuiApplication::setOverrideCursor(QCursor(c));
+    }
+
+    void beep(ULONG, ULONG) override
+    {
+        QApplication::beep();
+    }
+
+private:
+    QWidget* objectHolder_ = nullptr;
+    NativeInputFilter filter_;
+};
+
+QtDriver* theDriver = nullptr;
+
+}  // namespace
+
+void registerNativeClass(PCSZ className, NativeFactory factory)
+{
+    if (className)
+        nativeFactories()[className] = std::move(factory);
+}
+
+QWidget* nativeWidget(HWND hwnd)
+{
+    return theDriver ? theDriver->widgetOf(hwnd) : nullptr;
+}
+
+HWND windowOfWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        QVariant v = w->property("pmHwnd");
+        if (v.isValid())
+            return HWND(v.toUInt());
+    }
+    return NULLHANDLE;
+}
+
+}  // namespace pmqt
+
+namespace pmcore {
+
+Driver* makeDefaultDriver()
+{
+    if (!pmqt::theDriver)
+        pmqt::theDriver = new pmqt::QtDriver;
+    return pmqt::theDriver;
+}
+
+}  // namespace pmcore
