@@ -343,6 +343,7 @@ public:
         QApplication::setQuitOnLastWindowClosed(false);
         QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                          [](QSessionManager&) { pmcore::deliverQuitRequest(); });
+        offscreen_ = QGuiApplication::platformName() == "offscreen";
         objectHolder_ = new QWidget;
         objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
     }
@@ -467,7 +468,8 @@ public:
     void activate(Window& topLevel) override
     {
         if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
-            wd->raise();
+            if (!offscreen_)
+                wd->raise();
             wd->activateWindow();
         }
     }
@@ -533,7 +535,8 @@ public:
             if (visible)
                 wd->show();
         }
-        wd->raise();
+        if (!offscreen_)
+            wd->raise();
         wd->activateWindow();
     }
 
@@ -741,6 +744,7 @@ public:
 
 private:
     QWidget* objectHolder_ = nullptr;
+    bool offscreen_ = false;  // Qt's offscreen platform cannot raise windows (and says so)
     NativeInputFilter filter_;
 };
 

@@ -1,0 +1,307 @@
+// Painting: PM's box and rectangle rules, the colour table, text extents and word breaks, and
+// the coordinate flip.
+#include "fixture.h"
+#include "platform/core/flip.h"
+#include "platform/core/font.h"
+
+using namespace pltest;
+
+namespace {
+
+constexpr ULONG White = 0xFFFFFF;
+constexpr ULONG Red = 0xFF0000;
+
+struct PixelCase {
+    const char* name;
+    LONG x, y;
+    ULONG expected;
+};
+
+void expectPixels(HWND w, const std::vector<PixelCase>& cases)
+{
+    for (const PixelCase& c : cases)
+        EXPECT_EQ(pmtest::pixel(w, c.x, c.y), c.expected)
+            << c.name << " at (" << c.x << ", " << c.y << ")";
+}
+
+// The bounding box of the pixels that are not white, or an empty rectangle.
+RECTL inkBounds(HWND w, const RECTL& area)
+{
+    RECTL ink{0, 0, 0, 0};
+    bool any = false;
+    for (LONG y = area.yBottom; y < area.yTop; ++y)
+        for (LONG x = area.xLeft; x < area.xRight; ++x)
+            if (pmtest::pixel(w, x, y) != White) {
+                if (!any)
+                    ink = RECTL{x, y, x + 1, y + 1};
+                ink.xLeft = std::min(ink.xLeft, x);
+                ink.yBottom = std::min(ink.yBottom, y);
+                ink.xRight = std::max(ink.xRight, x + 1);
+                ink.yTop = std::max(ink.yTop, y + 1);
+                any = true;
+            }
+    return ink;
+}
+
+class PaintTest : public LayerTest {
+protected:
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        w = makeTopLevel(50, 50, 240, 120);
+        pmtest::runUntilIdle();
+        ps = WinGetPS(w);
+        RECTL all{0, 0, 240, 120};
+        WinFillRect(ps, &all, CLR_WHITE);
+    }
+    void TearDown() override
+    {
+        WinReleasePS(ps);
+        LayerTest::TearDown();
+    }
+    HWND w = NULLHANDLE;
+    HPS ps = NULLHANDLE;
+};
+
+}  // namespace
+
+TEST_F(PaintTest, BoxIncludesBothCornersInOutlineAndFill)
+{
+    GpiSetColor(ps, CLR_RED);
+    POINTL from{2, 3}, to{10, 8};
+    GpiMove(ps, &from);
+    GpiBox(ps, DRO_OUTLINE, &to, 0, 0);
+    expectPixels(w, {
+                        {"lower left corner", 2, 3, Red},
+                        {"upper right corner", 10, 8, Red},
+                        {"lower right corner", 10, 3, Red},
+                        {"upper left corner", 2, 8, Red},
+                        {"inside the outline", 5, 5, White},
+                        {"right of the box", 11, 8, White},
+                        {"above the box", 10, 9, White},
+                        {"left of the box", 1, 3, White},
+                        {"below the box", 2, 2, White},
+                    });
+    POINTL from2{20, 3}, to2{12, 8};  // corners given the other way round
+    GpiMove(ps, &from2);
+    GpiBox(ps, DRO_FILL, &to2, 0, 0);
+    expectPixels(w, {
+                        {"filled lower left", 12, 3, Red},
+                        {"filled upper right", 20, 8, Red},
+                        {"filled inside", 16, 5, Red},
+                        {"right of the fill", 21, 5, White},
+                        {"above the fill", 16, 9, White},
+                    });
+}
+
+TEST_F(PaintTest, FillRectLeavesOutItsRightColumnAndTopRow)
+{
+    RECTL r{2, 3, 10, 8};
+    WinFillRect(ps, &r, CLR_RED);
+    expectPixels(w, {
+                        {"lower left", 2, 3, Red},
+                        {"last column and row inside", 9, 7, Red},
+                        {"right column", 10, 5, White},
+                        {"top row", 5, 8, White},
+                        {"left of it", 1, 5, White},
+                        {"below it", 5, 2, White},
+                    });
+}
+
+TEST_F(PaintTest, ColourTableAndIndicesOutsideIt)
+{
+    struct ColourCase {
+        LONG index;
+        ULONG rgb;
+    };
+    const std::vector<ColourCase> table = {
+        {CLR_TRUE, 0xFFFFFF},     {CLR_DEFAULT, 0x000000},  {CLR_WHITE, 0xFFFFFF},
+        {CLR_BLACK, 0x000000},    {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
+        {CLR_RED, 0xFF0000},      {CLR_PINK, 0xFF00FF},     {CLR_GREEN, 0x00FF00},
+        {CLR_CYAN, 0x00FFFF},     {CLR_YELLOW, 0xFFFF00},   {CLR_NEUTRAL, 0x000000},
+        {CLR_DARKGRAY, 0x808080}, {CLR_DARKBLUE, 0x000080}, {CLR_DARKRED, 0x800000},
+        {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000}, {CLR_DARKCYAN, 0x008080},
+        {CLR_BROWN, 0x808000},    {CLR_PALEGRAY, 0xCCCCCC},
+        // Outside the table: the calendar file may hold any number.
+        {-5, 0x000000}, {16, 0x000000}, {-1000000, 0x000000}, {2147483647, 0x000000},
+    };
+    LONG x = 0;
+    for (const ColourCase& c : table) {
+        RECTL r{x, 0, x + 2, 2};
+        WinFillRect(ps, &r, c.index);
+        EXPECT_EQ(pmtest::pixel(w, x, 0), c.rgb) << "colour index " << c.index;
+        x += 2;
+    }
+}
+
+TEST_F(PaintTest, QueryExtentIsTheOneLineBoxAtTheTopLeftAndHoldsTheInk)
+{
+    RECTL area{20, 10, 200, 100};
+    RECTL extent = area;
+    LONG n = WinDrawText(ps, -1, "Hedge", &extent, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(extent.xLeft, area.xLeft);
+    EXPECT_EQ(extent.yTop, area.yTop);
+    EXPECT_GT(extent.xRight - extent.xLeft, 20);
+    EXPECT_GT(extent.yTop - extent.yBottom, 8);
+    EXPECT_EQ(inkBounds(w, RECTL{0, 0, 240, 120}).xRight, 0) << "measuring draws nothing";
+
+    RECTL draw = area;
+    WinDrawText(ps, -1, "Hedge", &draw, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_TOP);
+    RECTL ink = inkBounds(w, RECTL{0, 0, 240, 120});
+    EXPECT_GE(ink.xLeft, extent.xLeft);
+    EXPECT_LE(ink.xRight, extent.xRight);
+    EXPECT_GE(ink.yBottom, extent.yBottom);
+    EXPECT_LE(ink.yTop, extent.yTop);
+    EXPECT_GT(ink.yTop, extent.yTop - 6) << "top aligned: the letters reach up to the top";
+
+    RECTL wide = area;
+    WinDrawText(ps, -1, "Hedge Hedge", &wide, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT);
+    EXPECT_GT(wide.xRight, extent.xRight);
+}
+
+TEST_F(PaintTest, AlignmentPlacesTheTextInsideTheRectangle)
+{
+    RECTL area{20, 10, 200, 100};
+    RECTL extent = area;
+    WinDrawText(ps, -1, "Mid", &extent, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT);
+    LONG width = extent.xRight - extent.xLeft;
+
+    RECTL r = area;
+    WinDrawText(ps, -1, "Mid", &r, CLR_BLACK, CLR_WHITE, DT_RIGHT | DT_BOTTOM);
+    RECTL ink = inkBounds(w, RECTL{0, 0, 240, 120});
+    EXPECT_LE(ink.xRight, area.xRight);
+    EXPECT_GE(ink.xLeft, area.xRight - width);
+    EXPECT_GE(ink.yBottom, area.yBottom);
+    EXPECT_LT(ink.yBottom, area.yBottom + 6) << "bottom aligned";
+
+    WinFillRect(ps, &area, CLR_WHITE);
+    r = area;
+    WinDrawText(ps, -1, "Mid", &r, CLR_BLACK, CLR_WHITE, DT_CENTER | DT_VCENTER);
+    ink = inkBounds(w, RECTL{0, 0, 240, 120});
+    LONG inkMiddle = (ink.xLeft + ink.xRight) / 2;
+    EXPECT_NEAR(inkMiddle, (area.xLeft + area.xRight) / 2, 3);
+    LONG inkVertical = (ink.yBottom + ink.yTop) / 2;
+    EXPECT_NEAR(inkVertical, (area.yBottom + area.yTop) / 2, 4);
+
+    RECTL erase{100, 100, 140, 115};
+    WinDrawText(ps, 0, "", &erase, CLR_BLACK, CLR_RED, DT_ERASERECT);
+    EXPECT_EQ(pmtest::pixel(w, 100, 100), Red) << "DT_ERASERECT fills with the background";
+    EXPECT_EQ(pmtest::pixel(w, 140, 100), White);
+}
+
+TEST_F(PaintTest, WordBreakDrawsTheWholeWordsThatFitOnOneLine)
+{
+    const char* text = "alpha beta gamma";
+    RECTL probe{0, 0, 1000, 100};
+    WinDrawText(ps, -1, "alpha beta", &probe, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT);
+    LONG twoWords = probe.xRight - probe.xLeft;
+
+    struct Case {
+        const char* name;
+        LONG width;
+        LONG expectedCount;
+    };
+    const std::vector<Case> cases = {
+        {"room for two words", twoWords + 2, 11},  // the blank after "beta" counts as drawn
+        {"room for all", 1000, 16},
+        {"not even the first word", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECTL clear{0, 0, 240, 120};
+        WinFillRect(ps, &clear, CLR_WHITE);
+        RECTL r{10, 20, 10 + c.width, 60};
+        EXPECT_EQ(WinDrawText(ps, -1, text, &r, CLR_BLACK, CLR_WHITE, DT_WORDBREAK | DT_TOP),
+                  c.expectedCount);
+        RECTL ink = inkBounds(w, clear);
+        if (c.expectedCount == 0)
+            EXPECT_EQ(ink.xRight, 0) << "nothing drawn";
+        else
+            EXPECT_LE(ink.xRight, 10 + std::min<LONG>(c.width, 240));
+    }
+    RECTL clear{0, 0, 240, 120};
+    WinFillRect(ps, &clear, CLR_WHITE);
+    RECTL r{10, 20, 10 + twoWords + 2, 60};
+    WinDrawText(ps, -1, text, &r, CLR_BLACK, CLR_WHITE, DT_WORDBREAK | DT_TOP);
+    EXPECT_GT(inkBounds(w, clear).xRight, 10 + twoWords - 8) << "\"beta\" is drawn";
+}
+
+TEST_F(PaintTest, PolygonsAreFilledWithoutOutline)
+{
+    GpiSetColor(ps, CLR_RED);
+    POINTL triangle[] = {{10, 10}, {40, 10}, {10, 40}};
+    POINTL square[] = {{60, 10}, {80, 10}, {80, 30}, {60, 30}};
+    POLYGON polys[] = {{3, triangle}, {4, square}};
+    GpiPolygons(ps, 2, polys, POLYGON_NOBOUNDARY | POLYGON_WINDING, 0);
+    expectPixels(w, {
+                        {"inside the triangle", 15, 15, Red},
+                        {"beyond its diagonal", 35, 35, White},
+                        {"inside the square", 70, 20, Red},
+                        {"between them", 50, 20, White},
+                    });
+}
+
+TEST_F(PaintTest, PaintingIsClippedToTheInvalidRegion)
+{
+    RECTL invalid{0, 0, 20, 20};
+    WinInvalidateRect(w, &invalid, FALSE);
+    RECTL bounds{};
+    recorder().handlers[WM_PAINT] = [&](HWND hwnd, MPARAM, MPARAM) {
+        HPS paint = WinBeginPaint(hwnd, NULLHANDLE, &bounds);
+        RECTL all{0, 0, 240, 120};
+        WinFillRect(paint, &all, CLR_RED);
+        WinEndPaint(paint);
+        return MRVOID;
+    };
+    pmtest::runUntilIdle();
+    EXPECT_EQ(bounds.xRight, 20);
+    EXPECT_EQ(bounds.yTop, 20);
+    EXPECT_EQ(pmtest::pixel(w, 19, 19), Red);
+    EXPECT_EQ(pmtest::pixel(w, 20, 5), White) << "outside the invalid region nothing changes";
+}
+
+TEST_F(PaintTest, ThePmOriginIsTheBottomLeftOfTheShownWindow)
+{
+    RECTL corner{0, 0, 1, 1};
+    WinFillRect(ps, &corner, CLR_RED);
+    LONG width = 0, height = 0;
+    std::vector<ULONG> shown = pmtest::grab(w, &width, &height);
+    ASSERT_EQ(width, 240);
+    ASSERT_EQ(height, 120);
+    EXPECT_EQ(shown[size_t((height - 1) * width)], Red) << "the bottom row of the display";
+    EXPECT_EQ(shown[0], White);
+}
+
+TEST(CoordinateFlip, EdgeRows)
+{
+    using pmcore::DisplayRect;
+    struct Case {
+        const char* name;
+        RECTL pm;
+        LONG height;
+        DisplayRect display;
+    };
+    const std::vector<Case> cases = {
+        {"whole container", {0, 0, 200, 100}, 100, {0, 0, 200, 100}},
+        {"bottom row", {0, 0, 10, 1}, 100, {0, 99, 10, 1}},
+        {"top row", {0, 99, 10, 100}, 100, {0, 0, 10, 1}},
+        {"lower left block", {5, 0, 15, 10}, 100, {5, 90, 10, 10}},
+        {"below the container", {0, -10, 10, 0}, 100, {0, 100, 10, 10}},
+        {"above the container", {0, 100, 10, 120}, 100, {0, -20, 10, 20}},
+        {"empty rectangle", {7, 30, 7, 30}, 100, {7, 70, 0, 0}},
+        {"zero-height container", {0, 0, 4, 4}, 0, {0, -4, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pmcore::flipRect(c.pm, c.height), c.display) << c.name;
+        // The flip is its own inverse.
+        DisplayRect d = c.display;
+        RECTL back{d.x, d.y, d.x + d.width, d.y + d.height};
+        DisplayRect twice = pmcore::flipRect(back, c.height);
+        EXPECT_EQ((RECTL{twice.x, twice.y, twice.x + twice.width, twice.y + twice.height}.yBottom),
+                  c.pm.yBottom)
+            << c.name << " flipped back";
+    }
+    EXPECT_EQ(pmcore::flipPoint(POINTL{3, 0}, 100).y, 99);
+    EXPECT_EQ(pmcore::flipPoint(POINTL{3, 99}, 100).y, 0);
+}
