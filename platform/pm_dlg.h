@@ -15,8 +15,26 @@ constexpr ULONG DID_OK = 1;
 constexpr ULONG DID_CANCEL = 2;
 constexpr ULONG DID_ERROR = 0xffff;
 
+// WM_QUERYDLGCODE answers: what kind of control a window is and which keys it keeps for
+// itself, so that the dialog manager leaves those keys to it.
+constexpr ULONG DLGC_ENTRYFIELD = 0x0001;
+constexpr ULONG DLGC_BUTTON = 0x0002;
+constexpr ULONG DLGC_RADIOBUTTON = 0x0004;
+constexpr ULONG DLGC_STATIC = 0x0008;
+constexpr ULONG DLGC_DEFAULT = 0x0010;     // a push button with BS_DEFAULT
+constexpr ULONG DLGC_PUSHBUTTON = 0x0020;
+constexpr ULONG DLGC_CHECKBOX = 0x0040;
+constexpr ULONG DLGC_SCROLLBAR = 0x0080;
+constexpr ULONG DLGC_MENU = 0x0100;
+constexpr ULONG DLGC_TABONCLICK = 0x0200;
+constexpr ULONG DLGC_MLE = 0x0400;
+constexpr ULONG DLGC_WANTENTER = 0x0800;   // Enter stays with the control (list box, MLE)
+constexpr ULONG DLGC_WANTARROWS = 0x1000;  // arrow keys stay with the control
+
 // Builds dialog id from the registered templates, sends WM_INITDLG, shows it, disables the
 // owner's top-level window and runs a nested loop until WinDismissDlg; returns its value.
+// DID_ERROR when the template is unknown. A dialog is a frame window (WC_FRAME) with the
+// template's frame controls; its procedure is proc and WinDefDlgProc passes on to the frame's.
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, HMODULE resources, ULONG id,
                 PVOID createParams);
 HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE resources, ULONG id,
@@ -223,6 +241,17 @@ struct VSCDATA {
     USHORT usColumnCount;
 };
 
+// Dialog navigation as the dialog manager does it (controls only, never frame controls).
+constexpr ULONG EDI_FIRSTTABITEM = 0;
+constexpr ULONG EDI_LASTTABITEM = 1;
+constexpr ULONG EDI_NEXTTABITEM = 2;
+constexpr ULONG EDI_PREVTABITEM = 3;
+constexpr ULONG EDI_FIRSTGROUPITEM = 4;
+constexpr ULONG EDI_LASTGROUPITEM = 5;
+constexpr ULONG EDI_NEXTGROUPITEM = 6;
+constexpr ULONG EDI_PREVGROUPITEM = 7;
+HWND WinEnumDlgItem(HWND dialog, HWND item, ULONG code);
+
 // ---- Dialog templates ------------------------------------------------------------------------
 // A presentation parameter of a template: a font text (PP_FONTNAMESIZE) or a colour value.
 struct TemplatePresParam {
@@ -230,9 +259,11 @@ struct TemplatePresParam {
     std::string text;  // for PP_FONTNAMESIZE
     LONG value = 0;    // for colours (an index for the ...INDEX ids, else 0xRRGGBB)
 };
-// One control. Positions and sizes are in dialog units, y upwards from the dialog's lower left;
-// a dialog unit is a quarter of the dialog font's average character width across and an eighth
-// of its height up.
+// One control. Positions and sizes are in dialog units, y upwards from the lower left of the
+// dialog's inner area (inside its border, below its title bar); a dialog unit is a quarter of
+// the dialog font's average character width across and an eighth of its height up. Controls
+// are created in template order: the first is the first in tab order. Static text aligns with
+// DT_LEFT, DT_CENTER or DT_RIGHT (and DT_VCENTER, DT_WORDBREAK, DT_MNEMONIC) in its style.
 struct DlgControlTemplate {
     PCSZ className = nullptr;  // WC_BUTTON, WC_STATIC, ...
     ULONG id = 0;
@@ -252,7 +283,7 @@ struct DlgTemplate {
     ULONG style = 0;       // FS_ and WS_ styles of the dialog frame
     SHORT x = 0;
     SHORT y = 0;
-    SHORT cx = 0;
+    SHORT cx = 0;          // the inner area in dialog units; the frame controls come outside
     SHORT cy = 0;
     std::string font;      // the dialog's PP_FONTNAMESIZE; empty for the layer's default
     std::vector<DlgControlTemplate> controls;
@@ -260,6 +291,23 @@ struct DlgTemplate {
 // Makes a dialog template known under its id for WinDlgBox and WinLoadDlg.
 void registerDialogTemplate(const DlgTemplate& dialog);
 const DlgTemplate* findDialogTemplate(ULONG id);
+// Dialog units to pixels in a font (a PP_FONTNAMESIZE text; empty: the layer's default).
+LONG dialogUnitsToPixelsX(const std::string& font, LONG units);
+LONG dialogUnitsToPixelsY(const std::string& font, LONG units);
+
+// ---- Palettes of fonts and colours -----------------------------------------------------------
+// The layer's font palette (every installed family in a point size, as PM font texts) and
+// colour palette (the colour table). The system menu of every frame offers them; dragging an
+// entry onto a window of the program sets its PP_FONTNAMESIZE or, for a colour, its
+// PP_BACKGROUNDCOLORINDEX (PP_FOREGROUNDCOLORINDEX with Ctrl held), which sends the window
+// WM_PRESPARAMCHANGED.
+constexpr USHORT SC_FONTPALETTE = 0x8101;    // WM_SYSCOMMAND: open the font palette
+constexpr USHORT SC_COLORPALETTE = 0x8102;   // WM_SYSCOMMAND: open the colour palette
+inline constexpr PCSZ SZ_FONTPALETTEITEM = "~Fonts...";
+inline constexpr PCSZ SZ_COLORPALETTEITEM = "~Colors...";
+// Opens (or raises) the palette; FALSE when it cannot be shown.
+BOOL WinOpenFontPalette(HWND owner);
+BOOL WinOpenColorPalette(HWND owner);
 
 // ---- The standard file dialog ----------------------------------------------------------------
 constexpr ULONG CCHMAXPATH = 4096;  // this system's longest path, with its terminating zero

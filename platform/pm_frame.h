@@ -106,6 +106,13 @@ constexpr ULONG MIS_BREAK = 0x0400;
 constexpr ULONG MIA_CHECKED = 0x2000;
 constexpr ULONG MIA_DISABLED = 0x4000;
 constexpr ULONG MIA_HILITED = 0x8000;
+// Menu window styles.
+constexpr ULONG MS_ACTIONBAR = 0x0001;    // items side by side: a frame's action bar
+constexpr ULONG MS_TITLEBUTTON = 0x0002;  // one item drawn as a button: the system menu
+constexpr ULONG MIT_END = 0xffff;         // MENUITEM.iPosition: after the last item
+constexpr ULONG MIT_NONE = 0xffff;        // no such item
+constexpr ULONG MIT_ERROR = 0xffff;
+constexpr ULONG MIT_MEMERROR = 0xfffe;
 constexpr ULONG MM_INSERTITEM = 0x0180;
 constexpr ULONG MM_DELETEITEM = 0x0181;
 constexpr ULONG MM_QUERYITEM = 0x0182;
@@ -114,6 +121,28 @@ constexpr ULONG MM_QUERYITEMATTR = 0x0193;
 constexpr ULONG MM_SETITEMTEXT = 0x018E;
 constexpr ULONG MM_QUERYITEMCOUNT = 0x0184;
 constexpr ULONG MM_SELECTITEM = 0x018A;
+constexpr ULONG MM_ITEMPOSITIONFROMID = 0x0190;
+constexpr ULONG MM_ITEMIDFROMPOSITION = 0x0191;
+constexpr ULONG MM_QUERYITEMTEXT = 0x018B;
+constexpr ULONG MM_QUERYITEMTEXTLENGTH = 0x018C;
+constexpr ULONG MM_QUERYITEMRECT = 0x0194;  // mp1 id, TRUE for submenus; mp2 RECTL* in the menu
+
+// One menu item, as MM_INSERTITEM (mp1 the item, mp2 its text) and MM_QUERYITEM (mp1 id and
+// TRUE to look in submenus, mp2 the item to fill) exchange it.
+struct MENUITEM {
+    SHORT iPosition;
+    USHORT afStyle;      // MIS_
+    USHORT afAttribute;  // MIA_
+    USHORT id;
+    HWND hwndSubMenu;
+    ULONG hItem;
+};
+typedef MENUITEM* PMENUITEM;
+
+// An item the layer adds to every system menu, after Close; choosing it calls action with the
+// frame (the font and colour palettes hook in here).
+using SystemMenuAction = void (*)(HWND frame);
+void addSystemMenuItem(const std::string& text, USHORT id, SystemMenuAction action);
 
 // A menu template: items with "~" before the mnemonic letter, submenus and separators.
 struct MenuItemTemplate {

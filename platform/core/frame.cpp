@@ -1,0 +1,608 @@
+// The frame window (WC_FRAME): WinCreateStdWindow, the layout of the frame controls it holds,
+// WinCalcFrameRect, the sizing border, and the minimised / maximised state with the restore
+// rectangle, which the layer keeps itself so that queries are exact under any window manager.
+#include "platform/core/frame.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/core/driver.h"
+#include "platform/core/menu.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/window.h"
+
+namespace pmcore {
+
+namespace {
+
+// The smallest frame the sizing border makes: room for the title row's buttons.
+constexpr LONG MinTrackWidth = 120;
+constexpr LONG MinTrackHeight = 40;
+// How far along an edge from a corner a press sizes both edges of that corner.
+constexpr LONG CornerReach = 16;
+
+// One move or size of a frame at a time: the frame, which edges follow the pointer (TF_MOVE:
+// all four), where the pointer and the frame were when it began, the window that holds the
+// pointer capture, and whether a button press (rather than the release) ends it, as after
+// Move or Size from the system menu.
+struct FrameTrack {
+    HWND frame = NULLHANDLE;
+    HWND captor = NULLHANDLE;
+    ULONG edges = 0;
+    POINTL start{};  // desktop
+    RECTL startRect{};
+    bool endsOnPress = false;
+};
+FrameTrack track;
+
+HWND childWithId(HWND frame, ULONG id)
+{
+    Window* w = findWindow(frame);
+    if (!w)
+        return NULLHANDLE;
+    for (HWND c : w->children)
+        if (Window* cw = findWindow(c); cw && cw->id == id && !cw->destroying)
+            return c;
+    return NULLHANDLE;
+}
+
+ULONG frameStyleFromFlags(ULONG fl)
+{
+    ULONG fs = 0;
+    if (fl & FCF_SIZEBORDER)
+        fs |= FS_SIZEBORDER;
+    else if (fl & FCF_DLGBORDER)
+        fs |= FS_DLGBORDER;
+    else if (fl & FCF_BORDER)
+        fs |= FS_BORDER;
+    if (fl & FCF_TASKLIST)
+        fs |= FS_TASKLIST;
+    if (fl & FCF_ICON)
+        fs |= FS_ICON;
+    if (fl & FCF_AUTOICON)
+        fs |= FS_AUTOICON;
+    if (fl & FCF_SYSMODAL)
+        fs |= FS_SYSMODAL;
+    return fs;
+}
+
+// Which edges of the frame a press at p (frame coordinates) on its border takes.
+ULONG edgesAt(HWND frame, POINTL p)
+{
+    Window* w = findWindow(frame);
+    if (!w || !(w->style & FS_SIZEBORDER) || w->frame.maximized)
+        return 0;
+    LONG b = frameBorderWidth(frame);
+    LONG cx = w->cx(), cy = w->cy();
+    bool left = p.x < b, right = p.x >= cx - b, bottom = p.y < b, top = p.y >= cy - b;
+    if (!(left || right || bottom || top))
+        return 0;
+    ULONG e = 0;
+    if (left || ((bottom || top) && p.x < CornerReach))
+        e |= TF_LEFT;
+    if (right || ((bottom || top) && p.x >= cx - CornerReach))
+        e |= TF_RIGHT;
+    if (bottom || ((left || right) && p.y < CornerReach))
+        e |= TF_BOTTOM;
+    if (top || ((left || right) && p.y >= cy - CornerReach))
+        e |= TF_TOP;
+    return e;
+}
+
+POINTL toDesktop(HWND hwnd, MPARAM mp1)
+{
+    POINTL p{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+    return p;
+}
+
+void pointerForEdges(ULONG e)
+{
+    LONG id = SPTR_ARROW;
+    bool h = e & (TF_LEFT | TF_RIGHT), v = e & (TF_TOP | TF_BOTTOM);
+    if (h && v)
+        id = ((e & TF_LEFT) != 0) == ((e & TF_TOP) != 0) ? SPTR_SIZENWSE : SPTR_SIZENESW;
+    else if (h)
+        id = SPTR_SIZEWE;
+    else if (v)
+        id = SPTR_SIZENS;
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, id, FALSE));
+}
+
+MRESULT onButton1Down(HWND hwnd, MPARAM mp1)
+{
+    if (frameTrackMouse(hwnd, WM_BUTTON1DOWN, mp1))
+        return MRFROMLONG(TRUE);
+    POINTL p{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
+    if (ULONG e = edgesAt(hwnd, p))
+        beginFrameTrack(hwnd, hwnd, e, toDesktop(hwnd, mp1), false);
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT onMouseMove(HWND hwnd, MPARAM mp1)
+{
+    if (frameTrackMouse(hwnd, WM_MOUSEMOVE, mp1))
+        return MRFROMLONG(TRUE);
+    POINTL p{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
+    pointerForEdges(edgesAt(hwnd, p));
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT onSysCommand(HWND hwnd, USHORT cmd)
+{
+    switch (cmd) {
+    case SC_CLOSE:
+        WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+        break;
+    case SC_MINIMIZE:
+        WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+        break;
+    case SC_MAXIMIZE:
+        WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ACTIVATE);
+        break;
+    case SC_RESTORE:
+        WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
+        break;
+    case SC_MOVE:
+    case SC_SIZE: {
+        Window* w = findWindow(hwnd);
+        if (!w || w->frame.maximized || w->frame.minimized)
+            break;
+        if (cmd == SC_SIZE && !(w->style & FS_SIZEBORDER))
+            break;
+        POINTL p{};
+        WinQueryPointerPos(HWND_DESKTOP, &p);
+        beginFrameTrack(hwnd, hwnd, cmd == SC_MOVE ? TF_MOVE : TF_RIGHT | TF_BOTTOM, p, true);
+        WinSetFocus(HWND_DESKTOP, hwnd);
+        break;
+    }
+    }
+    return MRVOID;
+}
+
+MRESULT onPaint(HWND hwnd)
+{
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    drawFrameBorder(hps, hwnd);
+    WinEndPaint(hps);
+    return MRVOID;
+}
+
+// Forwards a message the frame leaves to its client (WM_CLOSE, WM_COMMAND, WM_HELP).
+MRESULT toClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (HWND client = childWithId(hwnd, FID_CLIENT))
+        return WinSendMsg(client, msg, mp1, mp2);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void repaintTitle(HWND hwnd)
+{
+    if (HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
+        WinInvalidateRect(title, nullptr, FALSE);
+}
+
+// An activated frame gives the keyboard focus to its client, unless it is inside already.
+MRESULT onActivate(HWND hwnd, MPARAM mp1)
+{
+    repaintTitle(hwnd);
+    if (SHORT1FROMMP(mp1) && !WinIsChild(WinQueryFocus(HWND_DESKTOP), hwnd)) {
+        HWND client = childWithId(hwnd, FID_CLIENT);
+        WinSetFocus(HWND_DESKTOP, client ? client : hwnd);
+    }
+    return MRVOID;
+}
+
+MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_PAINT:
+        return onPaint(hwnd);
+    case WM_SIZE:
+        layoutFrame(hwnd);
+        return MRVOID;
+    case WM_UPDATEFRAME:
+        layoutFrame(hwnd);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return MRFROMLONG(TRUE);
+    case WM_ADJUSTWINDOWPOS:
+        // The core has applied a minimise, maximise or restore by now: the buttons change.
+        if (HWND mm = childWithId(hwnd, FID_MINMAX))
+            WinInvalidateRect(mm, nullptr, FALSE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CLOSE:
+    case WM_COMMAND:
+    case WM_HELP:
+    case WM_CONTROL:
+        return toClient(hwnd, msg, mp1, mp2);
+    case WM_SYSCOMMAND:
+        return onSysCommand(hwnd, USHORT(SHORT1FROMMP(mp1)));
+    case WM_ACTIVATE:
+        return onActivate(hwnd, mp1);
+    case WM_SETWINDOWPARAMS: {
+        MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        repaintTitle(hwnd);
+        return r;
+    }
+    case WM_CHAR:
+        if (frameTrackKey(hwnd, mp1, mp2) || menuFrameKey(hwnd, mp1, mp2))
+            return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1DOWN:
+        return onButton1Down(hwnd, mp1);
+    case WM_MOUSEMOVE:
+        return onMouseMove(hwnd, mp1);
+    case WM_BUTTON1UP:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+        if (frameTrackMouse(hwnd, msg, mp1))
+            return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY:
+        if (track.frame == hwnd)
+            endFrameTrack(false);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+void beginFrameTrack(HWND frame, HWND captor, ULONG edges, POINTL startDesktop, bool endsOnPress)
+{
+    Window* w = findWindow(frame);
+    if (!w)
+        return;
+    track = FrameTrack{frame, captor, edges, startDesktop, w->rect, endsOnPress};
+    WinSetCapture(HWND_DESKTOP, captor);
+}
+
+void endFrameTrack(bool cancel)
+{
+    if (!track.frame)
+        return;
+    FrameTrack t = track;
+    track = FrameTrack{};
+    if (cancel)
+        WinSetWindowPos(t.frame, NULLHANDLE, t.startRect.xLeft, t.startRect.yBottom,
+                        t.startRect.xRight - t.startRect.xLeft, t.startRect.yTop - t.startRect.yBottom,
+                        SWP_MOVE | SWP_SIZE);
+    if (WinQueryCapture(HWND_DESKTOP) == t.captor)
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+}
+
+// Moves the tracked edges by (dx, dy) from where the track began.
+static void trackTo(LONG dx, LONG dy)
+{
+    RECTL r = track.startRect;
+    if (track.edges == TF_MOVE) {
+        r = RECTL{r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
+    } else {
+        if (track.edges & TF_LEFT)
+            r.xLeft = std::min(r.xLeft + dx, r.xRight - MinTrackWidth);
+        if (track.edges & TF_RIGHT)
+            r.xRight = std::max(r.xRight + dx, r.xLeft + MinTrackWidth);
+        if (track.edges & TF_BOTTOM)
+            r.yBottom = std::min(r.yBottom + dy, r.yTop - MinTrackHeight);
+        if (track.edges & TF_TOP)
+            r.yTop = std::max(r.yTop + dy, r.yBottom + MinTrackHeight);
+    }
+    WinSetWindowPos(track.frame, NULLHANDLE, r.xLeft, r.yBottom, r.xRight - r.xLeft,
+                    r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+}
+
+bool frameTrackMouse(HWND hwnd, ULONG msg, MPARAM mp1)
+{
+    if (!track.frame || hwnd != track.captor)
+        return false;
+    POINTL now = toDesktop(hwnd, mp1);
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        if (track.edges != TF_MOVE)
+            pointerForEdges(track.edges);
+        trackTo(now.x - track.start.x, now.y - track.start.y);
+        return true;
+    case WM_BUTTON1UP:
+        if (!track.endsOnPress)
+            endFrameTrack(false);
+        return true;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+        if (track.endsOnPress)
+            endFrameTrack(false);
+        return true;
+    }
+    return false;
+}
+
+bool frameTrackKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+    if (!track.frame || track.frame != hwnd)
+        return false;
+    USHORT fl = USHORT(SHORT1FROMMP(mp1));
+    if (fl & KC_KEYUP)
+        return true;
+    USHORT vk = (fl & KC_VIRTUALKEY) ? USHORT(SHORT2FROMMP(mp2)) : 0;
+    constexpr LONG Step = 8;
+    Window* w = findWindow(hwnd);
+    LONG dx = w->rect.xLeft - track.startRect.xLeft;
+    LONG dy = w->rect.yBottom - track.startRect.yBottom;
+    if (track.edges != TF_MOVE) {
+        dx = w->rect.xRight - track.startRect.xRight;
+        dy = w->rect.yBottom - track.startRect.yBottom;
+    }
+    switch (vk) {
+    case VK_LEFT: trackTo(dx - Step, dy); break;
+    case VK_RIGHT: trackTo(dx + Step, dy); break;
+    case VK_UP: trackTo(dx, dy + Step); break;
+    case VK_DOWN: trackTo(dx, dy - Step); break;
+    case VK_NEWLINE:
+    case VK_ENTER: endFrameTrack(false); break;
+    case VK_ESC: endFrameTrack(true); break;
+    default: break;
+    }
+    return true;
+}
+
+const FrameMetrics& frameMetrics()
+{
+    static FrameMetrics m{};
+    LONG sb = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    m.sizeBorder = sb > 0 ? sb : 4;
+    m.dlgBorder = 3;
+    m.thinBorder = 1;
+    m.titleHeight = 22;
+    m.menuHeight = 21;
+    m.buttonWidth = 22;
+    return m;
+}
+
+void ensureFrameClasses()
+{
+    if (findClass(WC_FRAME) && findClass(WC_TITLEBAR) && findClass(WC_MINMAX) &&
+        findClass(WC_MENU))
+        return;
+    registerClass(WindowClass{WC_FRAME, frameProc, CS_SIZEREDRAW | CS_FRAME, 0});
+    registerClass(WindowClass{WC_TITLEBAR, titleBarProc, CS_SIZEREDRAW, 0});
+    registerClass(WindowClass{WC_MINMAX, minMaxProc, CS_SIZEREDRAW, 0});
+    registerMenuClasses();
+    registerMessageBoxClasses();
+}
+
+bool isFrameWindow(HWND hwnd)
+{
+    Window* w = findWindow(hwnd);
+    return w && w->windowClass && w->windowClass->name == WC_FRAME;
+}
+
+bool isFrameActive(HWND frame)
+{
+    return frame != NULLHANDLE && focusState().active == frame;
+}
+
+LONG frameBorderWidth(HWND frame)
+{
+    Window* w = findWindow(frame);
+    if (!w)
+        return 0;
+    const FrameMetrics& m = frameMetrics();
+    if (w->style & FS_SIZEBORDER)
+        return m.sizeBorder;
+    if (w->style & FS_DLGBORDER)
+        return m.dlgBorder;
+    if (w->style & FS_BORDER)
+        return m.thinBorder;
+    return 0;
+}
+
+FrameInsets frameInsets(HWND frame)
+{
+    FrameInsets in;
+    LONG b = frameBorderWidth(frame);
+    in.left = in.right = in.bottom = in.top = b;
+    const FrameMetrics& m = frameMetrics();
+    if (childWithId(frame, FID_TITLEBAR) || childWithId(frame, FID_SYSMENU) ||
+        childWithId(frame, FID_MINMAX))
+        in.top += m.titleHeight;
+    if (childWithId(frame, FID_MENU))
+        in.top += m.menuHeight;
+    return in;
+}
+
+void layoutFrame(HWND frame)
+{
+    Window* w = findWindow(frame);
+    if (!w)
+        return;
+    const FrameMetrics& m = frameMetrics();
+    LONG b = frameBorderWidth(frame);
+    LONG cx = w->cx(), cy = w->cy();
+    LONG left = b, right = cx - b, top = cy - b;
+    auto place = [](HWND c, LONG x, LONG y, LONG ccx, LONG ccy) {
+        if (c)
+            WinSetWindowPos(c, NULLHANDLE, x, y, std::max<LONG>(ccx, 0), std::max<LONG>(ccy, 0),
+                            SWP_MOVE | SWP_SIZE);
+    };
+    HWND sys = childWithId(frame, FID_SYSMENU);
+    HWND title = childWithId(frame, FID_TITLEBAR);
+    HWND minMax = childWithId(frame, FID_MINMAX);
+    HWND menu = childWithId(frame, FID_MENU);
+    HWND client = childWithId(frame, FID_CLIENT);
+    if (sys || title || minMax) {
+        LONG rowY = top - m.titleHeight;
+        LONG x0 = left, x1 = right;
+        if (sys) {
+            place(sys, x0, rowY, m.buttonWidth, m.titleHeight);
+            x0 += m.buttonWidth;
+        }
+        if (minMax) {
+            Window* mm = findWindow(minMax);
+            LONG buttons = ((mm->style & MMS_MINBUTTON) ? 1 : 0) + ((mm->style & MMS_MAXBUTTON) ? 1 : 0);
+            LONG width = buttons * m.buttonWidth;
+            place(minMax, x1 - width, rowY, width, m.titleHeight);
+            x1 -= width;
+        }
+        place(title, x0, rowY, x1 - x0, m.titleHeight);
+        top = rowY;
+    }
+    if (menu) {
+        place(menu, left, top - m.menuHeight, right - left, m.menuHeight);
+        top -= m.menuHeight;
+    }
+    place(client, left, b, right - left, top - b);
+}
+
+void drawBevel(HPS hps, const RECTL& r, bool pressed, LONG face)
+{
+    RECTL inner{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+    WinFillRect(hps, &inner, face);
+    LONG hi = pressed ? FrameShadowColour : FrameLightColour;
+    LONG lo = pressed ? FrameLightColour : FrameDarkColour;
+    POINTL p;
+    GpiSetColor(hps, hi);
+    p = {r.xLeft, r.yBottom};
+    GpiMove(hps, &p);
+    p = {r.xLeft, r.yTop - 1};
+    GpiLine(hps, &p);
+    p = {r.xRight - 1, r.yTop - 1};
+    GpiLine(hps, &p);
+    GpiSetColor(hps, lo);
+    p = {r.xRight - 1, r.yTop - 2};
+    GpiMove(hps, &p);
+    p = {r.xRight - 1, r.yBottom};
+    GpiLine(hps, &p);
+    p = {r.xLeft + 1, r.yBottom};
+    GpiLine(hps, &p);
+    if (!pressed && r.xRight - r.xLeft > 4 && r.yTop - r.yBottom > 4) {
+        GpiSetColor(hps, FrameShadowColour);
+        p = {r.xRight - 2, r.yTop - 3};
+        GpiMove(hps, &p);
+        p = {r.xRight - 2, r.yBottom + 1};
+        GpiLine(hps, &p);
+        p = {r.xLeft + 2, r.yBottom + 1};
+        GpiLine(hps, &p);
+    }
+}
+
+void drawFrameBorder(HPS hps, HWND frame)
+{
+    Window* w = findWindow(frame);
+    if (!w)
+        return;
+    RECTL all{0, 0, w->cx(), w->cy()};
+    LONG b = frameBorderWidth(frame);
+    if (b <= 1) {
+        WinFillRect(hps, &all, FrameFaceColour);
+        if (b == 1) {
+            POINTL p{0, 0};
+            GpiSetColor(hps, FrameDarkColour);
+            GpiMove(hps, &p);
+            p = {all.xRight - 1, all.yTop - 1};
+            GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
+        }
+        return;
+    }
+    drawBevel(hps, all, false);
+    // The inner edge of the border, sunken, around the controls and the client.
+    GpiSetColor(hps, FrameShadowColour);
+    POINTL p{b - 1, b - 1};
+    GpiMove(hps, &p);
+    p = {b - 1, all.yTop - b};
+    GpiLine(hps, &p);
+    p = {all.xRight - b, all.yTop - b};
+    GpiLine(hps, &p);
+    GpiSetColor(hps, FrameLightColour);
+    p = {all.xRight - b, b - 1};
+    GpiLine(hps, &p);
+    p = {b - 1, b - 1};
+    GpiLine(hps, &p);
+    if (w->style & FS_SIZEBORDER) {
+        // Notches that mark the corners where both edges follow the pointer.
+        GpiSetColor(hps, FrameShadowColour);
+        LONG cx = all.xRight, cy = all.yTop;
+        POINTL marks[][2] = {
+            {{CornerReach, 0}, {CornerReach, b - 2}},
+            {{cx - CornerReach - 1, 0}, {cx - CornerReach - 1, b - 2}},
+            {{CornerReach, cy - b + 1}, {CornerReach, cy - 1}},
+            {{cx - CornerReach - 1, cy - b + 1}, {cx - CornerReach - 1, cy - 1}},
+            {{0, CornerReach}, {b - 2, CornerReach}},
+            {{cx - b + 1, CornerReach}, {cx - 1, CornerReach}},
+            {{0, cy - CornerReach - 1}, {b - 2, cy - CornerReach - 1}},
+            {{cx - b + 1, cy - CornerReach - 1}, {cx - 1, cy - CornerReach - 1}},
+        };
+        for (auto& m : marks) {
+            GpiMove(hps, &m[0]);
+            GpiLine(hps, &m[1]);
+        }
+    }
+}
+
+}  // namespace pmcore
+
+using namespace pmcore;
+
+HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ className,
+                        PCSZ title, ULONG clientStyle, HMODULE, ULONG resourceId,
+                        PHWND client)
+{
+    ensureFrameClasses();
+    ULONG fl = flCreate ? *flCreate : 0;
+    if (client)
+        *client = NULLHANDLE;
+    const WindowClass* frameClass = findClass(WC_FRAME);
+    const WindowClass* clientClass = className && *className ? findClass(className) : nullptr;
+    if (className && *className && !clientClass)
+        return NULLHANDLE;
+    ULONG style = (frameStyle & ~WS_VISIBLE) | frameStyleFromFlags(fl);
+    HWND frame = createWindow(parent, *frameClass, title, style, 0, 0, 0, 0, NULLHANDLE, HWND_TOP,
+                              0, nullptr, nullptr);
+    if (!frame)
+        return NULLHANDLE;
+    findWindow(frame)->frame.createFlags = fl;
+
+    if (fl & FCF_SYSMENU)
+        createSystemMenu(frame);
+    if (fl & FCF_TITLEBAR)
+        WinCreateWindow(frame, WC_TITLEBAR, title, WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP,
+                        FID_TITLEBAR, nullptr, nullptr);
+    if (fl & (FCF_MINBUTTON | FCF_MAXBUTTON)) {
+        ULONG mm = ((fl & FCF_MINBUTTON) ? MMS_MINBUTTON : 0) | ((fl & FCF_MAXBUTTON) ? MMS_MAXBUTTON : 0);
+        WinCreateWindow(frame, WC_MINMAX, "", WS_VISIBLE | mm, 0, 0, 0, 0, frame, HWND_TOP,
+                        FID_MINMAX, nullptr, nullptr);
+    }
+    if (fl & FCF_MENU)
+        if (const MenuTemplate* t = findMenuTemplate(resourceId))
+            createMenuWindow(frame, frame, *t, MS_ACTIONBAR | WS_VISIBLE, FID_MENU);
+    if (clientClass) {
+        HWND c = createWindow(frame, *clientClass, "", clientStyle | WS_VISIBLE, 0, 0, 0, 0, frame,
+                              HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+        if (client)
+            *client = c;
+    }
+    Window* w = findWindow(frame);
+    if (w && hasDriver()) {
+        driver().setTitle(*w);
+        driver().setTaskbarEntry(*w, (fl & FCF_TASKLIST) != 0);
+        if (fl & FCF_ICON)
+            if (const IconTemplate* icon = findIconTemplate(resourceId))
+                driver().setIcon(*w, icon->width, icon->height, icon->pixels);
+    }
+    layoutFrame(frame);
+    if (frameStyle & WS_VISIBLE)
+        WinShowWindow(frame, TRUE);
+    return frame;
+}
+
+BOOL WinCalcFrameRect(HWND frame, PRECTL rect, BOOL clientFromFrame)
+{
+    if (!rect || !findWindow(frame))
+        return FALSE;
+    FrameInsets in = frameInsets(frame);
+    LONG s = clientFromFrame ? 1 : -1;
+    rect->xLeft += s * in.left;
+    rect->yBottom += s * in.bottom;
+    rect->xRight -= s * in.right;
+    rect->yTop -= s * in.top;
+    return TRUE;
+}

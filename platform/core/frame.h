@@ -1,0 +1,74 @@
+// The frame window and its controls inside the core: the look's measures, the layout of the
+// controls a frame holds, the sizing border, and the minimised / maximised state.
+#pragma once
+
+#include "platform/pm.h"
+
+namespace pmcore {
+
+// Measures of the frame look, in pixels.
+struct FrameMetrics {
+    LONG sizeBorder;    // FS_SIZEBORDER (SV_CXSIZEBORDER)
+    LONG dlgBorder;     // FS_DLGBORDER
+    LONG thinBorder;    // FS_BORDER
+    LONG titleHeight;   // the row of system menu, title bar and min/max buttons
+    LONG menuHeight;    // the action bar
+    LONG buttonWidth;   // one min/max button, and the system menu box
+};
+const FrameMetrics& frameMetrics();
+
+// Registers WC_FRAME, WC_TITLEBAR, WC_MINMAX, WC_MENU and the message box classes once per
+// layer start; every entry point of the frame code calls it.
+void ensureFrameClasses();
+
+// The width of the frame's border (sizing, dialog or thin border; 0 for none).
+LONG frameBorderWidth(HWND frame);
+// What the controls present now take from each side of the frame rectangle.
+struct FrameInsets {
+    LONG left = 0, bottom = 0, right = 0, top = 0;
+};
+FrameInsets frameInsets(HWND frame);
+// Places every frame control the frame holds now, and the client in what is left.
+void layoutFrame(HWND frame);
+// Draws the frame's border (and the face under its controls) into hps.
+void drawFrameBorder(HPS hps, HWND frame);
+
+// Moving or sizing a frame with the pointer: edges TF_MOVE moves it, other TF_ edges size it.
+// captor holds the pointer capture and passes its mouse messages to frameTrackMouse; with
+// endsOnPress (Move and Size of the system menu) a press ends the track and the frame also
+// follows the arrow keys (Enter ends, Esc goes back).
+void beginFrameTrack(HWND frame, HWND captor, ULONG edges, POINTL startDesktop, bool endsOnPress);
+void endFrameTrack(bool cancel);
+bool frameTrackMouse(HWND hwnd, ULONG msg, MPARAM mp1);  // true when the track took it
+bool frameTrackKey(HWND frame, MPARAM mp1, MPARAM mp2);
+
+// Is hwnd a frame (WC_FRAME, or a window subclassed from one such as a message box)?
+bool isFrameWindow(HWND hwnd);
+// True while the frame is the active top-level window (its title bar shows the active colour).
+bool isFrameActive(HWND frame);
+
+// The min/max control's buttons (its style bits).
+constexpr ULONG MMS_MINBUTTON = 0x0001;
+constexpr ULONG MMS_MAXBUTTON = 0x0002;
+// The title bar does not move its frame (a message box without MB_MOVEABLE).
+constexpr ULONG TBS_FIXED = 0x0001;
+
+// The frame controls' window procedures (frame_controls.cpp).
+MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT minMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Colours of the look, as colour indices.
+constexpr LONG FrameFaceColour = CLR_PALEGRAY;
+constexpr LONG FrameLightColour = CLR_WHITE;
+constexpr LONG FrameShadowColour = CLR_DARKGRAY;
+constexpr LONG FrameDarkColour = CLR_BLACK;
+constexpr LONG ActiveTitleColour = CLR_DARKBLUE;
+constexpr LONG InactiveTitleColour = CLR_DARKGRAY;
+constexpr LONG TitleTextColour = CLR_WHITE;
+constexpr LONG InactiveTitleTextColour = CLR_PALEGRAY;
+
+// A raised (or, pressed, sunken) 3-D box over the whole of r: light top and left edges, dark
+// bottom and right ones, the face inside.
+void drawBevel(HPS hps, const RECTL& r, bool pressed, LONG face = FrameFaceColour);
+
+}  // namespace pmcore

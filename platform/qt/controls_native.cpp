@@ -1,0 +1,172 @@
+// Shared parts of the native-widget controls and the registration of their classes.
+#include "platform/qt/controls_native.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/dialog.h"
+#include "platform/core/input.h"
+#include "platform/core/window.h"
+#include "platform/qt/palette.h"
+
+namespace pmqt {
+
+QFont controlFont(const pmcore::FontSpec& spec) {
+    QFont font;
+    switch (spec.kind) {
+    case pmcore::FontFamilyKind::Serif:
+        font.setFamily(QStringLiteral("Serif"));
+        font.setStyleHint(QFont::Serif);
+        break;
+    case pmcore::FontFamilyKind::Mono:
+        font.setFamily(QStringLiteral("Monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+        break;
+    case pmcore::FontFamilyKind::Sans:
+        font.setFamily(QStringLiteral("Sans Serif"));
+        font.setStyleHint(QFont::SansSerif);
+        break;
+    case pmcore::FontFamilyKind::Named:
+        font.setFamily(toQt(spec.face));
+        break;
+    }
+    font.setPointSize(spec.points > 0 ? spec.points : 10);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+QColor colourOfIndex(LONG index) {
+    LONG rgb = colourIndexToRGB(index);
+    return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+}
+
+void applyWindowFont(HWND hwnd) {
+    if (QWidget* w = nativeWidget(hwnd))
+        w->setFont(controlFont(pmcore::windowFont(hwnd)));
+}
+
+MRESULT setTextParams(MPARAM mp1, const std::function<void(const std::string&)>& set) {
+    auto* p = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
+    if (!p || !(p->fsStatus & WPM_TEXT))
+        return MRFROMLONG(FALSE);
+    set(p->pszText ? std::string(p->pszText, p->cchText) : std::string());
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT queryTextParams(MPARAM mp1, const std::string& text) {
+    auto* p = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
+    if (!p)
+        return MRFROMLONG(FALSE);
+    if (p->fsStatus & WPM_TEXT) {
+        if (p->pszText && p->cchText > 0) {
+            // Cut only between whole UTF-8 characters.
+            size_t n = std::min<size_t>(text.size(), p->cchText - 1);
+            while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+                --n;
+            std::memcpy(p->pszText, text.data(), n);
+            p->pszText[n] = '\0';
+            p->cchText = ULONG(n);
+        }
+    } else if (p->fsStatus & WPM_CCHTEXT) {
+        p->cchText = ULONG(text.size());
+    }
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT mouseToNative(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+        if (WinQueryFocus(HWND_DESKTOP) != hwnd)
+            WinSetFocus(HWND_DESKTOP, hwnd);
+        break;
+    default:
+        break;
+    }
+    pmcore::passInputToNative();
+    if (msg == WM_MOUSEMOVE)
+        return MRFROMLONG(TRUE);
+    WinDefWindowProc(hwnd, msg, mp1, mp2);  // activation of the top-level window
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT charToNative(HWND hwnd, MPARAM mp1, MPARAM mp2, bool wantsEnter, bool wantsArrows) {
+    USHORT flags = USHORT(SHORT1FROMMP(mp1));
+    USHORT vk = USHORT(SHORT2FROMMP(mp2));
+    if (flags & KC_VIRTUALKEY) {
+        bool dialogKey = false;
+        switch (vk) {
+        case VK_TAB:
+        case VK_BACKTAB:
+        case VK_ESC:
+            dialogKey = true;
+            break;
+        case VK_NEWLINE:
+        case VK_ENTER:
+            dialogKey = !wantsEnter;
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            dialogKey = !wantsArrows;
+            break;
+        default:
+            break;
+        }
+        if (dialogKey) {
+            if (flags & KC_KEYUP)
+                return MRFROMLONG(TRUE);
+            return pmcore::forwardCharToOwner(hwnd, mp1, mp2);
+        }
+    }
+    pmcore::passInputToNative();
+    return MRFROMLONG(TRUE);
+}
+
+void notifyOwner(HWND hwnd, USHORT code, MPARAM mp2) {
+    HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+    if (owner && owner != HWND_DESKTOP && owner != HWND_OBJECT)
+        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), mp2);
+}
+
+LONG codePointsBefore(const QString& s, qsizetype utf16Index) {
+    LONG n = 0;
+    qsizetype end = std::min(utf16Index, s.size());
+    for (qsizetype i = 0; i < end; ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        ++n;
+    }
+    return n;
+}
+
+qsizetype utf16IndexOf(const QString& s, LONG codePoints) {
+    qsizetype i = 0;
+    for (LONG n = 0; n < codePoints && i < s.size(); ++n) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace pmqt
+
+namespace pmqt {
+void registerEntryField();
+void registerMle();
+void registerListBox();
+void registerSpinButton();
+}  // namespace pmqt
+
+void pmcore::registerNativeControlClasses() {
+    pmqt::installPaletteMenuItems();
+    // The class table is emptied when the layer stops, so look rather than remember.
+    if (pmcore::findClass(WC_ENTRYFIELD))
+        return;
+    pmqt::registerEntryField();
+    pmqt::registerMle();
+    pmqt::registerListBox();
+    pmqt::registerSpinButton();
+}

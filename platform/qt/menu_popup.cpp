@@ -1,0 +1,20 @@
+// The native side of the layer's menus: a pull-down or pop-up menu's window is an X pop-up
+// (override-redirect), so the window manager neither decorates, places nor focuses it.
+#include <QWidget>
+
+#include "platform/core/menu_native.h"
+#include "platform/qt/native.h"
+
+void pmcore::preparePopupWindow(HWND menu)
+{
+    QWidget* w = pmqt::nativeWidget(menu);
+    if (!w || !w->isWindow())
+        return;
+    const Qt::WindowFlags popup = Qt::ToolTip | Qt::FramelessWindowHint |
+                                  Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+    if (w->windowFlags() != popup) {
+        QRect g = w->geometry();
+        w->setWindowFlags(popup);  // hides the widget; the caller shows it
+        w->setGeometry(g);
+    }
+}

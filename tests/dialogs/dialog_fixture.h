@@ -1,0 +1,85 @@
+// What the dialog tests share: a running layer, small templates made in the test, and a
+// dialog procedure that records the messages it sees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/pm.h"
+#include "platform/seam/dialog_seam.h"
+
+namespace dlgtest {
+
+inline DlgControlTemplate ctl(PCSZ cls, ULONG id, const std::string& text, ULONG style, SHORT x,
+                              SHORT y, SHORT cx, SHORT cy) {
+    DlgControlTemplate c;
+    c.className = cls;
+    c.id = id;
+    c.text = text;
+    c.style = style | WS_VISIBLE;
+    c.x = x;
+    c.y = y;
+    c.cx = cx;
+    c.cy = cy;
+    return c;
+}
+
+inline DlgTemplate dialogTemplate(ULONG id, const std::string& title, std::vector<DlgControlTemplate> controls,
+                                  ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER) {
+    DlgTemplate t;
+    t.id = id;
+    t.title = title;
+    t.frameFlags = frameFlags;
+    t.x = 20;
+    t.y = 20;
+    t.cx = 200;
+    t.cy = 120;
+    t.controls = std::move(controls);
+    return t;
+}
+
+// One message a dialog procedure saw.
+struct Seen {
+    ULONG msg;
+    USHORT id;    // SHORT1FROMMP(mp1)
+    USHORT code;  // SHORT2FROMMP(mp1)
+    bool operator==(const Seen&) const = default;
+};
+
+// The procedure of the dialog under test: records WM_INITDLG, WM_COMMAND, WM_CONTROL and
+// WM_CLOSE, and runs an optional hook for each message before default processing. A hook
+// that returns true has handled the message.
+struct Recorder {
+    std::vector<Seen> seen;
+    std::function<bool(HWND, ULONG, MPARAM, MPARAM)> hook;
+    bool visibleAtInit = true;
+};
+inline Recorder*& recorder() {
+    static Recorder* r = nullptr;
+    return r;
+}
+
+inline MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Recorder* r = recorder();
+    if (r && (msg == WM_INITDLG || msg == WM_COMMAND || msg == WM_CONTROL || msg == WM_CLOSE)) {
+        r->seen.push_back(Seen{msg, USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1))});
+        if (msg == WM_INITDLG)
+            r->visibleAtInit = WinIsWindowVisible(hwnd) != FALSE;
+    }
+    if (r && r->hook && r->hook(hwnd, msg, mp1, mp2))
+        return MRVOID;
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { recorder() = &rec; }
+    void TearDown() override { recorder() = nullptr; }
+    pmtest::Session session;
+    Recorder rec;
+};
+
+}  // namespace dlgtest

@@ -1,0 +1,163 @@
+// The multi-line entry field as a plain child window: its styles, positions counted in
+// characters, the cursor and line queries, the press before a double click, typing, colours
+// and a colour dropped on it.
+#include "dialog_fixture.h"
+
+#include <QPlainTextEdit>
+
+#include "platform/qt/native.h"
+
+using namespace dlgtest;
+
+namespace {
+
+const char* const HostClass = "MleTestHost";
+MRESULT hostProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
+
+class MleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WinRegisterClass(1, HostClass, hostProc, 0, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, HostClass, "Host", 0, NULLHANDLE, 0, &client);
+        WinSetWindowPos(frame, HWND_TOP, 50, 50, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        pmtest::runUntilIdle();
+    }
+    HWND makeMle(ULONG style, const char* text = "") {
+        HWND mle = WinCreateWindow(client, WC_MLE, text, WS_VISIBLE | style, 0, 0, 300, 200, frame, HWND_TOP, 0,
+                                   nullptr, nullptr);
+        pmtest::runUntilIdle();
+        return mle;
+    }
+    pmtest::Session session;
+    HWND frame = NULLHANDLE, client = NULLHANDLE;
+};
+
+// Messages a subclass of the MLE saw, with the cursor position when they came.
+struct SubclassLog {
+    PFNWP old = nullptr;
+    std::vector<std::pair<ULONG, LONG>> seen;
+    bool passDoubleClick = false;
+};
+SubclassLog* subclassLog = nullptr;
+
+MRESULT subclassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_BUTTON1DBLCLK || msg == WM_PRESPARAMCHANGED) {
+        LONG cursor = LONG(LONGFROMMR(WinSendMsg(h, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), MPVOID)));
+        subclassLog->seen.push_back({msg == WM_PRESPARAMCHANGED ? LONGFROMMP(mp1) + 0x10000 : msg, cursor});
+        if (msg == WM_BUTTON1DBLCLK && !subclassLog->passDoubleClick)
+            return MRFROMLONG(TRUE);
+    }
+    return subclassLog->old(h, msg, mp1, mp2);
+}
+
+}  // namespace
+
+TEST_F(MleTest, StyleBitsTurnOnBorderScrollBarsWrapAndReadOnly) {
+    struct Case {
+        const char* name;
+        ULONG style;
+        bool border, vscroll, hscroll, wrap, readOnly;
+    };
+    for (Case c : {Case{"no style bits", 0, false, false, false, false, false},
+                   Case{"MLS_BORDER", MLS_BORDER, true, false, false, false, false},
+                   Case{"MLS_VSCROLL", MLS_VSCROLL, false, true, false, false, false},
+                   Case{"MLS_HSCROLL", MLS_HSCROLL, false, false, true, false, false},
+                   Case{"MLS_WORDWRAP", MLS_WORDWRAP, false, false, false, true, false},
+                   Case{"MLS_READONLY", MLS_READONLY, false, false, false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        HWND mle = makeMle(c.style);
+        auto* e = qobject_cast<QPlainTextEdit*>(pmqt::nativeWidget(mle));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->frameShape() != QFrame::NoFrame, c.border);
+        EXPECT_EQ(e->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.vscroll);
+        EXPECT_EQ(e->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.hscroll);
+        EXPECT_EQ(e->lineWrapMode() != QPlainTextEdit::NoWrap, c.wrap);
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(mle, MLM_QUERYREADONLY, MPVOID, MPVOID)) != 0, c.readOnly);
+        WinDestroyWindow(mle);
+    }
+}
+
+// Positions count characters, so a character outside the basic plane counts once.
+TEST_F(MleTest, PositionsAndLinesCountCharacters) {
+    HWND mle = makeMle(0);
+    WinSetWindowText(mle, "ab\n\xF0\x9F\x98\x80x\nlast");  // "ab", an emoji and "x", "last"
+    EXPECT_EQ(pmtest::mleText(mle), "ab\n\xF0\x9F\x98\x80x\nlast");
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mle, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID)), 10u);
+    struct Row {
+        LONG pos;
+        LONG line;
+    };
+    for (Row r : {Row{0, 0}, Row{2, 0}, Row{3, 1}, Row{4, 1}, Row{5, 1}, Row{6, 2}, Row{10, 2}})
+        EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_LINEFROMCHAR, MPFROMLONG(r.pos), MPVOID))), r.line)
+            << "position " << r.pos;
+    for (Row r : {Row{0, 0}, Row{3, 1}, Row{6, 2}})
+        EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_CHARFROMLINE, MPFROMLONG(r.line), MPVOID))), r.pos)
+            << "line " << r.line;
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_CHARFROMLINE, MPFROMLONG(3), MPVOID))), -1);
+
+    WinSendMsg(mle, MLM_SETSEL, MPFROMLONG(7), MPFROMLONG(4));
+    EXPECT_EQ(pmtest::mleSelection(mle), (std::pair<LONG, LONG>{7, 4}));
+    MRESULT minmax = WinSendMsg(mle, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINMAXSEL), MPVOID);
+    EXPECT_EQ(SHORT1FROMMR(minmax), 4);
+    EXPECT_EQ(SHORT2FROMMR(minmax), 7);
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_CHARFROMLINE, MPFROMLONG(-1), MPVOID))), 3)
+        << "line -1 is the cursor's";
+}
+
+// The press of button 1 moves the cursor before the double click arrives; a subclass that
+// takes the double click keeps it from Qt (no word gets selected).
+TEST_F(MleTest, PressMovesTheCursorBeforeTheDoubleClickOfASubclass) {
+    HWND mle = makeMle(0, "first line\nsecond line");
+    SubclassLog log;
+    subclassLog = &log;
+    log.old = WinSubclassWindow(mle, subclassProc);
+    pmtest::doubleClickMleAt(mle, 13);  // in "second"
+    pmtest::runUntilIdle();
+    ASSERT_EQ(log.seen.size(), 1u);
+    EXPECT_EQ(log.seen[0], (std::pair<ULONG, LONG>{WM_BUTTON1DBLCLK, 13}));
+    auto sel = pmtest::mleSelection(mle);
+    EXPECT_EQ(sel.first, sel.second) << "the double click reached Qt and selected a word";
+    subclassLog = nullptr;
+}
+
+TEST_F(MleTest, TypingEditsAndReadOnlyDoesNot) {
+    HWND mle = makeMle(0, "ab");
+    pmtest::clickMleAt(mle, 2);
+    pmtest::type("cd");
+    pmtest::key(VK_NEWLINE);
+    pmtest::type("e");
+    pmtest::runUntilIdle();
+    EXPECT_EQ(pmtest::mleText(mle), "abcd\ne");
+
+    HWND fixed = makeMle(MLS_READONLY, "fixed");
+    pmtest::clickMleAt(fixed, 5);
+    pmtest::type("x");
+    EXPECT_EQ(pmtest::mleText(fixed), "fixed");
+}
+
+TEST_F(MleTest, ColoursAreIndicesAndADroppedColourIsTaken) {
+    HWND mle = makeMle(0, "text");
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_SETTEXTCOLOR, MPFROMLONG(CLR_BLUE), MPVOID))), CLR_DEFAULT);
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_QUERYTEXTCOLOR, MPVOID, MPVOID))), CLR_BLUE);
+    WinSendMsg(mle, MLM_SETBACKCOLOR, MPFROMLONG(CLR_YELLOW), MPVOID);
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_QUERYBACKCOLOR, MPVOID, MPVOID))), CLR_YELLOW);
+
+    SubclassLog log;
+    subclassLog = &log;
+    log.old = WinSubclassWindow(mle, subclassProc);
+    EXPECT_TRUE(pmtest::dropColour(mle, CLR_DARKCYAN));
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_QUERYBACKCOLOR, MPVOID, MPVOID))), CLR_DARKCYAN);
+    EXPECT_TRUE(pmtest::dropColour(mle, CLR_RED, true));
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_QUERYTEXTCOLOR, MPVOID, MPVOID))), CLR_RED);
+    ASSERT_EQ(log.seen.size(), 2u);
+    EXPECT_EQ(log.seen[0].first, PP_BACKGROUNDCOLORINDEX + 0x10000);
+    EXPECT_EQ(log.seen[1].first, PP_FOREGROUNDCOLORINDEX + 0x10000);
+    subclassLog = nullptr;
+
+    // The colours show: the background of the text area is the dropped one.
+    auto* e = qobject_cast<QPlainTextEdit*>(pmqt::nativeWidget(mle));
+    QImage shot = e->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5).rgb() & 0xffffff,
+              ULONG(colourIndexToRGB(CLR_DARKCYAN)) & 0xffffff);
+}
