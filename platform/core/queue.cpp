@@ -24,6 +24,8 @@ Queue& queue()
     return q;
 }
 
+IdleHook idleHook = nullptr;
+
 bool inRange(ULONG msg, ULONG first, ULONG last)
 {
     if (first == 0 && last == 0)
@@ -161,6 +163,11 @@ bool takeMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove)
     return false;
 }
 
+void setIdleHook(IdleHook hook)
+{
+    idleHook = hook;
+}
+
 void processPendingEvents()
 {
     if (hasDriver())
@@ -181,9 +188,12 @@ void waitForWork(const std::function<bool()>& stop)
         if (due >= 0 && !isVirtualClock())
             timeout = int(std::clamp<int64_t>(due - clockMs(), 0, 1000));
         // Under the virtual clock time moves only when the test seam advances it.
-        driver().waitForEvents(isVirtualClock() ? 10 : timeout);
-        if (isVirtualClock())
+        if (isVirtualClock()) {
+            if (!idleHook || !idleHook())
+                driver().waitForEvents(10);
             return;
+        }
+        driver().waitForEvents(timeout);
     }
 }
 
@@ -195,11 +205,13 @@ MRESULT dispatchMessage(const QMSG& msg)
     if (!w)
         return MRVOID;
     if (msg.msg == WM_PAINT) {
-        // What was invalid when the paint began counts as painted, even if the procedure never
-        // called WinBeginPaint (otherwise the paint would come back for ever).
+        // A procedure that neither began painting nor validated leaves the region as it was:
+        // it counts as painted, or the paint would come back for ever. What a procedure
+        // invalidates while painting stays for the next WM_PAINT.
         Region before = w->invalid;
+        ULONG validations = w->validations;
         MRESULT r = sendMessage(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
-        if (Window* again = findWindow(msg.hwnd))
+        if (Window* again = findWindow(msg.hwnd); again && again->validations == validations)
             for (const RECTL& rc : before.rects())
                 again->invalid.subtract(rc);
         return r;

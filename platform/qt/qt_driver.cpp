@@ -62,6 +62,14 @@ QRect toQRect(const RECTL& r, LONG height)
     return QRect(d.x, d.y, d.width, d.height);
 }
 
+// The flip is its own inverse: a display rectangle flips back to PM the same way.
+RECTL fromQRect(const QRect& q, LONG height)
+{
+    pmcore::DisplayRect d =
+        pmcore::flipRect(RECTL{q.x(), q.y(), q.x() + q.width(), q.y() + q.height()}, height);
+    return RECTL{d.x, d.y, d.x + d.width, d.y + d.height};
+}
+
 QPoint toQPoint(POINTL p, LONG height)
 {
     POINTL f = pmcore::flipPoint(p, height);
@@ -126,10 +134,20 @@ int buttonOf(Qt::MouseButton b)
     }
 }
 
+// How deep PM code runs inside Qt's event handlers (a click that opens a dialog runs the
+// dialog's loop inside the click's handler). Widgets are deleted only at depth 0, where no
+// handler of theirs can be on the stack.
+int handlerDepth = 0;
+struct InHandler {
+    InHandler() { ++handlerDepth; }
+    ~InHandler() { --handlerDepth; }
+};
+
 // Turns a Qt mouse event on widget (the PM window's widget or one of its children) into the
 // core's input.
 pmcore::InputResult deliverQtMouse(HWND hwnd, QWidget* widget, QMouseEvent* e)
 {
+    InHandler depth;
     Window* w = pmcore::findWindow(hwnd);
     if (!w)
         return pmcore::InputResult::Dropped;
@@ -164,6 +182,7 @@ bool altAlone = false;
 
 pmcore::InputResult deliverQtKey(HWND hwnd, QKeyEvent* e)
 {
+    InHandler depth;
     pmcore::KeyInput in;
     in.hwnd = hwnd;
     in.release = e->type() == QEvent::KeyRelease;
@@ -218,6 +237,17 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        // Tab and Backtab are keys like any other for PM (the dialog manager moves the focus);
+        // Qt's own focus chain must not take them first.
+        if (e->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(e));
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
@@ -258,9 +288,7 @@ private:
         Window* w = pmcore::findWindow(hwnd_);
         if (!w || !isWindow() || w->frame.minimized)
             return;
-        QRect g = geometry();
-        RECTL r{g.x(), screenHeight() - g.y() - g.height(), g.x() + g.width(),
-                screenHeight() - g.y()};
+        RECTL r = fromQRect(geometry(), screenHeight());
         if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom ||
             r.xRight != w->rect.xRight || r.yTop != w->rect.yTop)
             pmcore::deliverExternalGeometry(hwnd_, r);
@@ -374,6 +402,9 @@ public:
             rec->widget = rec->drawn;
         }
         rec->widget->setProperty("pmHwnd", QVariant::fromValue<uint>(w.hwnd));
+        // Showing a window neither raises nor activates it (only SWP_ACTIVATE does): the window
+        // manager must not give a newly mapped window the focus.
+        rec->widget->setAttribute(Qt::WA_ShowWithoutActivating);
         rec->widget->hide();
         w.driverData = rec;
         if (!parent)
@@ -470,7 +501,11 @@ public:
         if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
             if (!offscreen_)
                 wd->raise();
-            wd->activateWindow();
+            // The core also calls this when the display has just activated the window itself;
+            // asking again would answer each activation of another window with one of ours,
+            // and two windows would take turns for ever.
+            if (!wd->isActiveWindow())
+                wd->activateWindow();
         }
     }
 
@@ -682,13 +717,17 @@ public:
     {
         if (timeoutMs == 0) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            return;
+        } else {
+            QTimer wakeTimer;
+            wakeTimer.setSingleShot(true);
+            if (timeoutMs > 0)
+                wakeTimer.start(timeoutMs);
+            QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                            QEventLoop::WaitForMoreEvents);
         }
-        QTimer wakeTimer;
-        wakeTimer.setSingleShot(true);
-        if (timeoutMs > 0)
-            wakeTimer.start(timeoutMs);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // The program never runs Qt's own loop, which would delete destroyed windows' widgets.
+        if (handlerDepth == 0)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void wake() override
@@ -730,7 +769,13 @@ public:
         case pmcore::PointerShape::SizeNS: c = Qt::SizeVerCursor; break;
         case pmcore::PointerShape::Illegal: c = Qt::ForbiddenCursor; break;
         }
-        // The pointer is the program's, over all its windows, as PM's WinSetPointer.
+        // The pointer is the program's, over all its windows, as PM's WinSetPointer; the arrow
+        // leaves each widget its own (a native text field's I-beam).
+        if (shape == pmcore::PointerShape::Arrow) {
+            while (QGuiApplication::overrideCursor())
+                QGuiApplication::restoreOverrideCursor();
+            return;
+        }
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(QCursor(c));
         else

@@ -2,6 +2,7 @@
 // reparenting, presentation parameters and fonts, and the system services.
 #include "fixture.h"
 #include "platform/core/font.h"
+#include "platform/core/startup.h"
 
 using namespace pltest;
 
@@ -243,4 +244,36 @@ TEST_F(LayerTest, BeepsAndAlarmsAreRecorded)
     EXPECT_GT(desk.cx, 0);
     EXPECT_EQ(desk.cx, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
     EXPECT_EQ(desk.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+}
+
+namespace {
+int startupRuns = 0;
+void countStart() { ++startupRuns; }
+pmcore::StartupHook countingHook(&countStart);
+}  // namespace
+
+TEST(StartupHooks, RunAtEveryStartOfTheLayer)
+{
+    int before = startupRuns;
+    pmtest::start();
+    EXPECT_EQ(startupRuns, before + 1);
+    pmtest::stop();
+    pmtest::start();
+    EXPECT_EQ(startupRuns, before + 2) << "a second start in the same process runs them again";
+    pmtest::stop();
+}
+
+TEST_F(LayerTest, WhenTheActiveWindowGoesItsOwnersWindowIsActivated)
+{
+    HWND main = makeTopLevel(10, 10, 200, 200);
+    HWND other = makeTopLevel(300, 10, 100, 100);
+    HWND box = WinCreateWindow(HWND_DESKTOP, RecordingClass, "box", WS_VISIBLE, 50, 50, 80, 40,
+                               main, HWND_TOP, 3, nullptr, nullptr);
+    WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+    WinSetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+    WinDestroyWindow(box);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), main) << "the owner's window, not the topmost";
+
+    WinShowWindow(main, FALSE);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other) << "hiding hands activation on";
 }
