@@ -373,7 +373,7 @@ void resetWindowTable()
     Table& t = table();
     t.windows.clear();
     t.order.clear();
-    t.classes.clear();
+    // Classes stay registered: the layer's own classes are registered once per process.
     t.focus = FocusState{};
 }
 

@@ -94,7 +94,8 @@ FocusState& focusState();
 // Calls the window's procedure (the head of its subclass chain).
 MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Drops every window and class (at WinTerminate, so that a test can start the layer again).
+// Drops every window (at WinDestroyMsgQueue, so that a test can start the layer again); the
+// registered classes stay.
 void resetWindowTable();
 
 }  // namespace pmcore

@@ -126,10 +126,20 @@ int buttonOf(Qt::MouseButton b)
     }
 }
 
+// How deep PM code runs inside Qt's event handlers (a click that opens a dialog runs the
+// dialog's loop inside the click's handler). Widgets are deleted only at depth 0, where no
+// handler of theirs can be on the stack.
+int handlerDepth = 0;
+struct InHandler {
+    InHandler() { ++handlerDepth; }
+    ~InHandler() { --handlerDepth; }
+};
+
 // Turns a Qt mouse event on widget (the PM window's widget or one of its children) into the
 // core's input.
 pmcore::InputResult deliverQtMouse(HWND hwnd, QWidget* widget, QMouseEvent* e)
 {
+    InHandler depth;
     Window* w = pmcore::findWindow(hwnd);
     if (!w)
         return pmcore::InputResult::Dropped;
@@ -164,6 +174,7 @@ bool altAlone = false;
 
 pmcore::InputResult deliverQtKey(HWND hwnd, QKeyEvent* e)
 {
+    InHandler depth;
     pmcore::KeyInput in;
     in.hwnd = hwnd;
     in.release = e->type() == QEvent::KeyRelease;
@@ -218,6 +229,17 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        // Tab and Backtab are keys like any other for PM (the dialog manager moves the focus);
+        // Qt's own focus chain must not take them first.
+        if (e->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(e));
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
@@ -682,13 +704,17 @@ public:
     {
         if (timeoutMs == 0) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            return;
+        } else {
+            QTimer wakeTimer;
+            wakeTimer.setSingleShot(true);
+            if (timeoutMs > 0)
+                wakeTimer.start(timeoutMs);
+            QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                            QEventLoop::WaitForMoreEvents);
         }
-        QTimer wakeTimer;
-        wakeTimer.setSingleShot(true);
-        if (timeoutMs > 0)
-            wakeTimer.start(timeoutMs);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // The program never runs Qt's own loop, which would delete destroyed windows' widgets.
+        if (handlerDepth == 0)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void wake() override
@@ -730,7 +756,13 @@ public:
         case pmcore::PointerShape::SizeNS: c = Qt::SizeVerCursor; break;
         case pmcore::PointerShape::Illegal: c = Qt::ForbiddenCursor; break;
         }
-        // The pointer is the program's, over all its windows, as PM's WinSetPointer.
+        // The pointer is the program's, over all its windows, as PM's WinSetPointer; the arrow
+        // leaves each widget its own (a native text field's I-beam).
+        if (shape == pmcore::PointerShape::Arrow) {
+            while (QGuiApplication::overrideCursor())
+                QGuiApplication::restoreOverrideCursor();
+            return;
+        }
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(QCursor(c));
         else

@@ -1,0 +1,101 @@
+// The layer on a real X server: a frameless window is exactly its rectangle, titled with its
+// text, shows its painted pixels with PM's origin at the lower left, and SIGTERM ends the
+// program's loop cleanly. The program is this test executable, started again on the display.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/pm.h"
+#include "platform/seam/xdisplay.h"
+
+namespace {
+
+constexpr const char* ChildFlag = "NUDGELET_REAL_DISPLAY_CHILD";
+constexpr const char* ProbeTitle = "Layer probe";
+constexpr LONG ProbeX = 100, ProbeY = 120, ProbeCx = 200, ProbeCy = 150;
+
+MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_PAINT) {
+        RECTL r;
+        HPS ps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+        RECTL all{0, 0, ProbeCx, ProbeCy};
+        WinFillRect(ps, &all, CLR_RED);
+        RECTL corner{0, 0, 20, 20};  // the PM origin: the lower left
+        WinFillRect(ps, &corner, CLR_BLUE);
+        WinEndPaint(ps);
+        return MRVOID;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+// Runs only as the child the test below starts.
+TEST(RealDisplayChild, ShowsAPaintedWindowUntilTerminated)
+{
+    if (!std::getenv(ChildFlag))
+        GTEST_SKIP() << "runs only on the display RealDisplay starts";
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_TRUE(WinRegisterClass(hab, "Probe", probeProc, CS_SIZEREDRAW, 0));
+    HWND w = WinCreateWindow(HWND_DESKTOP, "Probe", ProbeTitle, 0, ProbeX, ProbeY, ProbeCx,
+                             ProbeCy, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(w, NULLHANDLE);
+    WinSetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+    QMSG q;
+    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0))
+        WinDispatchMsg(hab, &q);
+    WinDestroyWindow(w);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    std::_Exit(0);  // the loop ended through WM_QUIT: a clean exit
+}
+
+TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
+{
+    if (!pmtest::XDisplay::xvfbInstalled())
+        GTEST_SKIP() << "Xvfb is not installed";
+    pmtest::XDisplay display;
+    ASSERT_TRUE(display.start(800, 600)) << "Xvfb did not start";
+
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    pid_t child = display.run({self, "--gtest_filter=RealDisplayChild.*"},
+                              {std::string(ChildFlag) + "=1", "QT_QPA_PLATFORM=xcb"});
+    ASSERT_GT(child, 0);
+
+    int x = 0, y = 0, cx = 0, cy = 0;
+    bool found = display.findWindow(ProbeTitle, 15000, &x, &y, &cx, &cy);
+    if (!found) {
+        kill(child, SIGKILL);
+        display.wait(child, 2000);
+        FAIL() << "no X window titled \"" << ProbeTitle << "\" appeared";
+    }
+    // The X window is exactly the PM rectangle, flipped: y counts from the top of the screen.
+    EXPECT_EQ(cx, ProbeCx);
+    EXPECT_EQ(cy, ProbeCy);
+    EXPECT_EQ(x, ProbeX);
+    EXPECT_EQ(y, 600 - ProbeY - ProbeCy);
+
+    pmtest::Screenshot shot;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        shot = display.screenshot();
+        if (shot.valid() && shot.pmPixel(ProbeX + 100, ProbeY + 100) == 0xFF0000)
+            break;
+        usleep(100000);
+    }
+    ASSERT_TRUE(shot.valid()) << "no screenshot";
+    EXPECT_EQ(shot.pmPixel(ProbeX + 100, ProbeY + 100), 0xFF0000u) << "the window's red";
+    EXPECT_EQ(shot.pmPixel(ProbeX + 5, ProbeY + 5), 0x0000FFu)
+        << "the window's PM origin block sits at its lower left on the screen";
+    EXPECT_NE(shot.pmPixel(ProbeX + 5, ProbeY + ProbeCy - 5), 0x0000FFu);
+    EXPECT_NE(shot.pmPixel(ProbeX - 3, ProbeY + 50), 0xFF0000u) << "nothing outside it";
+
+    kill(child, SIGTERM);
+    EXPECT_EQ(display.wait(child, 10000), 0) << "SIGTERM ends the loop through WM_QUIT";
+}
