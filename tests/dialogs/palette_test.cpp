@@ -1,0 +1,87 @@
+// The font and colour palettes: their entries, a font dropped from the palette reaching the
+// window as WM_PRESPARAMCHANGED and reading back unchanged, colours dropped with and without
+// Ctrl, and the system menu items that open them.
+#include "dialog_fixture.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/core/font.h"
+
+namespace {
+
+const char* const TargetClass = "PaletteTarget";
+std::vector<ULONG> changes;
+MRESULT targetProc(HWND h, ULONG m, MPARAM a, MPARAM b) {
+    if (m == WM_PRESPARAMCHANGED)
+        changes.push_back(LONGFROMMP(a));
+    return WinDefWindowProc(h, m, a, b);
+}
+
+class PaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        changes.clear();
+        WinRegisterClass(1, TargetClass, targetProc, 0, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, TargetClass, "Target", 0, NULLHANDLE, 0, &client);
+        WinSetWindowPos(frame, HWND_TOP, 50, 50, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        pmtest::runUntilIdle();
+    }
+    pmtest::Session session;
+    HWND frame = NULLHANDLE, client = NULLHANDLE;
+};
+
+}  // namespace
+
+TEST_F(PaletteTest, FontEntriesArePmFontTexts) {
+    std::vector<std::string> entries = pmtest::fontPaletteEntries(12);
+    ASSERT_FALSE(entries.empty());
+    for (const std::string& e : entries) {
+        EXPECT_EQ(e.rfind("12.", 0), 0u) << e;
+        EXPECT_TRUE(pmcore::parseFontText(e).has_value()) << e;
+    }
+    EXPECT_EQ(pmtest::colourPaletteEntries().size(), 20u);
+    EXPECT_EQ(pmtest::colourPaletteEntries().front(), CLR_TRUE);
+    EXPECT_EQ(pmtest::colourPaletteEntries().back(), CLR_PALEGRAY);
+}
+
+TEST_F(PaletteTest, ADroppedFontReachesTheWindowAndReadsBackUnchanged) {
+    std::vector<std::string> entries = pmtest::fontPaletteEntries(11);
+    ASSERT_FALSE(entries.empty());
+    const std::string font = entries.back();
+    ASSERT_TRUE(pmtest::dropFont(client, font));
+    ASSERT_EQ(changes, (std::vector<ULONG>{PP_FONTNAMESIZE}));
+    char buffer[256] = {0};
+    ULONG found = 0;
+    ULONG got = WinQueryPresParam(client, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT);
+    EXPECT_GT(got, 0u);
+    EXPECT_EQ(std::string(buffer), font);
+}
+
+TEST_F(PaletteTest, ColoursSetTheBackgroundOrWithCtrlTheForeground) {
+    ASSERT_TRUE(pmtest::dropColour(client, CLR_DARKGREEN));
+    ASSERT_TRUE(pmtest::dropColour(client, CLR_YELLOW, true));
+    EXPECT_EQ(changes, (std::vector<ULONG>{PP_BACKGROUNDCOLORINDEX, PP_FOREGROUNDCOLORINDEX}));
+    LONG value = 0;
+    ULONG found = 0;
+    WinQueryPresParam(client, PP_BACKGROUNDCOLORINDEX, 0, &found, sizeof value, &value, QPF_NOINHERIT);
+    EXPECT_EQ(value, CLR_DARKGREEN);
+    WinQueryPresParam(client, PP_FOREGROUNDCOLORINDEX, 0, &found, sizeof value, &value, QPF_NOINHERIT);
+    EXPECT_EQ(value, CLR_YELLOW);
+}
+
+// The system menu's items open the palettes (as WM_SYSCOMMAND from the menu does).
+TEST_F(PaletteTest, TheSystemMenuOpensThePalettes) {
+    auto shown = [](const char* title) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromLatin1(title))
+                return true;
+        return false;
+    };
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_FONTPALETTE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_COLORPALETTE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    pmtest::runUntilIdle();
+    EXPECT_TRUE(shown("Font Palette"));
+    EXPECT_TRUE(shown("Color Palette"));
+}
