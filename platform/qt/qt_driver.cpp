@@ -489,7 +489,9 @@ public:
 
     void activate(Window& topLevel) override
     {
-        if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
+        // Already active for Qt: asking again would queue another activation, and two queued
+        // activations of different windows would hand the activation back and forth forever.
+        if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible() && !wd->isActiveWindow()) {
             if (!offscreen_)
                 wd->raise();
             wd->activateWindow();
