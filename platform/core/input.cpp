@@ -23,7 +23,8 @@ namespace {
 struct ButtonState {
     bool down = false;
     HWND hwnd = NULLHANDLE;
-    POINTL pressAt{};   // desktop
+    POINTL pressAt{};     // desktop
+    POINTL pressLocal{};  // in hwnd
     bool dragging = false;
     bool secondOfDouble = false;
 };
@@ -61,12 +62,14 @@ constexpr ULONG StartMsg[4] = {0, WM_BUTTON1MOTIONSTART, WM_BUTTON2MOTIONSTART,
                                WM_BUTTON3MOTIONSTART};
 constexpr ULONG EndMsg[4] = {0, WM_BUTTON1MOTIONEND, WM_BUTTON2MOTIONEND, WM_BUTTON3MOTIONEND};
 
-// Sends one mouse message; true when it went on to a native widget.
-bool sendMouse(HWND hwnd, ULONG msg, POINTL desktop, USHORT keyFlags)
+// Sends one mouse message at the event's point, in the coordinates of the window it goes to
+// (the event's own window, or one that took it over: the capture, a press's window); true when
+// it went on to a native widget.
+bool sendMouse(HWND hwnd, ULONG msg, const MouseInput& in, USHORT keyFlags)
 {
     if (!findWindow(hwnd))
         return false;
-    POINTL p = mapPoint(HWND_DESKTOP, hwnd, desktop);
+    POINTL p = hwnd == in.hwnd ? in.pos : mapPoint(in.hwnd, hwnd, in.pos);
     InputState& s = state();
     s.passToNative = false;
     sendMessage(hwnd, msg, MPFROM2SHORT(USHORT(SHORT(p.x)), USHORT(SHORT(p.y))),
@@ -117,9 +120,11 @@ InputResult deliverMouse(const MouseInput& in)
                         std::abs(in.desktopPos.x - last.at.x) <= WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) &&
                         std::abs(in.desktopPos.y - last.at.y) <= WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
         last = LastPress{true, b, target, in.desktopPos, in.time, isDouble};
-        s.buttons[b] = ButtonState{true, target, in.desktopPos, false, isDouble};
+        s.buttons[b] = ButtonState{true, target, in.desktopPos,
+                                   target == in.hwnd ? in.pos : mapPoint(in.hwnd, target, in.pos),
+                                   false, isDouble};
         s.keysDown[b] = true;
-        passed = sendMouse(target, isDouble ? DblMsg[b] : DownMsg[b], in.desktopPos, in.keyFlags);
+        passed = sendMouse(target, isDouble ? DblMsg[b] : DownMsg[b], in, in.keyFlags);
         break;
     }
     case MouseAction::Release: {
@@ -128,11 +133,11 @@ InputResult deliverMouse(const MouseInput& in)
         ButtonState st = s.buttons[b];
         s.buttons[b].down = false;
         s.keysDown[b] = false;
-        passed = sendMouse(target, UpMsg[b], in.desktopPos, in.keyFlags);
+        passed = sendMouse(target, UpMsg[b], in, in.keyFlags);
         if (st.down && st.dragging)
-            sendMouse(target, EndMsg[b], in.desktopPos, in.keyFlags);
+            sendMouse(target, EndMsg[b], in, in.keyFlags);
         else if (st.down && !st.secondOfDouble)
-            sendMouse(target, ClickMsg[b], in.desktopPos, in.keyFlags);
+            sendMouse(target, ClickMsg[b], in, in.keyFlags);
         break;
     }
     case MouseAction::Move: {
@@ -145,10 +150,13 @@ InputResult deliverMouse(const MouseInput& in)
                 st.dragging = true;
                 // A drag is no first click of a double click.
                 s.last.valid = false;
-                sendMouse(st.hwnd, StartMsg[k], st.pressAt, in.keyFlags);
+                MouseInput atPress = in;
+                atPress.hwnd = st.hwnd;
+                atPress.pos = st.pressLocal;
+                sendMouse(st.hwnd, StartMsg[k], atPress, in.keyFlags);
             }
         }
-        passed = sendMouse(target, WM_MOUSEMOVE, in.desktopPos, in.keyFlags);
+        passed = sendMouse(target, WM_MOUSEMOVE, in, in.keyFlags);
         break;
     }
     }

@@ -24,6 +24,8 @@ Queue& queue()
     return q;
 }
 
+IdleHook idleHook = nullptr;
+
 bool inRange(ULONG msg, ULONG first, ULONG last)
 {
     if (first == 0 && last == 0)
@@ -161,6 +163,11 @@ bool takeMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove)
     return false;
 }
 
+void setIdleHook(IdleHook hook)
+{
+    idleHook = hook;
+}
+
 void processPendingEvents()
 {
     if (hasDriver())
@@ -181,9 +188,12 @@ void waitForWork(const std::function<bool()>& stop)
         if (due >= 0 && !isVirtualClock())
             timeout = int(std::clamp<int64_t>(due - clockMs(), 0, 1000));
         // Under the virtual clock time moves only when the test seam advances it.
-        driver().waitForEvents(isVirtualClock() ? 10 : timeout);
-        if (isVirtualClock())
+        if (isVirtualClock()) {
+            if (!idleHook || !idleHook())
+                driver().waitForEvents(10);
             return;
+        }
+        driver().waitForEvents(timeout);
     }
 }
 

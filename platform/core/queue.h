@@ -39,6 +39,12 @@ bool takeMessage(QMSG& msg, HWND filter = NULLHANDLE, ULONG first = 0, ULONG las
 // events are dispatched meanwhile, as they arrive) or the stop condition holds.
 void waitForWork(const std::function<bool()>& stop);
 
+// Under the virtual clock nothing happens by itself: when a wait finds no work, the idle hook
+// (the test seam's) runs; it returns true when it did something (moved the clock, sent input,
+// posted a message).
+using IdleHook = bool (*)();
+void setIdleHook(IdleHook hook);
+
 // Processes the driver's pending events without waiting.
 void processPendingEvents();
 

@@ -6,6 +6,7 @@
 #include "platform/core/paint.h"
 #include "platform/core/queue.h"
 #include "platform/core/services.h"
+#include "platform/core/startup.h"
 #include "platform/core/window.h"
 
 using namespace pmcore;
@@ -27,6 +28,7 @@ HAB WinInitialize(ULONG)
         setDriver(makeDefaultDriver());
     desktopWindow();
     objectWindow();
+    runStartupHooks();
     return TheAnchorBlock;
 }
 

@@ -494,7 +494,11 @@ public:
         if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible() && !wd->isActiveWindow()) {
             if (!offscreen_)
                 wd->raise();
-            wd->activateWindow();
+            // The core also calls this when the display has just activated the window itself;
+            // asking again would answer each activation of another window with one of ours,
+            // and two windows would take turns for ever.
+            if (!wd->isActiveWindow())
+                wd->activateWindow();
         }
     }
 

@@ -30,6 +30,7 @@ namespace {
 
 struct SeamState {
     std::deque<ModalHandler> handlers;
+    std::deque<std::function<void()>> idleSteps;
     std::vector<MessageBoxRecord> boxes;
     std::vector<BeepRecord> beeps;
     std::vector<ULONG> alarms;
@@ -155,6 +156,22 @@ Observer& observer()
     return o;
 }
 
+bool onLoopIdle()
+{
+    SeamState& s = seam();
+    if (pmcore::currentModalLoop())
+        return false;  // modal loops are answered through their handlers
+    if (s.idleSteps.empty()) {
+        ADD_FAILURE() << "the program's loop waits with nothing to do and no idle step left";
+        WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+        return true;
+    }
+    std::function<void()> step = std::move(s.idleSteps.front());
+    s.idleSteps.pop_front();
+    step();
+    return true;
+}
+
 QWidget* widgetFor(HWND hwnd)
 {
     QWidget* w = pmqt::nativeWidget(hwnd);
@@ -234,6 +251,7 @@ Layer start()
     pmcore::setVirtualClock(DATETIME{9, 0, 0, 0, 15, 1, 2024, 0, 1});
     pmcore::setModalObserver(&observer());
     pmcore::setServiceObserver(&observer());
+    pmcore::setIdleHook(&onLoopIdle);
     Layer layer;
     layer.hab = WinInitialize(0);
     layer.hmq = WinCreateMsgQueue(layer.hab, 0);
@@ -245,6 +263,8 @@ void stop()
     SeamState& s = seam();
     if (!s.handlers.empty())
         ADD_FAILURE() << s.handlers.size() << " modal handler(s) were never called";
+    if (!s.idleSteps.empty())
+        ADD_FAILURE() << s.idleSteps.size() << " idle step(s) were never run";
     WinDestroyMsgQueue(1);
     WinTerminate(1);
     // Widgets deleted later go now, before the next test.
@@ -252,6 +272,7 @@ void stop()
     QCoreApplication::processEvents();
     pmcore::setModalObserver(nullptr);
     pmcore::setServiceObserver(nullptr);
+    pmcore::setIdleHook(nullptr);
     pmcore::setRealClock();
     s = SeamState{};
 }
@@ -291,6 +312,11 @@ void advance(ULONG ms)
     }
     pmcore::advanceVirtualClock(target - pmcore::clockMs());
     runUntilIdle();
+}
+
+void whenIdle(std::function<void()> step)
+{
+    seam().idleSteps.push_back(std::move(step));
 }
 
 void onModal(ModalHandler handler)
@@ -397,12 +423,16 @@ ULONG pixel(HWND hwnd, LONG x, LONG y)
         ADD_FAILURE() << "no window " << hwnd;
         return 0;
     }
-    return pmcore::driver().pixel(*w, POINTL{x, y});
+    // What is waiting to be painted is painted first, as it would be on the screen.
+    WinUpdateWindow(hwnd);
+    w = pmcore::findWindow(hwnd);
+    return w ? pmcore::driver().pixel(*w, POINTL{x, y}) : 0;
 }
 
 std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height)
 {
     std::vector<ULONG> out;
+    WinUpdateWindow(hwnd);
     QWidget* w = widgetFor(hwnd);
     if (!w)
         return out;

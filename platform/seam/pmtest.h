@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pm.h"
@@ -35,6 +36,12 @@ public:
 // reported: returns true when a WM_QUIT was seen.
 bool runUntilIdle();
 
+// The program's own loop (WinGetMsg) under the virtual clock: each time it has nothing to do,
+// the next step registered here runs (advance the clock, send input, post WM_QUIT...). When no
+// step is left the test fails and WM_QUIT is posted, so the loop ends instead of waiting for
+// ever.
+void whenIdle(std::function<void()> step);
+
 // ---- Virtual clock ----
 void setClock(USHORT year, UCHAR month, UCHAR day, UCHAR hours, UCHAR minutes, UCHAR seconds);
 // Moves the clock forward in steps to each timer's due time in order, running the queue at each
@@ -55,9 +62,14 @@ struct ModalInfo {
 // The answer a handler gives (file dialogs and tracking use it; message boxes and dialogs are
 // answered through input, e.g. clickControl, or by WinDismissDlg).
 struct ModalAnswer {
-    bool cancel = false;
-    std::string path;      // file dialog: the chosen full path
-    LONG dx = 0, dy = 0;   // tracking: how far the outline moves
+    ModalAnswer(bool cancelIt = false, std::string chosenPath = {}, LONG moveX = 0,
+                LONG moveY = 0)
+        : cancel(cancelIt), path(std::move(chosenPath)), dx(moveX), dy(moveY)
+    {
+    }
+    bool cancel;
+    std::string path;  // file dialog: the chosen full path
+    LONG dx, dy;       // tracking: how far the outline moves
 };
 using ModalHandler = std::function<ModalAnswer(const ModalInfo&)>;
 // Handlers are taken in the order registered, one per modal loop; a loop that finds none
@@ -89,6 +101,7 @@ void key(USHORT vkey, USHORT keyFlags = 0);
 void type(const std::string& text);
 
 // ---- Read-back ----
+// Pending paints of the window (and its children) run first, as they would on the screen.
 ULONG pixel(HWND hwnd, LONG x, LONG y);  // 0xRRGGBB of the window's own pixels, PM coordinates
 // The window with its children as shown, rows from the top.
 std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height);

@@ -234,3 +234,29 @@ TEST_F(LayerTest, TerminationSignalsPostQuit)
         EXPECT_FALSE(WinGetMsg(layer.hab, &q, NULLHANDLE, 0, 0));
     }
 }
+
+TEST_F(LayerTest, TheProgramsLoopRunsIdleStepsAndEndsWhenNoneIsLeft)
+{
+    HWND w = makeTopLevel(10, 10, 50, 50);
+    int ticks = 0;
+    recorder().handlers[WM_TIMER] = [&](HWND, MPARAM, MPARAM) {
+        ++ticks;
+        return MRVOID;
+    };
+    WinStartTimer(layer.hab, w, 1, 60000);
+    pmtest::whenIdle([] { pmtest::advance(60000); });
+    pmtest::whenIdle([] { pmtest::advance(60000); });
+    pmtest::whenIdle([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+    QMSG q;
+    while (WinGetMsg(layer.hab, &q, NULLHANDLE, 0, 0))
+        WinDispatchMsg(layer.hab, &q);
+    EXPECT_EQ(ticks, 2);
+
+    pmtest::whenIdle([] {});
+    EXPECT_NONFATAL_FAILURE(
+        {
+            while (WinGetMsg(layer.hab, &q, NULLHANDLE, 0, 0))
+                WinDispatchMsg(layer.hab, &q);
+        },
+        "no idle step left");
+}

@@ -305,3 +305,18 @@ TEST(CoordinateFlip, EdgeRows)
     EXPECT_EQ(pmcore::flipPoint(POINTL{3, 0}, 100).y, 99);
     EXPECT_EQ(pmcore::flipPoint(POINTL{3, 99}, 100).y, 0);
 }
+
+TEST_F(LayerTest, ReadBackShowsTheWindowAfterItsPendingPaint)
+{
+    HWND w = makeTopLevel(10, 10, 40, 40);
+    pmtest::runUntilIdle();
+    recorder().handlers[WM_PAINT] = [](HWND hwnd, MPARAM, MPARAM) {
+        RECTL r;
+        HPS ps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+        WinFillRect(ps, &r, CLR_BLUE);
+        WinEndPaint(ps);
+        return MRVOID;
+    };
+    WinInvalidateRect(w, nullptr, FALSE);
+    EXPECT_EQ(pmtest::pixel(w, 5, 5), 0x0000FFu) << "the invalid window is painted before it is read";
+}

@@ -2,6 +2,7 @@
 // reparenting, presentation parameters and fonts, and the system services.
 #include "fixture.h"
 #include "platform/core/font.h"
+#include "platform/core/startup.h"
 
 using namespace pltest;
 
@@ -243,4 +244,21 @@ TEST_F(LayerTest, BeepsAndAlarmsAreRecorded)
     EXPECT_GT(desk.cx, 0);
     EXPECT_EQ(desk.cx, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
     EXPECT_EQ(desk.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+}
+
+namespace {
+int startupRuns = 0;
+void countStart() { ++startupRuns; }
+pmcore::StartupHook countingHook(&countStart);
+}  // namespace
+
+TEST(StartupHooks, RunAtEveryStartOfTheLayer)
+{
+    int before = startupRuns;
+    pmtest::start();
+    EXPECT_EQ(startupRuns, before + 1);
+    pmtest::stop();
+    pmtest::start();
+    EXPECT_EQ(startupRuns, before + 2) << "a second start in the same process runs them again";
+    pmtest::stop();
 }
