@@ -9,6 +9,7 @@
 #include "platform/core/driver.h"
 #include "platform/core/menu.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/startup.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -345,18 +346,27 @@ bool frameTrackKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
     return true;
 }
 
+// The measures are the system values, so that what a program asks WinQuerySysValue matches
+// what the frames do.
 const FrameMetrics& frameMetrics()
 {
     static FrameMetrics m{};
-    LONG sb = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
-    m.sizeBorder = sb > 0 ? sb : 4;
-    m.dlgBorder = 3;
-    m.thinBorder = 1;
-    m.titleHeight = 22;
-    m.menuHeight = 21;
-    m.buttonWidth = 22;
+    auto sv = [](LONG id, LONG fallback) {
+        LONG v = WinQuerySysValue(HWND_DESKTOP, id);
+        return v > 0 ? v : fallback;
+    };
+    m.sizeBorder = sv(SV_CXSIZEBORDER, 4);
+    m.dlgBorder = sv(SV_CXDLGFRAME, 3);
+    m.thinBorder = sv(SV_CXBORDER, 1);
+    m.titleHeight = sv(SV_CYTITLEBAR, 20);
+    m.menuHeight = sv(SV_CYMENU, 20);
+    m.buttonWidth = sv(SV_CXMINMAXBUTTON, 20);
     return m;
 }
+
+// WC_FRAME and the frame controls exist from WinInitialize on, so that any part of the layer
+// can create them by name.
+static StartupHook frameClassesAtStart(&ensureFrameClasses);
 
 void ensureFrameClasses()
 {

@@ -531,8 +531,17 @@ void sessionPress(POINTL p)
     }
     HWND hwnd = session.open[size_t(h.level)];
     Menu* m = menuOf(hwnd);
-    if (!isBar(hwnd) || h.index < 0 || !selectable(m->items[size_t(h.index)]))
+    if (h.index < 0 || !selectable(m->items[size_t(h.index)]))
         return;
+    if (!isBar(hwnd)) {
+        // A press on a pull-down's submenu item opens that submenu.
+        setHilite(hwnd, h.index);
+        if (m->items[size_t(h.index)].submenu)
+            openSubmenu(size_t(h.level), h.index, false);
+        else
+            closeDeeperThan(size_t(h.level));
+        return;
+    }
     if (m->hilite == h.index && session.open.size() > 1) {
         endSession();  // a press on the open item closes its pull-down
         return;
@@ -1051,7 +1060,7 @@ bool menuFrameKey(HWND frame, MPARAM mp1, MPARAM mp2)
         WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return true;
     }
-    if (virt && vk == VK_SPACE) {
+    if ((virt && vk == VK_SPACE) || ((fl & KC_CHAR) && ch == ' ')) {
         HWND sys = WinWindowFromID(frame, FID_SYSMENU);
         if (!sys)
             return false;

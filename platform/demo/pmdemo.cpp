@@ -22,6 +22,10 @@ constexpr const char* AboutCaption = "About the demo";
 constexpr const char* MainClass = "DemoClient";
 constexpr const char* SecondClass = "DemoSecond";
 
+// Where the frames go, as fractions of the desktop: side by side, not overlapping.
+constexpr double MainX = 0.3, MainY = 0.25, MainSize = 0.6;
+constexpr double SecondXY = 0.02, SecondSize = 0.25;
+
 // The client's colours: a band of each so a screenshot can find them.
 constexpr LONG ClientBackground = CLR_CYAN;
 constexpr LONG ClientBand = CLR_YELLOW;
@@ -131,15 +135,15 @@ int main(int argc, char** argv)
     HWND mainClient = NULLHANDLE;
     HWND mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &mainFlags, MainClass, MainTitle, 0,
                                         NULLHANDLE, DemoMenuId, &mainClient);
-    WinSetWindowPos(mainFrame, NULLHANDLE, LONG(desk.cx * 0.2), LONG(desk.cy * 0.2),
-                    LONG(desk.cx * 0.6), LONG(desk.cy * 0.6), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(mainFrame, NULLHANDLE, LONG(desk.cx * MainX), LONG(desk.cy * MainY),
+                    LONG(desk.cx * MainSize), LONG(desk.cy * MainSize), SWP_MOVE | SWP_SIZE);
 
     ULONG secondFlags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_ICON | FCF_AUTOICON;
     HWND secondClient = NULLHANDLE;
     HWND secondFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &secondFlags, SecondClass, SecondTitle,
                                           0, NULLHANDLE, SecondIconId, &secondClient);
-    WinSetWindowPos(secondFrame, NULLHANDLE, LONG(desk.cx * 0.02), LONG(desk.cy * 0.02),
-                    LONG(desk.cx * 0.25), LONG(desk.cy * 0.25), SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    WinSetWindowPos(secondFrame, NULLHANDLE, LONG(desk.cx * SecondXY), LONG(desk.cy * SecondXY),
+                    LONG(desk.cx * SecondSize), LONG(desk.cy * SecondSize), SWP_MOVE | SWP_SIZE | SWP_SHOW);
     WinSetWindowPos(mainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
 
     if (messageBoxAtStart)

@@ -177,3 +177,14 @@ TEST_F(FramesTest, UpdateFrameLaysOutAnActionBarPutBackWhateverFlagsItCarries)
     EXPECT_EQ(str(desktopRect(menu)), str(menuBefore));
     EXPECT_EQ(str(desktopRect(f.client)), str(clientBefore));
 }
+
+TEST_F(FramesTest, FrameClassExistsFromTheStartForWinCreateWindow)
+{
+    HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Plain", FS_DLGBORDER, 10, 10, 200, 100,
+                                 NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    ASSERT_NE(frame, NULLHANDLE) << "WC_FRAME is registered at WinInitialize";
+    RECTL r{10, 10, 210, 110};
+    WinCalcFrameRect(frame, &r, TRUE);
+    LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+    EXPECT_EQ(str(r), str(RECTL{10 + b, 10 + b, 210 - b, 110 - b})) << "a dialog border and no controls";
+}

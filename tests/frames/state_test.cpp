@@ -188,3 +188,36 @@ TEST_F(FramesTest, FrameWithoutClientEndsTheLoopOnClose)
     WinPostMsg(frame, WM_CLOSE, MPVOID, MPVOID);
     EXPECT_TRUE(pmtest::runUntilIdle()) << "default processing of WM_CLOSE posts WM_QUIT";
 }
+
+TEST_F(FramesTest, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
+{
+    struct Case {
+        const char* name;
+        USHORT command;
+        std::vector<USHORT> keys;
+        RECTL expected;  // relative to Normal: left, bottom, right, top offsets
+    };
+    const Case cases[] = {
+        {"Move right twice and up, Enter", SC_MOVE, {VK_RIGHT, VK_RIGHT, VK_UP, VK_NEWLINE}, {16, 8, 16, 8}},
+        {"Move left, Esc goes back", SC_MOVE, {VK_LEFT, VK_ESC}, {0, 0, 0, 0}},
+        {"Size wider and lower, Enter", SC_SIZE, {VK_RIGHT, VK_DOWN, VK_NEWLINE}, {0, -8, 8, 0}},
+    };
+    Frame f = makeFrame(CalendarFlags, "Nudgelet", Normal.xLeft, Normal.yBottom,
+                        Normal.xRight - Normal.xLeft, Normal.yTop - Normal.yBottom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSetWindowPos(f.frame, NULLHANDLE, Normal.xLeft, Normal.yBottom, Normal.xRight - Normal.xLeft,
+                        Normal.yTop - Normal.yBottom, SWP_MOVE | SWP_SIZE);
+        WinSendMsg(f.frame, WM_SYSCOMMAND, MPFROMSHORT(c.command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        for (USHORT k : c.keys)
+            pmtest::key(k);
+        pmtest::runUntilIdle();
+        RECTL want{Normal.xLeft + c.expected.xLeft, Normal.yBottom + c.expected.yBottom,
+                   Normal.xRight + c.expected.xRight, Normal.yTop + c.expected.yTop};
+        EXPECT_EQ(str(desktopRect(f.frame)), str(want));
+        // The track has ended: more keys move nothing.
+        pmtest::key(VK_RIGHT);
+        pmtest::runUntilIdle();
+        EXPECT_EQ(str(desktopRect(f.frame)), str(want));
+    }
+}
