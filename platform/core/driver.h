@@ -24,6 +24,9 @@
 //   class procedure and it calls pmcore::passInputToNative(), the Qt event goes on to the
 //   widget; otherwise it is consumed, so a double-click or a button-2 press a subclass takes
 //   never reaches Qt. Paint of a native widget is the widget's own; WM_PAINT is validated.
+// Either kind registers its class at start-up through a pmcore::StartupHook (startup.h) in a
+// file the program links, since windows are created by class name and nothing else would
+// pull the registration in.
 #pragma once
 
 #include <string>

@@ -396,6 +396,9 @@ public:
             rec->widget = rec->drawn;
         }
         rec->widget->setProperty("pmHwnd", QVariant::fromValue<uint>(w.hwnd));
+        // Showing a window neither raises nor activates it (only SWP_ACTIVATE does): the window
+        // manager must not give a newly mapped window the focus.
+        rec->widget->setAttribute(Qt::WA_ShowWithoutActivating);
         rec->widget->hide();
         w.driverData = rec;
         if (!parent)

@@ -210,6 +210,14 @@ bool XDisplay::findWindow(const std::string& title, int timeoutMs, int* x, int* 
     return false;
 }
 
+std::string XDisplay::activeWindowTitle()
+{
+    std::string title = capture({"xdotool", "getactivewindow", "getwindowname"});
+    while (!title.empty() && (title.back() == '\n' || title.back() == '\r'))
+        title.pop_back();
+    return title;
+}
+
 Screenshot XDisplay::screenshot()
 {
     Screenshot shot;

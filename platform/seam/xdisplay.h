@@ -43,6 +43,8 @@ public:
     bool findWindow(const std::string& title, int timeoutMs, int* x, int* y, int* width,
                     int* height);
     Screenshot screenshot();
+    // The title of the window the window manager has made active, or "".
+    std::string activeWindowTitle();
 
 private:
     std::string capture(const std::vector<std::string>& argv);

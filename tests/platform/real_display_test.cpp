@@ -14,10 +14,19 @@ namespace {
 
 constexpr const char* ChildFlag = "NUDGELET_REAL_DISPLAY_CHILD";
 constexpr const char* ProbeTitle = "Layer probe";
+constexpr const char* QuietTitle = "Layer probe shown without activating";
 constexpr LONG ProbeX = 100, ProbeY = 120, ProbeCx = 200, ProbeCy = 150;
+
+HWND quietWindow = NULLHANDLE;
 
 MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    if (msg == WM_TIMER) {
+        // Shown a while after the first window took the activation.
+        WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, 1);
+        WinSetWindowPos(quietWindow, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+        return MRVOID;
+    }
     if (msg == WM_PAINT) {
         RECTL r;
         HPS ps = WinBeginPaint(hwnd, NULLHANDLE, &r);
@@ -45,9 +54,14 @@ TEST(RealDisplayChild, ShowsAPaintedWindowUntilTerminated)
                              ProbeCy, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(w, NULLHANDLE);
     WinSetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+    HWND quiet = WinCreateWindow(HWND_DESKTOP, "Probe", QuietTitle, 0, 500, 300, 100, 100,
+                                 NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
+    quietWindow = quiet;
+    WinStartTimer(hab, w, 1, 700);
     QMSG q;
     while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &q);
+    WinDestroyWindow(quiet);
     WinDestroyWindow(w);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
@@ -95,6 +109,13 @@ TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
         << "the window's PM origin block sits at its lower left on the screen";
     EXPECT_NE(shot.pmPixel(ProbeX + 5, ProbeY + ProbeCy - 5), 0x0000FFu);
     EXPECT_NE(shot.pmPixel(ProbeX - 3, ProbeY + 50), 0xFF0000u) << "nothing outside it";
+
+    if (display.hasWindowManager()) {
+        ASSERT_TRUE(display.findWindow(QuietTitle, 5000, nullptr, nullptr, nullptr, nullptr));
+        usleep(300000);
+        EXPECT_EQ(display.activeWindowTitle(), ProbeTitle)
+            << "a window shown with SWP_SHOW alone does not take the activation";
+    }
 
     kill(child, SIGTERM);
     EXPECT_EQ(display.wait(child, 10000), 0) << "SIGTERM ends the loop through WM_QUIT";
