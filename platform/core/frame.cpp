@@ -1,10 +1,10 @@
 // The frame window (WC_FRAME): WinCreateStdWindow, the layout of the frame controls it holds,
-// WinCalcFrameRect, the sizing border, and the minimised / maximised state with the restore
-// rectangle, which the layer keeps itself so that queries are exact under any window manager.
+// WinCalcFrameRect, the sizing border, moving and sizing with the pointer or the keys, and the
+// system commands (minimise, maximise, restore, close). The minimised / maximised state and the
+// restore rectangle are the core's record (WinSetWindowPos), exact under any window manager.
 #include "platform/core/frame.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/core/driver.h"
 #include "platform/core/menu.h"
@@ -187,6 +187,10 @@ void repaintTitle(HWND hwnd)
 MRESULT onActivate(HWND hwnd, MPARAM mp1)
 {
     repaintTitle(hwnd);
+    // A frame that loses the activation (another program's window was clicked) closes the
+    // menu it has open.
+    if (!SHORT1FROMMP(mp1) && menuSessionActive() && menuSessionBelongsTo(hwnd))
+        cancelMenuSession();
     if (SHORT1FROMMP(mp1) && !WinIsChild(WinQueryFocus(HWND_DESKTOP), hwnd)) {
         HWND client = childWithId(hwnd, FID_CLIENT);
         WinSetFocus(HWND_DESKTOP, client ? client : hwnd);

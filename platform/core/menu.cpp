@@ -610,6 +610,10 @@ void sessionKey(USHORT fl, USHORT ch, USHORT vk)
     HWND hwnd = session.open[level];
     Menu* m = menuOf(hwnd);
     bool barLevel = isBar(hwnd);
+    // A pop-up menu brought up without PU_KEYBOARD answers only Esc.
+    if (session.rootIsPopup && !(session.flags & PU_KEYBOARD) &&
+        !((fl & KC_VIRTUALKEY) && vk == VK_ESC))
+        return;
     HWND rootBar = isBar(session.root) ? session.root : NULLHANDLE;
     if (fl & KC_VIRTUALKEY) {
         switch (vk) {
@@ -1033,6 +1037,11 @@ HWND createSystemMenu(HWND frame)
 bool menuSessionActive() { return active(); }
 
 void cancelMenuSession() { endSession(); }
+
+bool menuSessionBelongsTo(HWND frame)
+{
+    return active() && !session.rootIsPopup && WinQueryWindow(session.root, QW_PARENT) == frame;
+}
 
 bool menuFrameKey(HWND frame, MPARAM mp1, MPARAM mp2)
 {

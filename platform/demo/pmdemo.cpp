@@ -1,7 +1,8 @@
 // A small program built from the window layer alone: a calendar-style frame (title bar, system
 // menu, minimise and maximise buttons, action bar, sizing border) with a painted client, a second
-// frame with only a title bar and a minimise button, and a message box from the menu (or at
-// start with --message-box). The real-display tests take screenshots of it.
+// frame with only a title bar and a minimise button, a pop-up copy of the menu on button 3, and
+// a message box from the menu (or at start with --message-box). The real-display tests take
+// screenshots of it.
 #include <cstring>
 
 #include "platform/pm.h"
@@ -95,9 +96,25 @@ MRESULT onCommand(HWND hwnd, USHORT id)
     return MRVOID;
 }
 
+HWND popupMenu = NULLHANDLE;
+
+// Button 3 brings up a copy of the menu where the pointer is.
+MRESULT onButton3(HWND hwnd, ULONG flags)
+{
+    POINTL p{};
+    WinQueryPointerPos(HWND_DESKTOP, &p);
+    WinPopupMenu(HWND_DESKTOP, hwnd, popupMenu, p.x, p.y, 0, flags);
+    return MRFROMLONG(TRUE);
+}
+
 MRESULT mainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
+    case WM_BUTTON3MOTIONSTART:
+        return onButton3(hwnd, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON3DOWN | PU_MOUSEBUTTON3);
+    case WM_BUTTON3CLICK:
+        return onButton3(hwnd, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 |
+                                   PU_MOUSEBUTTON3 | PU_KEYBOARD);
     case WM_PAINT:
         return paintClient(hwnd, ClientBackground, true);
     case WM_COMMAND:
@@ -137,6 +154,8 @@ int main(int argc, char** argv)
                                         NULLHANDLE, DemoMenuId, &mainClient);
     WinSetWindowPos(mainFrame, NULLHANDLE, LONG(desk.cx * MainX), LONG(desk.cy * MainY),
                     LONG(desk.cx * MainSize), LONG(desk.cy * MainSize), SWP_MOVE | SWP_SIZE);
+
+    popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, DemoMenuId);
 
     ULONG secondFlags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_ICON | FCF_AUTOICON;
     HWND secondClient = NULLHANDLE;

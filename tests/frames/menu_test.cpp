@@ -233,6 +233,54 @@ TEST_F(MenuTest, PopupMenuChoosesWithTheButtonsAndKeysItsFlagsAllow)
     pmtest::release(popupFile, 3, p.x, p.y);
     pmtest::runUntilIdle();
     EXPECT_EQ(commands(), std::vector<USHORT>{IdExit});
+
+    // Without PU_KEYBOARD the keys choose nothing; Esc still closes.
+    received().clear();
+    WinPopupMenu(HWND_DESKTOP, f.client, popup, 300, 300, 0, heldFlags);
+    typeKeys("f");
+    typeKeys("n");
+    EXPECT_TRUE(commands().empty());
+    EXPECT_TRUE(shown(popup));
+    vkey(VK_ESC);
+    EXPECT_FALSE(shown(popup));
+}
+
+TEST_F(MenuTest, HeldButtonThreeDragsFromTheClientIntoThePopupMenu)
+{
+    // Every event goes to the client's widget, as the display's implicit grab sends them while
+    // button 3 is held; the menu's capture takes them.
+    HWND popup = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, MenuId);
+    HWND popupOptions = submenuOf(popup, IdOptions);
+    auto inClient = [&](HWND menu, USHORT id) {
+        POINTL p = itemCentre(menu, id);
+        POINTL d = toDesktop(menu, p.x, p.y);
+        WinMapWindowPoints(HWND_DESKTOP, f.client, &d, 1);
+        return d;
+    };
+    pmtest::press(f.client, 3, 60, 60);
+    POINTL d = toDesktop(f.client, 60, 60);
+    WinPopupMenu(HWND_DESKTOP, f.client, popup, d.x, d.y, 0, 0x011e);
+    pmtest::runUntilIdle();
+    POINTL o = inClient(popup, IdOptions);
+    pmtest::move(f.client, o.x, o.y);
+    pmtest::runUntilIdle();
+    ASSERT_TRUE(shown(popupOptions));
+    POINTL r = inClient(popupOptions, IdReminders);
+    pmtest::move(f.client, r.x, r.y);
+    pmtest::release(f.client, 3, r.x, r.y);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(commands(), std::vector<USHORT>{IdReminders});
+    EXPECT_TRUE(receivedOf(WM_BUTTON3UP).empty()) << "the release belongs to the menu";
+}
+
+TEST_F(MenuTest, DeactivatingTheFrameClosesItsMenu)
+{
+    clickItem(bar, IdFile);
+    ASSERT_TRUE(shown(file));
+    Frame other = makeFrame(ToDoFlags, "To Do List", 10, 10, 100, 100);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other.frame);
+    EXPECT_FALSE(shown(file));
+    EXPECT_TRUE(commands().empty());
 }
 
 TEST_F(MenuTest, PopupMenuIsKeptInsideTheScreen)
