@@ -492,9 +492,7 @@ public:
 
     void activate(Window& topLevel) override
     {
-        // Already active for Qt: asking again would queue another activation, and two queued
-        // activations of different windows would hand the activation back and forth forever.
-        if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible() && !wd->isActiveWindow()) {
+        if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
             if (!offscreen_)
                 wd->raise();
             // The core also calls this when the display has just activated the window itself;
