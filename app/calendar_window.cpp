@@ -4,13 +4,13 @@
 #include "app/commands.h"
 #include "app/view_state.h"
 #include "remind/minute_clock.h"
-#include "model/settings.h"
+#include "view/month_view.h"
 
 static MRESULT onPaint(HWND hwnd)
 {
     RECTL update{};
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-    WinFillRect(hps, &update, settings.Clr_Middle);
+    paintMonthView(hps, hwnd, &update, TRUE);
     WinEndPaint(hps);
     return MRFROMLONG(0);
 }

@@ -23,6 +23,14 @@ struct CalendarDate {
     std::uint8_t day = 0;
 };
 
+// Client coordinates, y upwards.
+struct GridRect {
+    std::int32_t left = 0;
+    std::int32_t bottom = 0;
+    std::int32_t right = 0;
+    std::int32_t top = 0;
+};
+
 struct DesktopPos {
     LONG x = 0;
     LONG y = 0;
@@ -39,12 +47,12 @@ struct ViewState {
     // Left by the last paint of the calendar window, for the pointer input's hit-testing.
     std::uint8_t daysInDisplayedMonth = 0;
     std::int8_t firstDayOffset = 0;      // minus the weekday (0 = Sunday) of the 1st
-    RECTL gridRect{};                    // client coordinates, y upwards
+    GridRect gridRect;
     float gridWidth = 1.0f;
     float gridHeight = 1.0f;
     float titleBottom = 1.0f;
     float titleHeight = 1.0f;
-    RECTL quickBox{};
+    GridRect quickBox;
     std::uint8_t lastQuickDay = 0;
 
     std::uint8_t remindersSuppressed = 0;

@@ -1,6 +1,7 @@
 // The fixture of the shell's tests.
 #include "app_fixture.h"
 
+#include "platform/seam/dialog_seam.h"
 #include "todo/todo_list.h"
 
 #include <fstream>
@@ -74,14 +75,10 @@ void answerBoxes(int count, ULONG button)
 
 void answerFileDialog(const std::string& path, std::string* opened)
 {
-    pmtest::onModal([path, opened](const pmtest::ModalInfo& dialog) {
-        EXPECT_EQ(dialog.kind, pmtest::ModalKind::FileDialog) << dialog.caption;
+    pmtest::onFileDialog([path, opened](const pmtest::FileDialogView& dialog) {
         if (opened)
-            *opened = dialog.text;
-        pmtest::ModalAnswer answer;
-        answer.cancel = path.empty();
-        answer.path = path.empty() || path.front() == '/' ? path : (fs::current_path() / path).string();
-        return answer;
+            *opened = dialog.directory + dialog.filter;
+        return path;
     });
 }
 
@@ -104,6 +101,7 @@ void AppTest::SetUp()
 
 void AppTest::TearDown()
 {
+    fileFault = FileFault{};
     if (started && !finished)
         finish();
     EXPECT_EQ(pmtest::pendingModalHandlers(), 0u) << "a box or dialog the test expected did not come";

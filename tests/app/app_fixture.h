@@ -52,8 +52,8 @@ Rect clientOnDesktop(HWND client);
 // Each box answered is kept in answeredBoxes, in order.
 void answerBoxes(int count, ULONG button = MBID_OK);
 extern std::vector<pmtest::ModalInfo> answeredBoxes;
-// The next file dialog chooses path (relative paths are taken in the current directory), or is
-// cancelled when path is empty; the text it opened with is stored in *opened.
+// The next file dialog chooses the full path, or is cancelled when path is empty; the directory
+// and filter it opened with are stored in *opened ("/home/me/*.CAL").
 void answerFileDialog(const std::string& path, std::string* opened = nullptr);
 
 class AppTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 
 #include "app/frame_controls.h"
+#include "platform/seam/dialog_seam.h"
 
 namespace apptest {
 namespace {
@@ -27,7 +28,7 @@ protected:
     {
         AppTest::SetUp();
         writeFile("DEFAULT.CAL", calendarText({"ToDoWindow=40,30,320,240,0",
-                                               "CalWindow=300,200,640,480,0"}));
+                                               "CalWindow=300,200,640,480,0", "NumReminders=0"}));
         start();
     }
 };
@@ -106,35 +107,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 using DragTest = FrameControlsTest;
 
+// Button 2 on the To Do list drags its window; a double-click of it takes the controls off.
 TEST_F(DragTest, TrackedOutlineMovesTheFrameAndEscapeLeavesIt)
 {
-    HWND frame = viewState.calendarHandles.frame;
-    Rect start = windowRect(frame);
-    pmtest::ModalInfo tracked{};
-    pmtest::onModal([&](const pmtest::ModalInfo& track) {
-        tracked = track;
-        pmtest::ModalAnswer answer;
-        answer.cancel = true;
-        answer.dx = 50;
-        answer.dy = 50;
-        return answer;
-    });
-    dragWindow(viewState.calendarHandles);
-    EXPECT_EQ(tracked.kind, pmtest::ModalKind::Track);
-    EXPECT_EQ(tracked.style, TF_MOVE);
-    EXPECT_EQ(windowRect(frame), start) << "a cancelled drag";
+    const FrameHandles& toDo = viewState.toDoHandles;
+    Rect start = windowRect(toDo.frame);
+    RECTL list{};
+    WinQueryWindowRect(toDo.extra, &list);
+    LONG x = list.xRight / 2, y = list.yTop / 2;
 
-    pmtest::onModal([](const pmtest::ModalInfo&) {
-        pmtest::ModalAnswer answer;
-        answer.dx = 30;
-        answer.dy = -20;
-        return answer;
-    });
-    showFrameControls(0, viewState.calendarHandles);
-    Rect bare = windowRect(frame);
-    dragWindow(viewState.calendarHandles);
-    EXPECT_EQ(windowRect(frame), (Rect{bare.x + 30, bare.y - 20, bare.cx, bare.cy}))
-        << "without its controls";
+    TRACKINFO tracked{};
+    pmtest::onTrackCancelled([&](const TRACKINFO& track) { tracked = track; });
+    pmtest::press(toDo.extra, 2, x, y);
+    pmtest::release(toDo.extra, 2, x, y);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(windowRect(toDo.frame), start) << "a cancelled drag";
+    EXPECT_EQ(tracked.fs, TF_MOVE);
+    EXPECT_EQ(tracked.rclTrack.xLeft, start.x);
+    EXPECT_EQ(tracked.rclTrack.yTop, start.y + start.cy);
+    EXPECT_EQ(tracked.ptlMaxTrackSize.x, start.cx);
+    EXPECT_EQ(tracked.ptlMaxTrackSize.y, start.cy);
+    EXPECT_EQ(tracked.rclBoundary.xRight, viewState.desktopPos.x + viewState.desktopPos.cx);
+    EXPECT_EQ(tracked.cxKeyboard, 8);
+
+    pmtest::advance(1000);  // past the double-click time
+    pmtest::onTrack(30, 20);
+    pmtest::press(toDo.extra, 2, x, y);
+    pmtest::release(toDo.extra, 2, x, y);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(windowRect(toDo.frame), (Rect{start.x + 30, start.y + 20, start.cx, start.cy}));
+}
+
+TEST_F(DragTest, ButtonTwoDoubleClickTwiceLeavesTheFrameAsItWas)
+{
+    const FrameHandles& toDo = viewState.toDoHandles;
+    Rect start = windowRect(toDo.frame);
+    RECTL list{};
+    WinQueryWindowRect(toDo.extra, &list);
+    LONG x = list.xRight / 2, y = list.yTop / 2;
+    for (int round = 0; round < 2; ++round) {
+        // The first press of each double-click starts a drag, which is let go where it began.
+        pmtest::onTrack(0, 0);
+        pmtest::onTrack(0, 0);
+        pmtest::doubleClick(toDo.extra, 2, x, y);
+        pmtest::runUntilIdle();
+        EXPECT_EQ(settings.ShwToDoCtrls, round == 0 ? 0 : 1);
+        pmtest::clearModalHandlers();
+    }
+    EXPECT_EQ(windowRect(toDo.frame), start);
+    EXPECT_EQ(WinQueryWindow(toDo.titleBar, QW_PARENT), toDo.frame);
 }
 
 MRESULT plainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

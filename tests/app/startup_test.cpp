@@ -176,7 +176,7 @@ TEST_F(StartupTest, ToDoWindowHiddenStillGetsItsList)
 
 TEST_F(StartupTest, CalendarControlsOffShrinkTheFrameAroundItsClient)
 {
-    writeFile("DEFAULT.CAL", calendarText({"CalWindow=200,150,640,480,0", "ShwCalCtrls=0"}));
+    writeFile("DEFAULT.CAL", calendarText({"CalWindow=200,150,640,480,0", "ShwCalCtrls=0", "NumReminders=0"}));
     start();
     const FrameHandles& calendar = viewState.calendarHandles;
     for (HWND control : {calendar.menu, calendar.sysMenu, calendar.titleBar, calendar.minMax})
@@ -214,7 +214,7 @@ bool minimised(HWND frame)
 TEST_P(MinimisedTest, StartsMinimisedAsTheFileSays)
 {
     const MinimisedCase& c = GetParam();
-    writeFile("DEFAULT.CAL", calendarText({c.toDoLine, c.calLine}));
+    writeFile("DEFAULT.CAL", calendarText({c.toDoLine, c.calLine, "NumReminders=0"}));
     start();
     EXPECT_EQ(minimised(viewState.toDoHandles.frame), c.toDoMinimised) << "To Do window";
     EXPECT_EQ(minimised(viewState.calendarHandles.frame), c.calMinimised) << "calendar window";
