@@ -137,12 +137,14 @@ void computeGrid(Layout& layout, LONG gridTop)
 
 void storeGeometry(const Layout& layout)
 {
-    viewState.gridRect = layout.grid;
+    viewState.gridRect = {layout.grid.xLeft, layout.grid.yBottom, layout.grid.xRight,
+                          layout.grid.yTop};
     viewState.gridWidth = layout.width;
     viewState.gridHeight = layout.height;
     viewState.titleBottom = layout.titleBottom;
     viewState.titleHeight = layout.titleHeight;
-    viewState.quickBox = layout.quickBox;
+    viewState.quickBox = {layout.quickBox.xLeft, layout.quickBox.yBottom, layout.quickBox.xRight,
+                          layout.quickBox.yTop};
     viewState.firstDayOffset = static_cast<std::int8_t>(-layout.weekday);
     viewState.daysInDisplayedMonth = static_cast<UCHAR>(layout.days);
 }

@@ -126,12 +126,12 @@ Cell MonthViewTest::cell(int row, int column) const
 {
     const float cw = viewState.gridWidth / 7;
     const float rh = viewState.gridHeight / 6;
-    const RECTL& g = viewState.gridRect;
+    const GridRect& g = viewState.gridRect;
     Cell c;
-    c.area = {static_cast<LONG>(g.xLeft + cw * column), static_cast<LONG>(g.yTop - rh * (row + 1)),
-              static_cast<LONG>(g.xLeft + cw * (column + 1)), static_cast<LONG>(g.yTop - rh * row)};
-    c.free = {static_cast<LONG>(g.xLeft + cw * (column + 0.25f)),
-              static_cast<LONG>(g.yTop - rh * (row + 0.8f))};
+    c.area = {static_cast<LONG>(g.left + cw * column), static_cast<LONG>(g.top - rh * (row + 1)),
+              static_cast<LONG>(g.left + cw * (column + 1)), static_cast<LONG>(g.top - rh * row)};
+    c.free = {static_cast<LONG>(g.left + cw * (column + 0.25f)),
+              static_cast<LONG>(g.top - rh * (row + 0.8f))};
     return c;
 }
 

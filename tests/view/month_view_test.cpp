@@ -241,7 +241,7 @@ TEST_F(MonthViewTest, LinePassesFlatAndEtched)
         Picture p = picture();
         const float cw = viewState.gridWidth / 7;
         const float rh = viewState.gridHeight / 6;
-        const float top = static_cast<float>(viewState.gridRect.yTop);
+        const float top = static_cast<float>(viewState.gridRect.top);
         LONG x = static_cast<LONG>(cw * 4 + c.offset);
         LONG y = static_cast<LONG>(top - rh * 2 + c.offset);
         EXPECT_EQ(p.at(x, static_cast<LONG>(top - rh * 3.5f)), rgb(c.colour)) << "vertical";
@@ -272,7 +272,7 @@ TEST_F(MonthViewTest, BottomRowOpenFromTheThirdColumnAndStripCleared)
                       i < 3 ? line : rgb(settings.Clr_Middle))
                 << "bottom row, line " << i;
         }
-        const RECTL strip = {viewState.quickBox.xLeft, 0, viewState.quickBox.xRight, 3};
+        const RECTL strip = {viewState.quickBox.left, 0, viewState.quickBox.right, 3};
         EXPECT_EQ(p.count(strip, rgb(settings.Clr_Middle)),
                   (strip.xRight - strip.xLeft) * 3);
         EXPECT_EQ(p.at(static_cast<LONG>(cw * 0.5f), offset), line) << "bottom edge, left";
@@ -392,16 +392,16 @@ TEST_F(MonthViewTest, GeometryLeftForPointerInput)
         EXPECT_EQ(extent.yTop, Height) << "the title stands at the top edge";
         EXPECT_EQ(viewState.titleHeight, titleHeight);
         LONG gridTop = extent.yBottom - 1 - (c.labelDays ? static_cast<LONG>(titleHeight) : 0);
-        EXPECT_EQ(viewState.gridRect.xLeft, 0);
-        EXPECT_EQ(viewState.gridRect.yBottom, 0);
-        EXPECT_EQ(viewState.gridRect.xRight, Width);
-        EXPECT_EQ(viewState.gridRect.yTop, gridTop);
+        EXPECT_EQ(viewState.gridRect.left, 0);
+        EXPECT_EQ(viewState.gridRect.bottom, 0);
+        EXPECT_EQ(viewState.gridRect.right, Width);
+        EXPECT_EQ(viewState.gridRect.top, gridTop);
         EXPECT_EQ(viewState.gridWidth, static_cast<float>(Width));
         EXPECT_EQ(viewState.gridHeight, static_cast<float>(gridTop));
-        EXPECT_EQ(viewState.quickBox.xLeft, 203);  // 700 / 7 x 2 + 3
-        EXPECT_EQ(viewState.quickBox.yBottom, 0);
-        EXPECT_EQ(viewState.quickBox.xRight, Width);
-        EXPECT_EQ(viewState.quickBox.yTop, static_cast<LONG>(gridTop / 6.0f - 3));
+        EXPECT_EQ(viewState.quickBox.left, 203);  // 700 / 7 x 2 + 3
+        EXPECT_EQ(viewState.quickBox.bottom, 0);
+        EXPECT_EQ(viewState.quickBox.right, Width);
+        EXPECT_EQ(viewState.quickBox.top, static_cast<LONG>(gridTop / 6.0f - 3));
         EXPECT_EQ(viewState.firstDayOffset, -5);  // 1 March 2024 is a Friday
         EXPECT_EQ(viewState.daysInDisplayedMonth, 31);
         if (c.font[0] == '1') {

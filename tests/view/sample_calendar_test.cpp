@@ -100,14 +100,14 @@ TEST_F(SampleCalendarTest, PaintLeavesTheCalendarGeometryAlone)
     const ViewState before = viewState;
     viewState.displayedMonth = 4;  // the sample shows April, the window's last paint March
     repaintSample();
-    EXPECT_EQ(viewState.gridRect.yTop, before.gridRect.yTop);
-    EXPECT_EQ(viewState.gridRect.xRight, Width);
+    EXPECT_EQ(viewState.gridRect.top, before.gridRect.top);
+    EXPECT_EQ(viewState.gridRect.right, Width);
     EXPECT_EQ(viewState.gridWidth, before.gridWidth);
     EXPECT_EQ(viewState.gridHeight, before.gridHeight);
     EXPECT_EQ(viewState.titleBottom, before.titleBottom);
     EXPECT_EQ(viewState.titleHeight, before.titleHeight);
-    EXPECT_EQ(viewState.quickBox.xLeft, before.quickBox.xLeft);
-    EXPECT_EQ(viewState.quickBox.yTop, before.quickBox.yTop);
+    EXPECT_EQ(viewState.quickBox.left, before.quickBox.left);
+    EXPECT_EQ(viewState.quickBox.top, before.quickBox.top);
     EXPECT_EQ(viewState.firstDayOffset, -5);         // March 2024, not April (-1)
     EXPECT_EQ(viewState.daysInDisplayedMonth, 31);   // not April's 30
 }
