@@ -258,8 +258,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
     void keyPressEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, e); }
     void keyReleaseEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, e); }
-    // Tab and Backtab are PM keys (the dialog manager moves the focus), not Qt's focus chain.
-    bool focusNextPrevChild(bool) override { return false; }
     void closeEvent(QCloseEvent* e) override
     {
         // The window manager's close (or the taskbar's) is the program's WM_CLOSE.

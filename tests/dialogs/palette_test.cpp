@@ -83,7 +83,7 @@ TEST_F(PaletteTest, TheSystemMenuOpensThePalettes) {
     ASSERT_TRUE(sysMenu);
     RECTL r;
     WinQueryWindowRect(sysMenu, &r);
-    for (const char* letter : {"f", "c"}) {
+    for (const char* letter : {"f", "l"}) {
         pmtest::advance(2000);
         pmtest::click(sysMenu, 1, r.xRight / 2, r.yTop / 2);
         pmtest::runUntilIdle();
