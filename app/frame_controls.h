@@ -1,9 +1,17 @@
-// Taking frame controls off a top-level window and putting them back.
+// Taking a top-level window's frame controls off and putting them back, dragging a window by
+// its outline, and centring a dialog on the desktop.
 #pragma once
 
 #include "app/view_state.h"
 
-// Shows (show non-zero) or hides the title bar, system menu, minimise/maximise buttons and
-// action bar of h.frame, keeping the client where it is. A minimised frame comes back
-// restored, a maximised one is maximised again, a hidden one stays hidden.
-void showFrameControls(ULONG show, FrameHandles h);
+// Any non-zero show puts the controls on the frame, zero moves them to the object window. The
+// client keeps its place and size on the screen; a maximised frame is maximised again, a hidden
+// one stays hidden, a minimised one comes back restored.
+void showFrameControls(int show, FrameHandles handles);
+
+// Lets the user move the frame's outline with the pointer; Esc leaves the frame where it was.
+void dragWindow(FrameHandles handles);
+
+// Moves w so that its centre is the desktop's centre (a window larger than the desktop goes to
+// a negative position).
+void centreOnDesktop(HWND w);

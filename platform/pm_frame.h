@@ -168,6 +168,8 @@ struct IconTemplate {
     std::vector<ULONG> pixels;
 };
 void registerIconTemplate(const IconTemplate& icon);
+// The same from an image file's bytes (PNG, BMP, ...); FALSE when they are no image.
+BOOL registerIconImage(ULONG id, const void* data, ULONG size);
 const IconTemplate* findIconTemplate(ULONG id);
 
 // A free-standing menu built from template id, owned by owner.

@@ -1,14 +1,15 @@
 // The frame window (WC_FRAME): WinCreateStdWindow, the layout of the frame controls it holds,
-// WinCalcFrameRect, the sizing border, and the minimised / maximised state with the restore
-// rectangle, which the layer keeps itself so that queries are exact under any window manager.
+// WinCalcFrameRect, the sizing border, moving and sizing with the pointer or the keys, and the
+// system commands (minimise, maximise, restore, close). The minimised / maximised state and the
+// restore rectangle are the core's record (WinSetWindowPos), exact under any window manager.
 #include "platform/core/frame.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/core/driver.h"
 #include "platform/core/menu.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/startup.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -186,6 +187,10 @@ void repaintTitle(HWND hwnd)
 MRESULT onActivate(HWND hwnd, MPARAM mp1)
 {
     repaintTitle(hwnd);
+    // A frame that loses the activation (another program's window was clicked) closes the
+    // menu it has open.
+    if (!SHORT1FROMMP(mp1) && menuSessionActive() && menuSessionBelongsTo(hwnd))
+        cancelMenuSession();
     if (SHORT1FROMMP(mp1) && !WinIsChild(WinQueryFocus(HWND_DESKTOP), hwnd)) {
         HWND client = childWithId(hwnd, FID_CLIENT);
         WinSetFocus(HWND_DESKTOP, client ? client : hwnd);
@@ -345,18 +350,27 @@ bool frameTrackKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
     return true;
 }
 
+// The measures are the system values, so that what a program asks WinQuerySysValue matches
+// what the frames do.
 const FrameMetrics& frameMetrics()
 {
     static FrameMetrics m{};
-    LONG sb = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
-    m.sizeBorder = sb > 0 ? sb : 4;
-    m.dlgBorder = 3;
-    m.thinBorder = 1;
-    m.titleHeight = 22;
-    m.menuHeight = 21;
-    m.buttonWidth = 22;
+    auto sv = [](LONG id, LONG fallback) {
+        LONG v = WinQuerySysValue(HWND_DESKTOP, id);
+        return v > 0 ? v : fallback;
+    };
+    m.sizeBorder = sv(SV_CXSIZEBORDER, 4);
+    m.dlgBorder = sv(SV_CXDLGFRAME, 3);
+    m.thinBorder = sv(SV_CXBORDER, 1);
+    m.titleHeight = sv(SV_CYTITLEBAR, 20);
+    m.menuHeight = sv(SV_CYMENU, 20);
+    m.buttonWidth = sv(SV_CXMINMAXBUTTON, 20);
     return m;
 }
+
+// WC_FRAME and the frame controls exist from WinInitialize on, so that any part of the layer
+// can create them by name.
+static StartupHook frameClassesAtStart(&ensureFrameClasses);
 
 void ensureFrameClasses()
 {

@@ -531,8 +531,17 @@ void sessionPress(POINTL p)
     }
     HWND hwnd = session.open[size_t(h.level)];
     Menu* m = menuOf(hwnd);
-    if (!isBar(hwnd) || h.index < 0 || !selectable(m->items[size_t(h.index)]))
+    if (h.index < 0 || !selectable(m->items[size_t(h.index)]))
         return;
+    if (!isBar(hwnd)) {
+        // A press on a pull-down's submenu item opens that submenu.
+        setHilite(hwnd, h.index);
+        if (m->items[size_t(h.index)].submenu)
+            openSubmenu(size_t(h.level), h.index, false);
+        else
+            closeDeeperThan(size_t(h.level));
+        return;
+    }
     if (m->hilite == h.index && session.open.size() > 1) {
         endSession();  // a press on the open item closes its pull-down
         return;
@@ -601,6 +610,10 @@ void sessionKey(USHORT fl, USHORT ch, USHORT vk)
     HWND hwnd = session.open[level];
     Menu* m = menuOf(hwnd);
     bool barLevel = isBar(hwnd);
+    // A pop-up menu brought up without PU_KEYBOARD answers only Esc.
+    if (session.rootIsPopup && !(session.flags & PU_KEYBOARD) &&
+        !((fl & KC_VIRTUALKEY) && vk == VK_ESC))
+        return;
     HWND rootBar = isBar(session.root) ? session.root : NULLHANDLE;
     if (fl & KC_VIRTUALKEY) {
         switch (vk) {
@@ -1025,6 +1038,11 @@ bool menuSessionActive() { return active(); }
 
 void cancelMenuSession() { endSession(); }
 
+bool menuSessionBelongsTo(HWND frame)
+{
+    return active() && !session.rootIsPopup && WinQueryWindow(session.root, QW_PARENT) == frame;
+}
+
 bool menuFrameKey(HWND frame, MPARAM mp1, MPARAM mp2)
 {
     USHORT fl = USHORT(SHORT1FROMMP(mp1));
@@ -1051,7 +1069,7 @@ bool menuFrameKey(HWND frame, MPARAM mp1, MPARAM mp2)
         WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return true;
     }
-    if (virt && vk == VK_SPACE) {
+    if ((virt && vk == VK_SPACE) || ((fl & KC_CHAR) && ch == ' ')) {
         HWND sys = WinWindowFromID(frame, FID_SYSMENU);
         if (!sys)
             return false;

@@ -23,6 +23,8 @@ HWND createSystemMenu(HWND frame);
 bool menuFrameKey(HWND frame, MPARAM mp1, MPARAM mp2);
 // True while a menu is open or the action bar is selected.
 bool menuSessionActive();
+// True when the open menu is the frame's action bar or system menu.
+bool menuSessionBelongsTo(HWND frame);
 // Closes whatever menu is open, choosing nothing.
 void cancelMenuSession();
 

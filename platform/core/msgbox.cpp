@@ -53,6 +53,7 @@ struct Box {
     std::vector<std::string> lines;
     std::vector<HWND> buttons;
     LONG lineHeight = 0;
+    size_t defaultButton = 0;  // MB_DEFBUTTONn: where the focus starts
     PFNWP frameProc = nullptr;
 };
 
@@ -400,7 +401,7 @@ MRESULT boxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (SHORT1FROMMP(mp1) && b && !b->buttons.empty()) {
             HWND focus = WinQueryFocus(HWND_DESKTOP);
             if (!WinIsChild(focus, hwnd))
-                WinSetFocus(HWND_DESKTOP, b->buttons[0]);
+                WinSetFocus(HWND_DESKTOP, b->buttons[std::min(b->defaultButton, b->buttons.size() - 1)]);
         }
         if (HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
             WinInvalidateRect(title, nullptr, FALSE);
@@ -532,10 +533,10 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, U
     loop.style = style;
     loop.cancelResult = MBID_CANCEL;
     b->loop = &loop;
+    b->defaultButton = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
     WinSetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
-    ULONG defIndex = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
     if (!b->buttons.empty())
-        WinSetFocus(HWND_DESKTOP, b->buttons[std::min<size_t>(defIndex, b->buttons.size() - 1)]);
+        WinSetFocus(HWND_DESKTOP, b->buttons[std::min(b->defaultButton, b->buttons.size() - 1)]);
     ULONG result = runModalLoop(loop);
     if (Box* after = boxOf(box))
         after->loop = nullptr;

@@ -1,7 +1,8 @@
 // A small program built from the window layer alone: a calendar-style frame (title bar, system
 // menu, minimise and maximise buttons, action bar, sizing border) with a painted client, a second
-// frame with only a title bar and a minimise button, and a message box from the menu (or at
-// start with --message-box). The real-display tests take screenshots of it.
+// frame with only a title bar and a minimise button, a pop-up copy of the menu on button 3, and
+// a message box from the menu (or at start with --message-box). The real-display tests take
+// screenshots of it.
 #include <cstring>
 
 #include "platform/pm.h"
@@ -21,6 +22,10 @@ constexpr const char* AboutText = "A frame, its controls, a menu and this messag
 constexpr const char* AboutCaption = "About the demo";
 constexpr const char* MainClass = "DemoClient";
 constexpr const char* SecondClass = "DemoSecond";
+
+// Where the frames go, as fractions of the desktop: side by side, not overlapping.
+constexpr double MainX = 0.3, MainY = 0.25, MainSize = 0.6;
+constexpr double SecondXY = 0.02, SecondSize = 0.25;
 
 // The client's colours: a band of each so a screenshot can find them.
 constexpr LONG ClientBackground = CLR_CYAN;
@@ -91,9 +96,25 @@ MRESULT onCommand(HWND hwnd, USHORT id)
     return MRVOID;
 }
 
+HWND popupMenu = NULLHANDLE;
+
+// Button 3 brings up a copy of the menu where the pointer is.
+MRESULT onButton3(HWND hwnd, ULONG flags)
+{
+    POINTL p{};
+    WinQueryPointerPos(HWND_DESKTOP, &p);
+    WinPopupMenu(HWND_DESKTOP, hwnd, popupMenu, p.x, p.y, 0, flags);
+    return MRFROMLONG(TRUE);
+}
+
 MRESULT mainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
+    case WM_BUTTON3MOTIONSTART:
+        return onButton3(hwnd, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON3DOWN | PU_MOUSEBUTTON3);
+    case WM_BUTTON3CLICK:
+        return onButton3(hwnd, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 |
+                                   PU_MOUSEBUTTON3 | PU_KEYBOARD);
     case WM_PAINT:
         return paintClient(hwnd, ClientBackground, true);
     case WM_COMMAND:
@@ -131,15 +152,17 @@ int main(int argc, char** argv)
     HWND mainClient = NULLHANDLE;
     HWND mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &mainFlags, MainClass, MainTitle, 0,
                                         NULLHANDLE, DemoMenuId, &mainClient);
-    WinSetWindowPos(mainFrame, NULLHANDLE, LONG(desk.cx * 0.2), LONG(desk.cy * 0.2),
-                    LONG(desk.cx * 0.6), LONG(desk.cy * 0.6), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(mainFrame, NULLHANDLE, LONG(desk.cx * MainX), LONG(desk.cy * MainY),
+                    LONG(desk.cx * MainSize), LONG(desk.cy * MainSize), SWP_MOVE | SWP_SIZE);
+
+    popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, DemoMenuId);
 
     ULONG secondFlags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_ICON | FCF_AUTOICON;
     HWND secondClient = NULLHANDLE;
     HWND secondFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &secondFlags, SecondClass, SecondTitle,
                                           0, NULLHANDLE, SecondIconId, &secondClient);
-    WinSetWindowPos(secondFrame, NULLHANDLE, LONG(desk.cx * 0.02), LONG(desk.cy * 0.02),
-                    LONG(desk.cx * 0.25), LONG(desk.cy * 0.25), SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    WinSetWindowPos(secondFrame, NULLHANDLE, LONG(desk.cx * SecondXY), LONG(desk.cy * SecondXY),
+                    LONG(desk.cx * SecondSize), LONG(desk.cy * SecondSize), SWP_MOVE | SWP_SIZE | SWP_SHOW);
     WinSetWindowPos(mainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
 
     if (messageBoxAtStart)

@@ -81,6 +81,31 @@ Frame FramesTest::makeFrame(ULONG flags, const char* title, LONG x, LONG y, LONG
     return f;
 }
 
+POINTL toDesktop(HWND hwnd, LONG x, LONG y)
+{
+    POINTL p{x, y};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+    return p;
+}
+
+void dragOnDesktop(HWND hwnd, POINTL from, POINTL to)
+{
+    auto local = [&](POINTL d) {
+        POINTL p = d;
+        WinMapWindowPoints(HWND_DESKTOP, hwnd, &p, 1);
+        return p;
+    };
+    POINTL p = local(from);
+    pmtest::press(hwnd, 1, p.x, p.y);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        p = local(POINTL{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+        pmtest::move(hwnd, p.x, p.y);
+    }
+    p = local(to);
+    pmtest::release(hwnd, 1, p.x, p.y);
+}
+
 RECTL desktopRect(HWND hwnd)
 {
     SWP swp{};

@@ -51,6 +51,11 @@ protected:
     pmtest::Layer layer;
 };
 
+// A drag with button 1 from one desktop point to another, as a real pointer makes it: each event
+// lands at the point's place in hwnd as hwnd is at that moment (it may move under the pointer).
+void dragOnDesktop(HWND hwnd, POINTL from, POINTL to);
+POINTL toDesktop(HWND hwnd, LONG x, LONG y);
+
 // The rectangle of a window on the desktop.
 RECTL desktopRect(HWND hwnd);
 std::string str(const RECTL& r);
