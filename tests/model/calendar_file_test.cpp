@@ -91,6 +91,12 @@ bool minimised(HWND frame)
     return (swp.fl & SWP_MINIMIZE) != 0;
 }
 
+void setFontOf(HWND hwnd, const std::string& font)
+{
+    WinSetPresParam(hwnd, PP_FONTNAMESIZE, static_cast<ULONG>(font.size() + 1),
+                    const_cast<char*>(font.c_str()));
+}
+
 std::string fontOf(HWND hwnd)
 {
     char buffer[256] = {};
@@ -287,7 +293,7 @@ TEST_F(CalendarFileTest, SettingsReachTheWindowsAtOnce)
 {
     const FrameHandles& cal = viewState.calendarHandles;
     const FrameHandles& toDo = viewState.toDoHandles;
-    WinSetPresParam(cal.client, PP_FONTNAMESIZE, 8, const_cast<char*>("9.Helv"));
+    setFontOf(cal.client, "9.Helv");
     writeText(DefaultCalendarName,
               calendarText({"ToDoWindow=30,40,300,200,1", "CalWindow=250,160,640,480,257",
                             "ToDoBColor=-2", "ToDoFColor=1", "CalFont=none",
@@ -329,8 +335,7 @@ TEST_F(CalendarFileTest, SaveMeasuresFramesWithControlsAndKeepsMinimisedWindows)
 
 TEST_F(CalendarFileTest, FontsAreWrittenFromTheWindows)
 {
-    WinSetPresParam(viewState.calendarHandles.client, PP_FONTNAMESIZE, 11,
-                    const_cast<char*>("10.System"));
+    setFontOf(viewState.calendarHandles.client, "10.System");
     ASSERT_TRUE(saveCalendar());
     const std::string text = fileText(DefaultCalendarName);
     EXPECT_NE(text.find("\nCalFont=10.System\n"), std::string::npos) << text;
