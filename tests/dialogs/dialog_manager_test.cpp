@@ -3,7 +3,10 @@
 // system-modal dialogs.
 #include "dialog_fixture.h"
 
+#include <QWidget>
+
 #include "platform/core/input.h"
+#include "platform/qt/native.h"
 
 using namespace dlgtest;
 
@@ -61,6 +64,9 @@ TEST_F(DialogTest, InitDlgComesBeforeTheDialogShowsAndDismissGivesTheResult) {
     pmtest::onDialog(DlgMain, [&](HWND dlg) {
         seenDialog = dlg;
         visibleInLoop = WinIsWindowVisible(dlg) != FALSE;
+        // Each dialog has its user word, where the program keeps a saved flag.
+        EXPECT_TRUE(WinSetWindowUShort(dlg, QWS_USER, 1));
+        EXPECT_EQ(WinQueryWindowUShort(dlg, QWS_USER), 1);
         WinDismissDlg(dlg, 4711);
     });
     ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, DlgMain, nullptr);
@@ -111,6 +117,7 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
     Owner owner = makeOwner(10);
     ULONG innerResult = 0;
     bool outerEnabledDuringInner = true, outerEnabledAfterInner = false, ownerEnabledDuringInner = true;
+    ULONG focusAfterInner = 0;
     pmtest::onDialog(DlgMain, [&](HWND outer) {
         pmtest::onDialog(DlgInner, [&](HWND inner) {
             outerEnabledDuringInner = WinIsWindowEnabled(outer) != FALSE;
@@ -118,8 +125,10 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
             pmtest::clickItem(inner, IdOk);
             pmtest::runUntilIdle();
         });
+        pmtest::focusItem(outer, IdOther);
         innerResult = WinDlgBox(HWND_DESKTOP, outer, WinDefDlgProc, NULLHANDLE, DlgInner, nullptr);
         outerEnabledAfterInner = WinIsWindowEnabled(outer) != FALSE;
+        focusAfterInner = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
         WinDismissDlg(outer, 3);
     });
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr), 3u);
@@ -127,6 +136,7 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
     EXPECT_FALSE(outerEnabledDuringInner);
     EXPECT_FALSE(ownerEnabledDuringInner);
     EXPECT_TRUE(outerEnabledAfterInner);
+    EXPECT_EQ(focusAfterInner, IdOther) << "the focus goes back to the control that had it";
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
 }
 
@@ -186,7 +196,7 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
         EXPECT_EQ(result, c.result);
         std::vector<Seen> after;
         for (const Seen& s : rec.seen)
-            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && s.code != LN_ENTER))
+            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && !(s.id == IdList && s.code == LN_ENTER)))
                 after.push_back(s);
         // Push buttons say where a command came from in mp2; the table only names the source
         // for the click, so compare ids and messages.
@@ -194,11 +204,13 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
         for (size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i].msg, c.expected[i].msg) << "message " << i;
             EXPECT_EQ(after[i].id, c.expected[i].id) << "message " << i;
-            if (c.expected[i].msg == WM_CONTROL)
+            if (c.expected[i].msg == WM_CONTROL) {
                 EXPECT_EQ(after[i].code, c.expected[i].code);
+            }
         }
-        if (std::string(c.name).find("MLE") != std::string::npos)
+        if (std::string(c.name).find("MLE") != std::string::npos) {
             EXPECT_EQ(mleText, "a\nb");
+        }
     }
 }
 
@@ -268,25 +280,46 @@ TEST_F(DialogTest, SystemModalDialogTakesInputBeforeEveryOtherWindow) {
     clientPresses = 0;
     bool otherEnabled = true;
     ULONG innerResult = 0;
+    auto onTop = [](HWND h) {
+        QWidget* w = pmqt::nativeWidget(h);
+        return w && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    };
+    bool sysModalOnTop = false, innerOnTop = false, boxOnTop = false;
     rec.hook = [&](HWND d, ULONG msg, MPARAM mp1, MPARAM) {
         if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == SHORT(IdOther)) {
-            pmtest::onDialog(DlgInner, [&](HWND inner) { pmtest::clickItem(inner, IdOk); pmtest::runUntilIdle(); });
+            pmtest::onDialog(DlgInner, [&](HWND inner) {
+                innerOnTop = onTop(inner);
+                pmtest::clickItem(inner, IdOk);
+                pmtest::runUntilIdle();
+            });
             innerResult = WinDlgBox(HWND_DESKTOP, d, WinDefDlgProc, NULLHANDLE, DlgInner, nullptr);
             return true;
         }
         return false;
     };
+    ULONG boxResult = 0;
     pmtest::onDialog(DlgMain, [&](HWND d) {
+        sysModalOnTop = onTop(d);
         otherEnabled = WinIsWindowEnabled(other.frame) != FALSE;
         pmtest::click(other.client, 1, 20, 20);
         pmtest::clickItem(d, IdOther);
         pmtest::runUntilIdle();
+        pmtest::onModal([&](const pmtest::ModalInfo& box) {
+            boxOnTop = onTop(box.hwnd);
+            pmtest::key(VK_NEWLINE);
+            return pmtest::ModalAnswer{};
+        });
+        boxResult = WinMessageBox(HWND_DESKTOP, d, "Sure?", "Question", 0, MB_YESNO | MB_ICONQUESTION);
         WinDismissDlg(d, DID_OK);
     });
     WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr);
     EXPECT_FALSE(otherEnabled);
     EXPECT_EQ(clientPresses, 0);
     EXPECT_EQ(innerResult, DID_OK) << "a dialog the system-modal one opens must take input";
+    EXPECT_EQ(boxResult, MBID_YES) << "a message box it asks must take input";
+    EXPECT_TRUE(sysModalOnTop);
+    EXPECT_TRUE(innerOnTop) << "a dialog it opens must come in front of it";
+    EXPECT_TRUE(boxOnTop) << "a message box it asks must come in front of it";
     EXPECT_TRUE(WinIsWindowEnabled(other.frame));
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
 }
