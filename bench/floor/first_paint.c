@@ -18,6 +18,14 @@
 #include <time.h>
 #include <unistd.h>
 
+/* Windows come and go while the tree is walked; a window gone meanwhile is no error here. */
+static int ignoreErrors(Display* display, XErrorEvent* error)
+{
+    (void)display;
+    (void)error;
+    return 0;
+}
+
 static double nowMs(void)
 {
     struct timespec t;
@@ -127,6 +135,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "first_paint: no display\n");
         return 2;
     }
+    XSetErrorHandler(ignoreErrors);
     double start = nowMs();
     pid_t pid = fork();
     if (pid == 0) {
