@@ -7,6 +7,7 @@
 
 #include "platform/core/driver.h"
 #include "platform/core/modal.h"
+#include "platform/core/startup.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -308,6 +309,10 @@ MRESULT forwardCharToOwner(HWND control, MPARAM mp1, MPARAM mp2) {
 }  // namespace pmcore
 
 using namespace pmcore;
+
+// Controls are also made outside dialogs (a plain WC_MLE child window), so their classes exist
+// from the start.
+static StartupHook controlClassesAtStart(&registerControlClasses);
 
 HWND WinEnumDlgItem(HWND dialog, HWND item, ULONG code) {
     std::vector<HWND> all = controlsOf(dialog);

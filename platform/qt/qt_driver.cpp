@@ -247,7 +247,6 @@ protected:
         }
         return QWidget::event(e);
     }
-    bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
@@ -590,6 +589,25 @@ public:
         QImage* img = image(w);
         if (!img)
             return;
+        const bool thin = rc.xRight - rc.xLeft <= 4 || rc.yTop - rc.yBottom <= 4;
+        if (thin && img->format() == QImage::Format_RGB32) {
+            // Lines and box edges: write the pixels straight into the backing, clip rectangle
+            // by clip rectangle, without the cost of setting up a painter for each of them.
+            const QRgb value = 0xff000000u | rgb;
+            uchar* bits = img->bits();
+            const qsizetype stride = img->bytesPerLine();
+            for (const RECTL& c : clip.rects()) {
+                RECTL part = pmcore::intersectRect(c, rc);
+                if (pmcore::isEmptyRect(part))
+                    continue;
+                QRect q = toQRect(part, w.cy()).intersected(img->rect());
+                for (int y = q.top(); y <= q.bottom(); ++y) {
+                    QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+                    std::fill(line + q.left(), line + q.right() + 1, value);
+                }
+            }
+            return;
+        }
         QPainter p(img);
         p.setClipRegion(toQRegion(clip, w.cy()));
         p.fillRect(toQRect(rc, w.cy()), toQColor(rgb));
@@ -601,6 +619,14 @@ public:
         QImage* img = image(w);
         if (!img)
             return;
+        if (from.x == to.x || from.y == to.y) {
+            // A horizontal or vertical line is the rectangle of its pixels, both ends included.
+            fillRect(w, clip,
+                     RECTL{std::min(from.x, to.x), std::min(from.y, to.y),
+                           std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1},
+                     rgb);
+            return;
+        }
         QPainter p(img);
         p.setClipRegion(toQRegion(clip, w.cy()));
         p.setPen(QPen(toQColor(rgb), 1));

@@ -1,0 +1,196 @@
+// The calendar window's commands (menu 2), WM_CLOSE and WM_PRESPARAMCHANGED.
+#include "app/commands.h"
+
+#include "app/about_dialog.h"
+#include "app/view_state.h"
+#include "model/calendar_file.h"
+#include "model/event_table.h"
+#include "resources/resource_ids.h"
+#include "todo/todo_list.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+inline constexpr const char* ProgramCaption = "Nudgelet for OS/2";
+inline constexpr const char* NewQuestion =
+    "Are you sure you want to clear all current dates and start a new calendar?  This "
+    "operation can not be reversed!";
+inline constexpr const char* NewHint =
+    "Using the Save... option will overwrite the previous calendar you were using.  Remember "
+    "to use Save As... if you wish to start a new calendar file.";
+inline constexpr const char* OpenTitle = "Open a new calendar file...";
+inline constexpr const char* SaveAsTitle = "Save a calendar file as...";
+inline constexpr const char* SavedCaption = "Save a calendar file as...";
+inline constexpr const char* SavedMessage = "Your calendar file has been saved as %s.";
+inline constexpr const char* SaveFailedMessage =
+    "There was an error saving your calendar file as %s!\n\nPlease try again once the situation "
+    "has been resolved or specify a new filename using Save As...";
+inline constexpr const char* CalendarFilter = "*.CAL";
+
+// The file dialog's paths use the system's directory separator.
+constexpr char DirectorySeparator = '/';
+
+static void invalidateCalendar()
+{
+    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+}
+
+// The name shown in messages: the calendar file in use.
+static std::string shownFileName()
+{
+    return calendarFileName.value_or(DefaultCalendarName);
+}
+
+static std::string withFileName(const char* format)
+{
+    std::string name = shownFileName();
+    std::string text(std::strlen(format) + name.size() + 1, '\0');
+    int length = std::snprintf(text.data(), text.size(), format, name.c_str());
+    text.resize(length > 0 ? std::size_t(length) : 0);
+    return text;
+}
+
+static void minimiseAsRead()
+{
+    if (viewState.toDoMinimised)
+        WinSetWindowPos(viewState.toDoHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    if (viewState.calMinimised)
+        WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+}
+
+void trimToDirectory()
+{
+    char* field = viewState.fileDialog.szFullFile;
+    char* separator = std::strrchr(field, DirectorySeparator);
+    if (separator)
+        separator[1] = '\0';
+    else
+        field[0] = '\0';
+}
+
+bool showFileDialog(HWND owner, ULONG style, PCSZ title, PCSZ filter)
+{
+    FILEDLG& dialog = viewState.fileDialog;
+    dialog.fl = style;
+    dialog.pszTitle = const_cast<PSZ>(title);
+
+    // The remembered directory, to put back if the dialog is cancelled.
+    std::string kept = dialog.szFullFile;
+    std::size_t room = sizeof dialog.szFullFile - 1 - kept.size();
+    std::strncat(dialog.szFullFile, filter, room);
+
+    bool chosen = WinFileDlg(HWND_DESKTOP, owner, &dialog) != NULLHANDLE &&
+                  dialog.lReturn == DID_OK;
+    if (!chosen)
+        std::snprintf(dialog.szFullFile, sizeof dialog.szFullFile, "%s", kept.c_str());
+    return chosen;
+}
+
+static MRESULT newCalendar(HWND client)
+{
+    ULONG answer = WinMessageBox(HWND_DESKTOP, client, NewQuestion, ProgramCaption, 0,
+                                 MB_YESNO | MB_QUERY | MB_MOVEABLE);
+    if (answer == MBID_YES) {
+        buildBuiltInCalendar();
+        invalidateCalendar();
+        refreshToDoList();
+        WinMessageBox(HWND_DESKTOP, client, NewHint, ProgramCaption, 0, MB_OK | MB_INFORMATION);
+    }
+    return MRFROMLONG(0);
+}
+
+static MRESULT openCalendar(HWND client)
+{
+    if (showFileDialog(client, FDS_OPEN_DIALOG | FDS_CENTER, OpenTitle, CalendarFilter)) {
+        saveCalendar();  // reports its own failure
+        replaceText(calendarFileName, viewState.fileDialog.szFullFile);
+        trimToDirectory();
+        backupCalendar();
+        loadCalendar();
+        minimiseAsRead();
+        invalidateCalendar();
+        refreshToDoList();
+    }
+    return MRFROMLONG(0);
+}
+
+// After saveCalendar: the success message, or the second box after saveCalendar's own.
+static void reportSave(bool saved, HWND failureOwner)
+{
+    if (saved)
+        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.client,
+                      withFileName(SavedMessage).c_str(), SavedCaption, 0,
+                      MB_OK | MB_INFORMATION);
+    else
+        WinMessageBox(HWND_DESKTOP, failureOwner, withFileName(SaveFailedMessage).c_str(),
+                      ProgramCaption, 0, MB_OK | MB_ERROR);
+}
+
+static MRESULT saveCommand(HWND client, MPARAM mp1, MPARAM mp2)
+{
+    reportSave(saveCalendar(), viewState.calendarHandles.frame);
+    return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
+}
+
+static MRESULT saveCalendarAs(HWND client)
+{
+    if (showFileDialog(client, FDS_SAVEAS_DIALOG | FDS_CENTER, SaveAsTitle, CalendarFilter)) {
+        // The new name stays the calendar's name even when the save fails.
+        replaceText(calendarFileName, viewState.fileDialog.szFullFile);
+        reportSave(saveCalendar(), client);
+        trimToDirectory();
+    }
+    return MRFROMLONG(0);
+}
+
+static MRESULT showAbout(HWND client)
+{
+    return MRFROMLONG(WinDlgBox(HWND_DESKTOP, client, aboutDialogProc, NULLHANDLE,
+                                AboutDialogId, nullptr));
+}
+
+static MRESULT exitProgram()
+{
+    WinPostMsg(viewState.calendarHandles.frame, WM_CLOSE, MPVOID, MPVOID);
+    return MRFROMLONG(0);
+}
+
+MRESULT onCommand(HWND client, MPARAM mp1, MPARAM mp2)
+{
+    switch (USHORT(SHORT1FROMMP(mp1))) {
+    case CmdNew:
+        return newCalendar(client);
+    case CmdOpen:
+        return openCalendar(client);
+    case CmdSave:
+        return saveCommand(client, mp1, mp2);
+    case CmdSaveAs:
+        return saveCalendarAs(client);
+    case CmdAbout:
+        return showAbout(client);
+    case CmdExit:
+        return exitProgram();
+    case CmdCalendarOptions:
+    case CmdToDoOptions:
+    case CmdReminderOptions:
+        // The options dialogs are not part of the program yet.
+        return MRFROMLONG(0);
+    }
+    return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
+}
+
+MRESULT onClose(HWND client, MPARAM mp1, MPARAM mp2)
+{
+    if (!saveCalendar())
+        return MRFROMLONG(0);  // the user has seen saveCalendar's box; the program stays
+    return WinDefWindowProc(client, WM_CLOSE, mp1, mp2);
+}
+
+MRESULT onPresParamChanged(HWND client, MPARAM mp1, MPARAM mp2)
+{
+    if (LONGFROMMP(mp1) == PP_FONTNAMESIZE)
+        invalidateCalendar();
+    refreshToDoList();
+    return WinDefWindowProc(client, WM_PRESPARAMCHANGED, mp1, mp2);
+}

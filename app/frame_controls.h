@@ -1,0 +1,17 @@
+// Taking a top-level window's frame controls off and putting them back, dragging a window by
+// its outline, and centring a dialog on the desktop.
+#pragma once
+
+#include "app/view_state.h"
+
+// Any non-zero show puts the controls on the frame, zero moves them to the object window. The
+// client keeps its place and size on the screen; a maximised frame is maximised again, a hidden
+// one stays hidden, a minimised one comes back restored.
+void showFrameControls(int show, FrameHandles handles);
+
+// Lets the user move the frame's outline with the pointer; Esc leaves the frame where it was.
+void dragWindow(FrameHandles handles);
+
+// Moves w so that its centre is the desktop's centre (a window larger than the desktop goes to
+// a negative position).
+void centreOnDesktop(HWND w);

@@ -1,0 +1,161 @@
+// Start-up, the message loop and shutdown.
+#include "app/startup.h"
+
+#include "app/calendar_window.h"
+#include "app/frame_controls.h"
+#include "app/view_state.h"
+#include "model/calendar_file.h"
+#include "model/event_table.h"
+#include "model/settings.h"
+#include "remind/minute_clock.h"
+#include "resources/resource_ids.h"
+#include "todo/todo_list.h"
+
+inline constexpr const char* CalendarTitle = "Nudgelet";
+inline constexpr const char* ToDoTitle = "To Do List";
+inline constexpr const char* TooManyArguments =
+    "Too many run-time parameters specified!  You may only include a single calendar file to "
+    "open.";
+
+constexpr ULONG CalendarFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER |
+                                     FCF_MINBUTTON | FCF_MAXBUTTON | FCF_BORDER | FCF_TASKLIST |
+                                     FCF_ICON | FCF_AUTOICON;
+constexpr ULONG ToDoFrameFlags =
+    FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_ICON | FCF_AUTOICON;
+
+// Default placement as fractions of the desktop's width and height.
+struct Placement {
+    double x, y, cx, cy;
+};
+constexpr Placement CalendarPlacement{0.2, 0.2, 0.75, 0.75};
+constexpr Placement ToDoPlacement{0.02, 0.02, 0.25, 0.25};
+
+static void readToday()
+{
+    DATETIME now{};
+    DosGetDateTime(&now);
+    viewState.today = CalendarDate{now.year, now.month, now.day};
+    viewState.displayedYear = std::int16_t(now.year);
+    viewState.displayedMonth = now.month;
+}
+
+static void queryDesktop()
+{
+    SWP swp{};
+    WinQueryWindowPos(HWND_DESKTOP, &swp);
+    viewState.desktopPos = DesktopPos{swp.x, swp.y, swp.cx, swp.cy};
+}
+
+static FrameHandles createFrame(ULONG flags, PCSZ className, PCSZ title, ULONG resourceId)
+{
+    FrameHandles handles;
+    ULONG createFlags = flags;
+    handles.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &createFlags, className, title, 0,
+                                       NULLHANDLE, resourceId, &handles.client);
+    handles.menu = WinWindowFromID(handles.frame, FID_MENU);
+    handles.sysMenu = WinWindowFromID(handles.frame, FID_SYSMENU);
+    handles.titleBar = WinWindowFromID(handles.frame, FID_TITLEBAR);
+    handles.minMax = WinWindowFromID(handles.frame, FID_MINMAX);
+    return handles;
+}
+
+// Each product is truncated toward zero.
+static void placeByDefault(HWND frame, const Placement& placement, ULONG flags)
+{
+    const DesktopPos& desktop = viewState.desktopPos;
+    WinSetWindowPos(frame, NULLHANDLE, LONG(placement.x * desktop.cx),
+                    LONG(placement.y * desktop.cy), LONG(placement.cx * desktop.cx),
+                    LONG(placement.cy * desktop.cy), flags);
+}
+
+static HWND createToDoEntryField(const FrameHandles& toDo)
+{
+    HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, 0, 0, toDo.frame,
+                                 HWND_TOP, 0, nullptr, nullptr);
+    previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
+    return field;
+}
+
+static void takeCommandLine(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() > 1)
+        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, TooManyArguments,
+                      ErrorCaption, 0, MB_OK | MB_ERROR);
+    else if (arguments.size() == 1)
+        replaceText(calendarFileName, arguments[0]);  // an empty argument leaves it absent
+}
+
+static void minimiseAsRead()
+{
+    if (viewState.toDoMinimised)
+        WinSetWindowPos(viewState.toDoHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    if (viewState.calMinimised)
+        WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+}
+
+void startUp(const std::vector<std::string>& arguments)
+{
+    readToday();
+    buildBuiltInCalendar();
+    viewState.hab = WinInitialize(0);
+    viewState.hmq = WinCreateMsgQueue(viewState.hab, 0);
+    queryDesktop();
+    registerResources();
+    WinRegisterClass(viewState.hab, CalendarClass, calendarWindowProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(viewState.hab, ToDoListClass, toDoClientProc, CS_SIZEREDRAW, 0);
+
+    viewState.calendarHandles =
+        createFrame(CalendarFrameFlags, CalendarClass, CalendarTitle, CalendarResourceId);
+    placeByDefault(viewState.calendarHandles.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
+    viewState.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
+
+    FrameHandles& toDo = viewState.toDoHandles;
+    toDo = createFrame(ToDoFrameFlags, ToDoListClass, ToDoTitle, ToDoResourceId);
+    toDo.extra = createToDoEntryField(toDo);
+    placeByDefault(toDo.frame, ToDoPlacement, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
+    WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
+    WinSendMsg(toDo.extra, MLM_SETBACKCOLOR, MPFROMLONG(settings.ToDoBColor), MPVOID);
+
+    viewState.fileDialog = FILEDLG{};
+    viewState.fileDialog.cbSize = sizeof(FILEDLG);
+
+    takeCommandLine(arguments);
+    backupCalendar();
+    loadCalendar();
+
+    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    refreshToDoList();
+    WinSetWindowPos(toDo.frame, NULLHANDLE, 0, 0, 0, 0, settings.ShwToDo ? SWP_SHOW : SWP_HIDE);
+    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+    showFrameControls(settings.ShwToDoCtrls, toDo);
+    showFrameControls(settings.ShwCalCtrls, viewState.calendarHandles);
+    minimiseAsRead();
+    startMinuteClock();
+}
+
+void runMessageLoop()
+{
+    QMSG qmsg{};
+    while (WinGetMsg(viewState.hab, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(viewState.hab, &qmsg);
+}
+
+void shutDown()
+{
+    WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
+    saveCalendar();  // reports its own failure
+    WinDestroyWindow(viewState.toDoHandles.frame);
+    WinDestroyWindow(viewState.calendarHandles.frame);
+    WinDestroyWindow(viewState.popupMenu);
+    WinDestroyMsgQueue(viewState.hmq);
+    WinTerminate(viewState.hab);
+}
+
+int runNudgelet(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    startUp(arguments);
+    runMessageLoop();
+    shutDown();
+    return 0;
+}

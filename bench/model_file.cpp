@@ -1,0 +1,193 @@
+// The calendar file of a full table (254 events, every setting): reading and formatting its
+// text, loading and saving it, next to a plain read and write of the same bytes (the floor).
+#include "model/calendar_file.h"
+#include "model/calendar_text.h"
+#include "model/event_table.h"
+#include "model/safe_file.h"
+#include "model/settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NoWindows : CalendarReadEffects {
+    void apply(SettingEffect, const Settings&) override {}
+    void badLine(int) override { std::abort(); }
+    void error(const std::string&) override { std::abort(); }
+};
+
+void fillFullCalendar()
+{
+    clearEvents();
+    for (int i = 0; i < MaxEvents; ++i)
+        appendEvent(makeEvent(1, i % 2, 14, 1 + i % 12, 1 + i % 28, 1995 + i % 20, i % 24, i % 60,
+                              1, 6, i % 2, 30, 3, "/home/user/sounds/reminder.wav",
+                              "Meeting with the project team, room " + std::to_string(i)));
+    sortEvents();
+    settings = Settings{};
+    settings.ToDoWindow = {20, 15, 256, 192};
+    settings.CalWindow = {204, 153, 768, 576};
+    settings.ToDoFont = "10.Helv";
+    settings.CalFont = "12.Tms Rmn Bold";
+}
+
+// A directory of the benchmark's own, removed at the end.
+struct Scratch {
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "nudgelet-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        dir = pattern;
+        path = (dir / "DEFAULT.CAL").string();
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    fs::path dir;
+    std::string path;
+};
+
+void plainWrite(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    ::close(fd);
+}
+
+void BM_FormatCalendar(benchmark::State& state)
+{
+    fillFullCalendar();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatCalendar(settings, {}));
+    state.SetBytesProcessed(state.iterations() * formatCalendar(settings, {}).size());
+}
+BENCHMARK(BM_FormatCalendar);
+
+void BM_ReadCalendarText(benchmark::State& state)
+{
+    fillFullCalendar();
+    const std::string text = formatCalendar(settings, {});
+    NoWindows effects;
+    MinimisedFlags minimised;
+    for (auto _ : state) {
+        readCalendarText(text, settings, minimised, effects);
+        benchmark::DoNotOptimize(eventCount());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ReadCalendarText);
+
+// The fixed-pass exchange sort over a full table, which every load ends with.
+void BM_SortFullTable(benchmark::State& state)
+{
+    fillFullCalendar();
+    for (auto _ : state)
+        sortEvents();
+}
+BENCHMARK(BM_SortFullTable);
+
+// Reading the file and its text, as loading does without the windows.
+void BM_LoadFromFile(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    plainWrite(scratch.path, formatCalendar(settings, {}));
+    NoWindows effects;
+    MinimisedFlags minimised;
+    for (auto _ : state) {
+        const auto text = readWholeFile(scratch.path);
+        readCalendarText(*text, settings, minimised, effects);
+    }
+}
+BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMicrosecond);
+
+// loadCalendar and saveCalendar themselves, with no windows made: the window calls they make go
+// to null handles and cost next to nothing.
+void BM_LoadCalendar(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    plainWrite(scratch.path, formatCalendar(settings, {}));
+    replaceText(calendarFileName, scratch.path);
+    for (auto _ : state)
+        loadCalendar();
+    if (eventCount() != MaxEvents)
+        std::abort();
+    calendarFileName.reset();
+}
+BENCHMARK(BM_LoadCalendar)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveCalendar(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    replaceText(calendarFileName, scratch.path);
+    for (auto _ : state) {
+        if (!saveCalendar())
+            std::abort();
+    }
+    calendarFileName.reset();
+}
+BENCHMARK(BM_SaveCalendar)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadFloor(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    plainWrite(scratch.path, formatCalendar(settings, {}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readWholeFile(scratch.path));
+}
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMicrosecond);
+
+// Formatting and the careful replacement (new file, flush to disk, rename), as saving does
+// without the windows.
+void BM_SaveToFile(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    for (auto _ : state) {
+        if (!replaceFileContents(scratch.path, formatCalendar(settings, {})))
+            std::abort();
+    }
+}
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMicrosecond);
+
+// Open, truncate, write and close: what an unchecked save in place would cost.
+void BM_WriteFloor(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    const std::string bytes = formatCalendar(settings, {});
+    for (auto _ : state)
+        plainWrite(scratch.path, bytes);
+}
+BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMicrosecond);
+
+// The same with the data flushed to the disk before the close, which the careful save also does.
+void BM_WriteAndSyncFloor(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    const std::string bytes = formatCalendar(settings, {});
+    for (auto _ : state) {
+        const int fd = ::open(scratch.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())
+            || ::fsync(fd) != 0)
+            std::abort();
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_WriteAndSyncFloor)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,408 @@
+// Reading and formatting the text of a calendar file.
+#include "model/calendar_text.h"
+
+#include "model/event_table.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+constexpr const char* BannerLine =
+    "======================================================================";
+constexpr const char* TitleLine = "Nudgelet for OS/2 - A calendar that reminds you in time";
+constexpr const char* VersionLine = "Version 1.00 - Calendar file, read and written by Nudgelet";
+// The reader finds the version number after these many characters of the third line.
+constexpr std::size_t VersionColumn = 8;
+
+bool startsCharacter(unsigned char c)
+{
+    return (c & 0xC0) != 0x80;
+}
+
+// The first count characters of text, never ending inside a UTF-8 character.
+std::string_view firstChars(std::string_view text, std::size_t count)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (startsCharacter(static_cast<unsigned char>(text[i]))) {
+            if (chars == count)
+                return text.substr(0, i);
+            ++chars;
+        }
+    }
+    return text;
+}
+
+std::string substitute(std::string_view format, std::string_view marker, std::string_view value)
+{
+    std::string text(format);
+    const std::size_t at = text.find(marker);
+    if (at != std::string::npos)
+        text.replace(at, marker.size(), value);
+    return text;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The next comma-separated field of text from position on. Empty fields do not count:
+// consecutive commas act as one and leading commas are skipped.
+std::optional<std::string_view> nextField(std::string_view text, std::size_t& position)
+{
+    while (position < text.size() && text[position] == ',')
+        ++position;
+    if (position >= text.size())
+        return std::nullopt;
+    const std::size_t start = position;
+    while (position < text.size() && text[position] != ',')
+        ++position;
+    return text.substr(start, position - start);
+}
+
+// Everything after the comma that ends the field before position; empty when nothing follows.
+std::string_view restAfterField(std::string_view text, std::size_t position)
+{
+    return position < text.size() ? text.substr(position + 1) : std::string_view{};
+}
+
+std::unique_ptr<Event> readEvent(std::string_view value)
+{
+    long numbers[13];
+    std::size_t position = 0;
+    for (long& number : numbers) {
+        const auto field = nextField(value, position);
+        if (!field)
+            return nullptr;
+        number = readNumber(*field);
+    }
+    const auto soundFile = nextField(value, position);
+    if (!soundFile)
+        return nullptr;
+    const std::string_view name = restAfterField(value, position);
+    return makeEvent(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5],
+                     numbers[6], numbers[7], numbers[8], numbers[9], numbers[10], numbers[11],
+                     numbers[12], *soundFile, name);
+}
+
+bool readWindow(std::string_view value, WindowRect& rect, std::uint8_t& minimised)
+{
+    long numbers[4];
+    std::size_t position = 0;
+    for (long& number : numbers) {
+        const auto field = nextField(value, position);
+        if (!field)
+            return false;
+        number = readNumber(*field);
+    }
+    const std::string_view rest = restAfterField(value, position);
+    if (rest.empty())
+        return false;
+    rect = {static_cast<std::int32_t>(numbers[0]), static_cast<std::int32_t>(numbers[1]),
+            static_cast<std::int32_t>(numbers[2]), static_cast<std::int32_t>(numbers[3])};
+    minimised = static_cast<std::uint8_t>(readNumber(rest));
+    return true;
+}
+
+struct Reading {
+    Settings& settings;
+    MinimisedFlags& minimised;
+    CalendarReadEffects& effects;
+    long declaredCount;
+    unsigned appended = 0;
+};
+
+bool readSettingLine(const SettingRule& rule, std::string_view value, Reading& reading)
+{
+    Settings& s = reading.settings;
+    switch (rule.kind) {
+    case SettingKind::Window: {
+        WindowRect rect;
+        std::uint8_t minimised = 0;
+        if (!readWindow(value, rect, minimised))
+            return false;
+        s.*std::get<WindowRect Settings::*>(rule.field) = rect;
+        (rule.effect == SettingEffect::ToDoPlacement ? reading.minimised.toDo
+                                                     : reading.minimised.cal) = minimised;
+        break;
+    }
+    case SettingKind::Number:
+        s.*std::get<std::int32_t Settings::*>(rule.field) =
+            static_cast<std::int32_t>(readNumber(value));
+        break;
+    case SettingKind::Range: {
+        const long number = readNumber(value);
+        if (number < rule.lowest || number > rule.highest)
+            return false;
+        if (const auto* wide = std::get_if<std::int32_t Settings::*>(&rule.field))
+            s.**wide = static_cast<std::int32_t>(number);
+        else
+            s.*std::get<std::uint8_t Settings::*>(rule.field) = static_cast<std::uint8_t>(number);
+        break;
+    }
+    case SettingKind::LowByte:
+        s.*std::get<std::uint8_t Settings::*>(rule.field) =
+            static_cast<std::uint8_t>(readNumber(value));
+        break;
+    case SettingKind::Font:
+        if (value == NoFont)
+            return true;
+        replaceText(s.*std::get<OwnedText Settings::*>(rule.field), firstChars(value, MaxFontChars));
+        break;
+    }
+    if (rule.effect != SettingEffect::None)
+        reading.effects.apply(rule.effect, s);
+    return true;
+}
+
+// Handles one line (without its line end); false for a bad line.
+bool readLine(std::string_view line, Reading& reading)
+{
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return false;
+    const std::string_view key = line.substr(0, equals);
+    std::string_view value = line.substr(equals + 1);
+    // Everything from a second "=" on is ignored.
+    value = value.substr(0, value.find('='));
+    if (value.empty())
+        return false;
+
+    if (key == NumRemindersKey) {
+        const long count = readNumber(value);
+        if (count < 0 || count > MaxEvents)
+            return false;
+        reading.declaredCount = count;
+        return true;
+    }
+    if (key == EventKey) {
+        // Lines past the 254th event are reported, not stored.
+        if (!roomForEvent())
+            return false;
+        std::unique_ptr<Event> event = readEvent(value);
+        if (!event)
+            return false;
+        appendEvent(std::move(event));
+        ++reading.appended;
+        return true;
+    }
+    if (const SettingRule* rule = findSettingRule(key))
+        return readSettingLine(*rule, value, reading);
+    return false;
+}
+
+void appendNumber(std::string& out, long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendText(std::string& out, const OwnedText& text, const char* absent)
+{
+    out += text ? std::string_view(*text) : std::string_view(absent);
+}
+
+void appendSetting(std::string& out, const SettingRule& rule, const Settings& s,
+                   MinimisedFlags minimised)
+{
+    out += rule.key;
+    out += '=';
+    switch (rule.kind) {
+    case SettingKind::Window: {
+        const WindowRect& rect = s.*std::get<WindowRect Settings::*>(rule.field);
+        for (const long number : {rect.x, rect.y, rect.cx, rect.cy}) {
+            appendNumber(out, number);
+            out += ',';
+        }
+        appendNumber(out, rule.effect == SettingEffect::ToDoPlacement ? minimised.toDo
+                                                                      : minimised.cal);
+        break;
+    }
+    case SettingKind::Number:
+    case SettingKind::Range:
+    case SettingKind::LowByte:
+        if (const auto* wide = std::get_if<std::int32_t Settings::*>(&rule.field))
+            appendNumber(out, s.**wide);
+        else
+            appendNumber(out, s.*std::get<std::uint8_t Settings::*>(rule.field));
+        break;
+    case SettingKind::Font:
+        appendText(out, s.*std::get<OwnedText Settings::*>(rule.field), NoFont);
+        break;
+    }
+    out += '\n';
+}
+
+void appendEventLine(std::string& out, const Event& e)
+{
+    out += EventKey;
+    out += '=';
+    for (const long number :
+         {long{e.onToDoList()}, long{e.completed()}, long{e.toDoDaysAhead()}, long{e.month()},
+          long{e.day()}, long{e.year()}, long{e.hour()}, long{e.minute()}, long{e.reminderOn()},
+          long{e.reminderKind()}, long{e.remindByMinutes()}, long{e.minutesBefore()},
+          long{e.daysBefore()}}) {
+        appendNumber(out, number);
+        out += ',';
+    }
+    appendText(out, e.soundFile(), AbsentText);
+    out += ',';
+    appendText(out, e.name(), AbsentText);
+    out += '\n';
+}
+
+} // namespace
+
+std::string versionMessage(float version)
+{
+    // As printf's %g shows it, in the C locale whatever the user's locale.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, double{version},
+                                      std::chars_format::general, 6);
+    return substitute(VersionMessage, "%g", std::string_view(buffer, result.ptr - buffer));
+}
+
+std::string countMessage()
+{
+    return substitute(CountMessage, "%s", NumRemindersKey);
+}
+
+std::string lineMessage(int lineNumber)
+{
+    return substitute(LineMessage, "%d", std::to_string(lineNumber));
+}
+
+std::optional<std::string> CalendarLines::next()
+{
+    // Most lines are short and plain: no CR, no 0x1A, fewer bytes than a piece holds.
+    const std::size_t end = text_.find('\n', position_);
+    const std::size_t stop = end == std::string_view::npos ? text_.size() : end + 1;
+    if (stop > position_ && stop - position_ <= MaxLinePieceChars) {
+        const std::string_view line = text_.substr(position_, stop - position_);
+        if (line.find('\r') == std::string_view::npos
+            && line.find('\x1A') == std::string_view::npos) {
+            position_ = stop;
+            return std::string(line);
+        }
+    }
+
+    std::string piece;
+    std::size_t chars = 0;
+    while (position_ < text_.size()) {
+        const auto c = static_cast<unsigned char>(text_[position_]);
+        if (c == 0x1A) {
+            // The end of a file written on OS/2.
+            position_ = text_.size();
+            break;
+        }
+        if (c == '\r') {
+            ++position_;
+            continue;
+        }
+        const bool starts = startsCharacter(c);
+        if (starts && chars == MaxLinePieceChars)
+            break;
+        piece += static_cast<char>(c);
+        ++position_;
+        chars += starts;
+        if (c == '\n')
+            break;
+    }
+    if (piece.empty())
+        return std::nullopt;
+    return piece;
+}
+
+long readNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    unsigned long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + static_cast<unsigned long>(text[i] - '0');
+    return static_cast<long>(negative ? 0 - value : value);
+}
+
+float readVersion(std::string_view line)
+{
+    const std::string_view skipped = firstChars(line, VersionColumn);
+    if (skipped.size() == line.size())
+        return 0;
+    std::string_view number = line.substr(skipped.size());
+    while (!number.empty() && isSpace(number.front()))
+        number.remove_prefix(1);
+    if (!number.empty() && number.front() == '+')
+        number.remove_prefix(1);
+    double version = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), version);
+    if (result.ec == std::errc::result_out_of_range)
+        return 0;
+    return static_cast<float>(version);
+}
+
+void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags& minimised,
+                      CalendarReadEffects& effects)
+{
+    CalendarLines lines(text);
+    std::optional<std::string> header;
+    for (int line = 0; line < 3; ++line)
+        header = lines.next();
+    // A file of fewer than three lines has no version and is refused like a wrong one.
+    const float version = header ? readVersion(*header) : 0.0f;
+    if (!(version >= 1.0f && version <= 1.0f)) {
+        effects.error(versionMessage(version));
+        buildBuiltInCalendar();
+        return;
+    }
+    lines.next();
+
+    Reading reading{settings, minimised, effects, eventCount()};
+    clearEvents();
+    int lineNumber = 4;
+    while (const std::optional<std::string> piece = lines.next()) {
+        ++lineNumber;
+        if (piece->front() == '\n')
+            continue;
+        std::string_view line = *piece;
+        if (line.back() == '\n')
+            line.remove_suffix(1);
+        if (!readLine(line, reading))
+            effects.badLine(lineNumber);
+    }
+
+    if (reading.declaredCount != static_cast<long>(reading.appended)) {
+        effects.error(countMessage());
+        const unsigned kept = std::min<unsigned>(reading.appended,
+                                                 static_cast<unsigned>(reading.declaredCount));
+        while (eventCount() > kept)
+            removeLastEvent();
+    }
+    sortEvents();
+}
+
+std::string formatCalendar(const Settings& settings, MinimisedFlags minimised)
+{
+    std::string out;
+    out.reserve(4096 + std::size_t{eventCount()} * 96);
+    for (const char* line : {BannerLine, TitleLine, VersionLine, BannerLine}) {
+        out += line;
+        out += '\n';
+    }
+    for (const SettingRule& rule : settingRules())
+        appendSetting(out, rule, settings, minimised);
+    out += '\n';
+    out += NumRemindersKey;
+    out += '=';
+    appendNumber(out, eventCount());
+    out += '\n';
+    for (unsigned p = 0; p < eventCount(); ++p)
+        appendEventLine(out, *eventAt(static_cast<std::uint8_t>(p)));
+    return out;
+}

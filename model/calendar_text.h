@@ -1,0 +1,84 @@
+// The text of a calendar file: splitting it into lines, reading its lines into the settings
+// and the event table, and formatting the whole file. No windows and no files here; the
+// calendar file operations put these to work.
+#pragma once
+
+#include "model/settings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Longest piece the reader takes at a time, in characters, its line end included.
+constexpr std::size_t MaxLinePieceChars = 511;
+
+inline constexpr const char* VersionMessage =
+    "Error in calendar header file.  An incorrect version number (%g) was found.  That "
+    "calendar file will be ignored and built-in defaults will be used instead.";
+inline constexpr const char* CountMessage =
+    "The number of actual reminders in your calendar file does not match the number "
+    "specified in the %s= statement.";
+inline constexpr const char* LineMessage =
+    "Error in line %d of the calendar file.  That line will be ignored.";
+inline constexpr const char* NumRemindersKey = "NumReminders";
+inline constexpr const char* EventKey = "Event";
+// How the writer shows an absent text and the reader takes it back: as the text itself.
+inline constexpr const char* AbsentText = "(null)";
+inline constexpr const char* NoFont = "none";
+
+// The text of each message, with its number put in.
+std::string versionMessage(float version);
+std::string countMessage();
+std::string lineMessage(int lineNumber);
+
+// Splits a file's text into the pieces the reader handles: CR characters are dropped, a 0x1A
+// character ends the text, and a line longer than 510 characters comes in pieces of 511
+// characters, the last one holding the rest. A piece never splits a UTF-8 character.
+class CalendarLines {
+public:
+    explicit CalendarLines(std::string_view text) : text_(text) {}
+    // The next piece with its line end, if it has one; none at the end of the text.
+    std::optional<std::string> next();
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+// A decimal integer as the file holds it: white space skipped, a sign, the digits up to the
+// first non-digit. Text without digits reads as 0; the value wraps like a machine word.
+long readNumber(std::string_view text);
+
+// The version number from the ninth character of the third header line; 0 when there is none.
+float readVersion(std::string_view line);
+
+// The minimised flags read from the window placement lines.
+struct MinimisedFlags {
+    std::uint8_t toDo = 0;
+    std::uint8_t cal = 0;
+};
+
+// What reading a calendar does besides filling the settings and the table, in the order the
+// file asks for it.
+class CalendarReadEffects {
+public:
+    virtual ~CalendarReadEffects() = default;
+    // The setting that carries this effect has just been stored in the settings.
+    virtual void apply(SettingEffect effect, const Settings& settings) = 0;
+    // A bad line; returns when the user has closed its message.
+    virtual void badLine(int lineNumber) = 0;
+    // The version or the count message.
+    virtual void error(const std::string& text) = 0;
+};
+
+// Reads a calendar file's whole text (from its first header line) into settings, minimised
+// and the event table: checks the version, replaces the events, stores and applies each
+// setting line, reports bad lines, applies the count rule and sorts. A wrong version instead
+// gives the built-in calendar and leaves the settings.
+void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags& minimised,
+                      CalendarReadEffects& effects);
+
+// The whole calendar file for settings, the minimised flags and the event table, lines ending
+// in "\n".
+std::string formatCalendar(const Settings& settings, MinimisedFlags minimised);

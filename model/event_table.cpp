@@ -1,0 +1,86 @@
+// The event table: fixed room for MaxEvents owned events, and the built-in calendar.
+#include "model/event_table.h"
+
+#include <utility>
+
+EventTable eventTable;
+
+std::uint8_t eventCount()
+{
+    return eventTable.count;
+}
+
+Event* eventAt(std::uint8_t position)
+{
+    if (position >= eventTable.count)
+        return nullptr;
+    return eventTable.slots[position].get();
+}
+
+bool roomForEvent()
+{
+    return eventTable.count < MaxEvents;
+}
+
+void appendEvent(std::unique_ptr<Event> event)
+{
+    // A full table or no event: nothing is stored (the caller's room test should have
+    // prevented the first).
+    if (!event || !roomForEvent())
+        return;
+    eventTable.slots[eventTable.count] = std::move(event);
+    ++eventTable.count;
+}
+
+void removeLastEvent()
+{
+    if (eventTable.count == 0)
+        return;
+    --eventTable.count;
+    eventTable.slots[eventTable.count].reset();
+}
+
+void removeEventAt(std::uint8_t position)
+{
+    if (position >= eventTable.count)
+        return;
+    eventTable.slots[position].reset();
+    for (unsigned p = position; p + 1 < eventTable.count; ++p)
+        eventTable.slots[p] = std::move(eventTable.slots[p + 1]);
+    --eventTable.count;
+}
+
+void sortEvents()
+{
+    // A fixed n - 1 passes over every adjacent pair, exchanging only on a strict "less":
+    // events at the same minute never swap, so the one read first stays first.
+    const unsigned n = eventTable.count;
+    for (unsigned pass = 1; pass < n; ++pass) {
+        for (unsigned p = 0; p + 1 < n; ++p) {
+            auto& earlier = eventTable.slots[p];
+            auto& later = eventTable.slots[p + 1];
+            if (later->eventMinute() < earlier->eventMinute())
+                std::swap(earlier, later);
+        }
+    }
+}
+
+void clearEvents()
+{
+    for (unsigned p = 0; p < eventTable.count; ++p)
+        eventTable.slots[p].reset();
+    eventTable.count = 0;
+}
+
+void buildBuiltInCalendar()
+{
+    static constexpr const char* SoundFile = "DEFAULT.WAV";
+    clearEvents();
+    appendEvent(makeEvent(1, 0, 14, 12, 25, EveryYear, 0, 0, 0, ReminderBoth, 0, 0, 14, SoundFile,
+                          "Christmas"));
+    appendEvent(makeEvent(1, 0, 6, 1, 1, EveryYear, 0, 0, 0, ReminderBoth, 0, 0, 14, SoundFile,
+                          "New Years"));
+    appendEvent(makeEvent(1, 0, 7, 9, 12, EveryYear, 0, 0, 0, ReminderBoth, 0, 0, 14, SoundFile,
+                          "Quen's Birthday"));
+    sortEvents();
+}

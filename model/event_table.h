@@ -1,0 +1,43 @@
+// The table of every event of the open calendar, and the built-in calendar.
+#pragma once
+
+#include "model/event.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+constexpr std::uint8_t MaxEvents = 254;
+
+// Shown by the callers that are about to add an event when roomForEvent() fails.
+inline constexpr const char* NoRoomMessage =
+    "Sorry!  There is no more room for an additional calendar entry.  Please delete old "
+    "entries and try again.";
+
+// Owns its events; positions 0 to count - 1 are occupied, without holes.
+struct EventTable {
+    std::array<std::unique_ptr<Event>, MaxEvents> slots;
+    std::uint8_t count = 0;
+};
+
+extern EventTable eventTable;
+
+std::uint8_t eventCount();
+// The event at a 0-based position, or null past the end. A position is valid only until the
+// next change of the table.
+Event* eventAt(std::uint8_t position);
+
+// The room test: true while another event fits.
+bool roomForEvent();
+
+// Stores event last and takes it over; the caller has passed the room test. Does not sort.
+void appendEvent(std::unique_ptr<Event> event);
+// Destroys the last event: undoes the caller's own appendEvent before any sort.
+void removeLastEvent();
+// Destroys the event at position and closes the gap, keeping the order of the rest.
+void removeEventAt(std::uint8_t position);
+// Orders by eventMinute, ascending and unsigned; events at the same minute keep their order.
+void sortEvents();
+void clearEvents();
+// Empties the table, then holds the three built-in events, sorted.
+void buildBuiltInCalendar();

@@ -1,0 +1,135 @@
+// The fixture of the shell's tests.
+#include "app_fixture.h"
+
+#include "platform/seam/dialog_seam.h"
+#include "todo/todo_list.h"
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace apptest {
+
+std::string calendarText(const std::vector<std::string>& lines)
+{
+    std::string bar(70, '=');
+    std::string text = bar + "\nNudgelet for OS/2 - test calendar\nVersion 1.00 - tests\n" + bar + "\n";
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+std::string eventLine(int day, const std::string& name)
+{
+    return "Event=1,0,30,1," + std::to_string(day) + ",2024,10,30,0,4,0,0,0,DEFAULT.WAV," + name;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rect& r)
+{
+    return out << "(" << r.x << ", " << r.y << ", " << r.cx << " x " << r.cy << ")";
+}
+
+Rect windowRect(HWND hwnd)
+{
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return Rect{swp.x, swp.y, swp.cx, swp.cy};
+}
+
+Rect clientOnDesktop(HWND client)
+{
+    RECTL rect{};
+    WinQueryWindowRect(client, &rect);
+    POINTL corners[2] = {{rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop}};
+    WinMapWindowPoints(client, HWND_DESKTOP, corners, 2);
+    return Rect{corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                corners[1].y - corners[0].y};
+}
+
+std::vector<pmtest::ModalInfo> answeredBoxes;
+
+void answerBoxes(int count, ULONG button)
+{
+    for (int i = 0; i < count; ++i)
+        pmtest::onModal([button](const pmtest::ModalInfo& box) {
+            EXPECT_EQ(box.kind, pmtest::ModalKind::MessageBox) << box.caption;
+            answeredBoxes.push_back(box);
+            pmtest::clickControl(box.hwnd, button);
+            return pmtest::ModalAnswer{};
+        });
+}
+
+void answerFileDialog(const std::string& path, std::string* opened)
+{
+    pmtest::onFileDialog([path, opened](const pmtest::FileDialogView& dialog) {
+        if (opened)
+            *opened = dialog.directory + dialog.filter;
+        return path;
+    });
+}
+
+void AppTest::SetUp()
+{
+    previousDirectory = fs::current_path();
+    char pattern[] = "/tmp/nudgelet-app-XXXXXX";
+    directory = mkdtemp(pattern);
+    fs::current_path(directory);
+
+    settings = Settings{};
+    viewState = ViewState{};
+    calendarFileName.reset();
+    clearEvents();
+    fileFault = FileFault{};
+    ToDoLineCount = 0;
+    answeredBoxes.clear();
+    pmtest::start();
+}
+
+void AppTest::TearDown()
+{
+    fileFault = FileFault{};
+    if (started && !finished)
+        finish();
+    EXPECT_EQ(pmtest::pendingModalHandlers(), 0u) << "a box or dialog the test expected did not come";
+    pmtest::clearModalHandlers();
+    pmtest::stop();
+    fileFault = FileFault{};
+    fs::current_path(previousDirectory);
+    fs::remove_all(directory);
+}
+
+void AppTest::start(const std::vector<std::string>& arguments)
+{
+    startUp(arguments);
+    started = true;
+    pmtest::runUntilIdle();
+}
+
+bool AppTest::command(USHORT id)
+{
+    WinPostMsg(viewState.calendarHandles.client, WM_COMMAND, MPFROMSHORT(id),
+               MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    return pmtest::runUntilIdle();
+}
+
+void AppTest::finish()
+{
+    finished = true;
+    shutDown();
+}
+
+}  // namespace apptest

@@ -1,0 +1,78 @@
+// The fixture of the shell's tests: a fresh directory to run in, the window layer started
+// through the test seam, the program's global records reset, and small calendar files.
+#pragma once
+
+#include "app/startup.h"
+#include "app/view_state.h"
+#include "model/calendar_file.h"
+#include "model/event_table.h"
+#include "model/safe_file.h"
+#include "model/settings.h"
+#include "platform/seam/pmtest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* ErrorBoxCaption = "Nudgelet for OS/2 - Error!";
+inline constexpr const char* OpenSpecifiedFailed =
+    "Error opening specified calendar file!  Using local default calendar file.";
+inline constexpr const char* OpenDefaultFailed =
+    "Error opening default calendar file!\n\nThis may be because you are running this "
+    "application for the first time.  The built-in defaults will be used.";
+inline constexpr const char* WriteFailed =
+    "Error writing calendar file!  Your data was NOT saved!  Please address this problem and "
+    "try again.";
+
+// A calendar file: the four header lines, then the given lines.
+std::string calendarText(const std::vector<std::string>& lines);
+// An event line for the given day of January 2024 named name.
+std::string eventLine(int day, const std::string& name);
+
+std::string readFile(const fs::path& path);
+void writeFile(const fs::path& path, const std::string& text);
+
+// The frame's rectangle: x, y, cx, cy as WinQueryWindowPos gives them.
+struct Rect {
+    LONG x, y, cx, cy;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rect& r);
+Rect windowRect(HWND hwnd);
+// The client's rectangle in desktop coordinates.
+Rect clientOnDesktop(HWND client);
+
+// Message boxes are answered by pressing one of their buttons; every box shown needs a handler.
+// Each box answered is kept in answeredBoxes, in order.
+void answerBoxes(int count, ULONG button = MBID_OK);
+extern std::vector<pmtest::ModalInfo> answeredBoxes;
+// The next file dialog chooses the full path, or is cancelled when path is empty; the directory
+// and filter it opened with are stored in *opened ("/home/me/*.CAL").
+void answerFileDialog(const std::string& path, std::string* opened = nullptr);
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // startUp with arguments, then the queue run until idle.
+    void start(const std::vector<std::string>& arguments = {});
+    // Sends a menu command to the calendar client and runs the queue; true when the program
+    // has been told to quit.
+    bool command(USHORT id);
+    // Ends the run as the program does after its loop.
+    void finish();
+
+    fs::path directory;
+    fs::path previousDirectory;
+    bool started = false;
+    bool finished = false;
+};
+
+}  // namespace apptest

@@ -1,0 +1,82 @@
+// The built program as a process: the system's request to end (SIGTERM) saves once and gives
+// exit status 0.
+#include "app_fixture.h"
+
+#include <chrono>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace apptest {
+namespace {
+
+using namespace std::chrono_literals;
+
+ino_t inodeOf(const fs::path& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+pid_t launch(const fs::path& directory, const std::vector<std::string>& arguments)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::vector<char*> argv{const_cast<char*>(NUDGELET_BINARY)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(NUDGELET_BINARY, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for the program's exit; -1 if it has not ended within the time.
+int exitStatus(pid_t pid, std::chrono::milliseconds within)
+{
+    auto until = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(10ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(Process, TerminationSavesOnceAndExitsWithZero)
+{
+    char pattern[] = "/tmp/nudgelet-process-XXXXXX";
+    fs::path directory = mkdtemp(pattern);
+    std::string original = calendarText({"NumReminders=1", eventLine(12, "Survives SIGTERM")});
+    writeFile(directory / "work.cal", original);
+    ino_t before = inodeOf(directory / "work.cal");
+
+    pid_t pid = launch(directory, {"work.cal"});
+    // BACKUP.CAL is written just before the file is read; the loop follows at once.
+    for (int i = 0; i < 500 && !fs::exists(directory / "BACKUP.CAL"); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(directory / "BACKUP.CAL")) << "the program did not start";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(inodeOf(directory / "work.cal"), before) << "nothing saved before the request";
+
+    kill(pid, SIGTERM);
+    EXPECT_EQ(exitStatus(pid, 10s), 0);
+    std::string saved = readFile(directory / "work.cal");
+    EXPECT_NE(inodeOf(directory / "work.cal"), before) << "saved at shutdown";
+    EXPECT_NE(saved.find("Event=1,0,30,1,12,2024,10,30,0,4,0,0,0,DEFAULT.WAV,Survives SIGTERM"),
+              std::string::npos) << saved;
+    EXPECT_EQ(readFile(directory / "BACKUP.CAL"), original);
+    fs::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace apptest
