@@ -856,3 +856,11 @@ Driver* makeDefaultDriver()
 }
 
 }  // namespace pmcore
+
+// Sanitizer builds of the program and of its tests: fontconfig keeps a cache, and on X the
+// session bus connection keeps buffers, that Qt never frees; neither is our leak. (The
+// program's own processes, started by tests, need this too.)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libdbus-1\n";
+}

@@ -458,9 +458,3 @@ const std::vector<ULONG>& alarms()
 }
 
 }  // namespace pmtest
-
-// Sanitizer builds: fontconfig keeps a cache Qt never frees; that is not the program's leak.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
