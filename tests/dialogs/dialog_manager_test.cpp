@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/core/input.h"
+#include "platform/core/menu.h"
 #include "platform/qt/native.h"
 
 using namespace dlgtest;
@@ -36,11 +37,22 @@ struct Owner {
     HWND client = NULLHANDLE;
 };
 
+constexpr ULONG OwnerMenu = 2;
+
 Owner makeOwner(LONG x) {
     WinRegisterClass(1, ClientClass, clientProc, CS_SIZEREDRAW, 0);
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
+    MenuItemTemplate file;
+    file.text = "~File";
+    file.id = 110;
+    file.style = MIS_TEXT | MIS_SUBMENU;
+    MenuItemTemplate item;
+    item.text = "~New";
+    item.id = 116;
+    file.submenu = {item};
+    registerMenuTemplate(MenuTemplate{OwnerMenu, {file}});
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU;
     Owner o;
-    o.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, ClientClass, "Owner", 0, NULLHANDLE, 0, &o.client);
+    o.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, ClientClass, "Owner", 0, NULLHANDLE, OwnerMenu, &o.client);
     WinSetWindowPos(o.frame, HWND_TOP, x, 300, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     pmtest::runUntilIdle();
     return o;
@@ -89,11 +101,16 @@ TEST_F(DialogTest, OwnerFrameIsDisabledWhileTheDialogIsUp) {
     Owner owner = makeOwner(10);
     Owner other = makeOwner(400);
     clientPresses = 0;
-    bool ownerEnabled = true, otherEnabled = false;
+    bool ownerEnabled = true, otherEnabled = false, menuOpened = true;
     int pressesDuring = -1, otherPressesDuring = -1;
     pmtest::onDialog(DlgMain, [&](HWND dlg) {
         ownerEnabled = WinIsWindowEnabled(owner.frame) != FALSE;
         otherEnabled = WinIsWindowEnabled(other.frame) != FALSE;
+        HWND bar = WinWindowFromID(owner.frame, FID_MENU);
+        ASSERT_TRUE(bar);
+        pmtest::click(bar, 1, 10, 5);
+        pmtest::runUntilIdle();
+        menuOpened = pmcore::menuSessionActive();
         pmtest::click(owner.client, 1, 20, 20);
         pressesDuring = clientPresses;
         pmtest::click(other.client, 1, 20, 20);
@@ -102,12 +119,20 @@ TEST_F(DialogTest, OwnerFrameIsDisabledWhileTheDialogIsUp) {
     });
     WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr);
     EXPECT_FALSE(ownerEnabled);
+    EXPECT_FALSE(menuOpened) << "the owner's action bar opened while its dialog was up";
     EXPECT_TRUE(otherEnabled);
     EXPECT_EQ(pressesDuring, 0) << "the owner's client took a click while its dialog was up";
     EXPECT_EQ(otherPressesDuring, 1) << "another window of the program must still take input";
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
     pmtest::click(owner.client, 1, 20, 20);
     EXPECT_EQ(clientPresses, 2);
+    pmtest::advance(2000);
+    pmtest::click(WinWindowFromID(owner.frame, FID_MENU), 1, 10, 5);
+    pmtest::runUntilIdle();
+    EXPECT_TRUE(pmcore::menuSessionActive()) << "afterwards the action bar opens again";
+    pmtest::key(VK_ESC);
+    pmtest::key(VK_ESC);
+    pmtest::runUntilIdle();
 }
 
 TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
