@@ -163,6 +163,18 @@ MRESULT onQueryDlgCode(HWND hwnd) {
 
 // ---- Painting ----
 
+// Where a label drawn vertically centred (and centred across, or from the left) stands: the
+// text's extent is measured at the top left of its rectangle, so it is moved to the label.
+RECTL labelExtent(HPS hps, const std::string& label, const RECTL& box, bool centred) {
+    RECTL extent = box;
+    WinDrawText(hps, -1, label.c_str(), &extent, CLR_BLACK, ControlFace, DT_MNEMONIC | DT_QUERYEXTENT);
+    LONG width = extent.xRight - extent.xLeft;
+    LONG height = extent.yTop - extent.yBottom;
+    LONG left = centred ? box.xLeft + (box.xRight - box.xLeft - width) / 2 : box.xLeft;
+    LONG bottom = box.yBottom + (box.yTop - box.yBottom - height) / 2;
+    return RECTL{left, bottom, left + width, bottom + height};
+}
+
 void paintPush(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
     ButtonState& b = buttons()[hwnd];
     bool isDefault = (WinQueryWindowULong(hwnd, QWL_STYLE) & BS_DEFAULT) != 0;
@@ -187,9 +199,7 @@ void paintPush(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
     LONG fg = enabled ? controlForeground(hwnd, ControlText) : ControlDisabledText;
     WinDrawText(hps, -1, label.c_str(), &text, fg, ControlFace, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     if (focused) {
-        RECTL extent = text;
-        WinDrawText(hps, -1, label.c_str(), &extent, fg, ControlFace,
-                    DT_CENTER | DT_VCENTER | DT_MNEMONIC | DT_QUERYEXTENT);
+        RECTL extent = labelExtent(hps, label, text, true);
         RECTL ring = {extent.xLeft - 2, extent.yBottom - 1, extent.xRight + 2, extent.yTop + 1};
         ring = {std::max(ring.xLeft, inner.xLeft + 1), std::max(ring.yBottom, inner.yBottom + 1),
                 std::min(ring.xRight, inner.xRight - 1), std::min(ring.yTop, inner.yTop - 1)};
@@ -247,10 +257,8 @@ void paintCheckOrRadio(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool fo
     LONG fg = enabled ? controlForeground(hwnd, ControlText) : ControlDisabledText;
     WinDrawText(hps, -1, label.c_str(), &text, fg, ControlFace, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     if (focused) {
-        RECTL extent = text;
         if (!label.empty()) {
-            WinDrawText(hps, -1, label.c_str(), &extent, fg, ControlFace,
-                        DT_LEFT | DT_VCENTER | DT_MNEMONIC | DT_QUERYEXTENT);
+            RECTL extent = labelExtent(hps, label, text, false);
             RECTL ring = {extent.xLeft - 2, extent.yBottom - 1, std::min(extent.xRight + 2, r.xRight),
                           extent.yTop + 1};
             drawOutline(hps, ring, CLR_DARKGRAY);

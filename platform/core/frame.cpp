@@ -198,6 +198,19 @@ MRESULT onActivate(HWND hwnd, MPARAM mp1)
     return MRVOID;
 }
 
+// A frame shown while no shown window of the program is active takes the activation, as the
+// desktop gives it to a program's first window: after an error box at start-up closes over
+// still hidden windows, the calendar then takes the keyboard when it appears.
+MRESULT onShow(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+    if (SHORT1FROMMP(mp1)) {
+        HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        if (active == NULLHANDLE || !WinIsWindowVisible(active))
+            WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    }
+    return WinDefWindowProc(hwnd, WM_SHOW, mp1, mp2);
+}
+
 MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
@@ -224,6 +237,8 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onSysCommand(hwnd, USHORT(SHORT1FROMMP(mp1)));
     case WM_ACTIVATE:
         return onActivate(hwnd, mp1);
+    case WM_SHOW:
+        return onShow(hwnd, mp1, mp2);
     case WM_SETWINDOWPARAMS: {
         MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
         repaintTitle(hwnd);

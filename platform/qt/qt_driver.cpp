@@ -124,6 +124,12 @@ QFont toQFont(const pmcore::FontSpec& spec)
     return f;
 }
 
+bool offscreenPlatform()
+{
+    static const bool offscreen = QGuiApplication::platformName() == "offscreen";
+    return offscreen;
+}
+
 int buttonOf(Qt::MouseButton b)
 {
     switch (b) {
@@ -277,7 +283,10 @@ protected:
     }
     void changeEvent(QEvent* e) override
     {
-        if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        // Qt's offscreen platform activates every window it shows, and there is no user or
+        // window manager there to activate one: the layer alone decides, as SWP_SHOW must not.
+        if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() &&
+            !offscreenPlatform())
             pmcore::deliverActivation(hwnd_, true);
         QWidget::changeEvent(e);
     }

@@ -221,3 +221,14 @@ TEST_F(FramesTest, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
         EXPECT_EQ(str(desktopRect(f.frame)), str(want));
     }
 }
+
+TEST_F(FramesTest, AFrameShownWhileNothingShownIsActiveTakesTheActivation)
+{
+    // As at start-up after an error box closed over still hidden windows.
+    Frame first = makeFrame(CalendarFlags, "Nudgelet", 100, 100, 400, 300, false);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), first.frame) << "first frame shown";
+    Frame second = makeFrame(ToDoFlags, "To Do List", 10, 10, 200, 150, false);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), first.frame)
+        << "showing a second frame leaves the active one active";
+    EXPECT_NE(second.frame, NULLHANDLE);
+}
