@@ -152,6 +152,7 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL rect)
     // The region counts as painted from here on: what is invalidated while painting comes
     // back as another WM_PAINT.
     w->invalid.clear();
+    ++w->validations;
     if (rect)
         *rect = clip.bounds();
     return newSpace(*w, true, clip);
@@ -224,6 +225,7 @@ BOOL WinValidateRect(HWND hwnd, PCRECTL rect, BOOL includeChildren)
         w->invalid.subtract(*rect);
     else
         w->invalid.clear();
+    ++w->validations;
     if (includeChildren)
         for (HWND c : w->children)
             WinValidateRect(c, nullptr, TRUE);

@@ -205,11 +205,13 @@ MRESULT dispatchMessage(const QMSG& msg)
     if (!w)
         return MRVOID;
     if (msg.msg == WM_PAINT) {
-        // What was invalid when the paint began counts as painted, even if the procedure never
-        // called WinBeginPaint (otherwise the paint would come back for ever).
+        // A procedure that neither began painting nor validated leaves the region as it was:
+        // it counts as painted, or the paint would come back for ever. What a procedure
+        // invalidates while painting stays for the next WM_PAINT.
         Region before = w->invalid;
+        ULONG validations = w->validations;
         MRESULT r = sendMessage(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
-        if (Window* again = findWindow(msg.hwnd))
+        if (Window* again = findWindow(msg.hwnd); again && again->validations == validations)
             for (const RECTL& rc : before.rects())
                 again->invalid.subtract(rc);
         return r;

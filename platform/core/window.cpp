@@ -98,6 +98,31 @@ void copyPresParams(Window& w, PVOID presParams)
     }
 }
 
+// After the active window went away (destroyed or hidden), PM activates another: the
+// top-level window of its owner when that can take input, else the topmost one that can.
+void activateAnother(HWND gone, HWND owner)
+{
+    if (focusState().active != NULLHANDLE && focusState().active != gone)
+        return;
+    focusState().active = NULLHANDLE;
+    auto usable = [&](HWND h) {
+        Window* w = findWindow(h);
+        return w && h != gone && !w->destroying && isTopLevel(*w) && w->visibleFlag() &&
+               w->enabledFlag();
+    };
+    HWND candidate = topLevelOf(owner);
+    if (!usable(candidate)) {
+        candidate = NULLHANDLE;
+        for (HWND h : desktopWindow().children)
+            if (usable(h)) {
+                candidate = h;
+                break;
+            }
+    }
+    if (candidate)
+        WinSetActiveWindow(HWND_DESKTOP, candidate);
+}
+
 }  // namespace
 
 Window* findWindow(HWND hwnd)
@@ -264,7 +289,9 @@ void destroyWindow(HWND hwnd)
         f.focus = NULLHANDLE;
     if (f.capture == hwnd)
         f.capture = NULLHANDLE;
-    if (f.active == hwnd)
+    bool wasActive = f.active == hwnd;
+    HWND owner = w->owner;
+    if (wasActive)
         f.active = NULLHANDLE;
     sendMessage(hwnd, WM_DESTROY, MPVOID, MPVOID);
     // The children go after their parent has had WM_DESTROY, as PM does it.
@@ -293,6 +320,8 @@ void destroyWindow(HWND hwnd)
         if (other->owner == hwnd)
             other->owner = NULLHANDLE;
     t.windows.erase(hwnd);
+    if (wasActive)
+        activateAnother(hwnd, owner);
 }
 
 void setVisible(Window& w, bool visible)
@@ -309,6 +338,10 @@ void setVisible(Window& w, bool visible)
     if (hasDriver())
         driver().setVisible(w);
     sendMessage(hwnd, WM_SHOW, MPFROMLONG(visible), MPVOID);
+    if (!visible && focusState().active == hwnd) {
+        Window* again = findWindow(hwnd);
+        activateAnother(hwnd, again ? again->owner : NULLHANDLE);
+    }
 }
 
 void setParent(Window& w, HWND newParent, bool redraw)

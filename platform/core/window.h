@@ -46,6 +46,7 @@ struct Window {
     std::map<ULONG, std::vector<BYTE>> presParams;  // kept byte for byte as set
     FrameState frame;
     Region invalid;              // window coordinates; painted through the queue
+    ULONG validations = 0;       // counts WinBeginPaint / WinValidateRect calls
     bool destroying = false;
     void* driverData = nullptr;  // the driver's record of its native widget
 

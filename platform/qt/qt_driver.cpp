@@ -62,6 +62,14 @@ QRect toQRect(const RECTL& r, LONG height)
     return QRect(d.x, d.y, d.width, d.height);
 }
 
+// The flip is its own inverse: a display rectangle flips back to PM the same way.
+RECTL fromQRect(const QRect& q, LONG height)
+{
+    pmcore::DisplayRect d =
+        pmcore::flipRect(RECTL{q.x(), q.y(), q.x() + q.width(), q.y() + q.height()}, height);
+    return RECTL{d.x, d.y, d.x + d.width, d.y + d.height};
+}
+
 QPoint toQPoint(POINTL p, LONG height)
 {
     POINTL f = pmcore::flipPoint(p, height);
@@ -280,9 +288,7 @@ private:
         Window* w = pmcore::findWindow(hwnd_);
         if (!w || !isWindow() || w->frame.minimized)
             return;
-        QRect g = geometry();
-        RECTL r{g.x(), screenHeight() - g.y() - g.height(), g.x() + g.width(),
-                screenHeight() - g.y()};
+        RECTL r = fromQRect(geometry(), screenHeight());
         if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom ||
             r.xRight != w->rect.xRight || r.yTop != w->rect.yTop)
             pmcore::deliverExternalGeometry(hwnd_, r);

@@ -320,3 +320,21 @@ TEST_F(LayerTest, ReadBackShowsTheWindowAfterItsPendingPaint)
     WinInvalidateRect(w, nullptr, FALSE);
     EXPECT_EQ(pmtest::pixel(w, 5, 5), 0x0000FFu) << "the invalid window is painted before it is read";
 }
+
+TEST_F(LayerTest, WhatIsInvalidatedWhilePaintingIsPaintedNext)
+{
+    HWND w = makeTopLevel(10, 10, 40, 40);
+    pmtest::runUntilIdle();
+    int paints = 0;
+    recorder().handlers[WM_PAINT] = [&](HWND hwnd, MPARAM, MPARAM) {
+        RECTL r;
+        HPS ps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+        if (++paints == 1)
+            WinInvalidateRect(hwnd, nullptr, FALSE);  // something changed meanwhile
+        WinEndPaint(ps);
+        return MRVOID;
+    };
+    WinInvalidateRect(w, nullptr, FALSE);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(paints, 2);
+}

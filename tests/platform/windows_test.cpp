@@ -262,3 +262,18 @@ TEST(StartupHooks, RunAtEveryStartOfTheLayer)
     EXPECT_EQ(startupRuns, before + 2) << "a second start in the same process runs them again";
     pmtest::stop();
 }
+
+TEST_F(LayerTest, WhenTheActiveWindowGoesItsOwnersWindowIsActivated)
+{
+    HWND main = makeTopLevel(10, 10, 200, 200);
+    HWND other = makeTopLevel(300, 10, 100, 100);
+    HWND box = WinCreateWindow(HWND_DESKTOP, RecordingClass, "box", WS_VISIBLE, 50, 50, 80, 40,
+                               main, HWND_TOP, 3, nullptr, nullptr);
+    WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+    WinSetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+    WinDestroyWindow(box);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), main) << "the owner's window, not the topmost";
+
+    WinShowWindow(main, FALSE);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other) << "hiding hands activation on";
+}
