@@ -172,7 +172,9 @@ void registerIconTemplate(const IconTemplate& icon);
 BOOL registerIconImage(ULONG id, const void* data, ULONG size);
 const IconTemplate* findIconTemplate(ULONG id);
 
-// A free-standing menu built from template id, owned by owner.
+// A menu built from template id: free-standing (a hidden pop-up menu for WinPopupMenu) when
+// owner is HWND_DESKTOP or a window that is no frame; a frame's action bar (FID_MENU) when
+// owner is a frame.
 HWND WinLoadMenu(HWND owner, HMODULE resources, ULONG id);
 
 constexpr ULONG PU_POSITIONONITEM = 0x0001;
@@ -187,7 +189,9 @@ constexpr ULONG PU_MOUSEBUTTON1 = 0x0040;      // buttons that may choose an ite
 constexpr ULONG PU_MOUSEBUTTON2 = 0x0080;
 constexpr ULONG PU_MOUSEBUTTON3 = 0x0100;
 constexpr ULONG PU_KEYBOARD = 0x0200;          // items may be chosen from the keyboard
-// Shows menu at (x, y) in parent's coordinates; the chosen item reaches owner as WM_COMMAND.
+// Shows menu with its lower left corner at (x, y) in parent's coordinates and returns at once;
+// the item chosen later reaches owner as a posted WM_COMMAND (id in mp1's low 16 bits, mp2
+// CMDSRC_MENU). PU_HCONSTRAIN / PU_VCONSTRAIN keep it on the screen.
 BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idItem, ULONG flags);
 
 // ---- Message boxes ---------------------------------------------------------------------------

@@ -618,7 +618,7 @@ void sessionKey(USHORT fl, USHORT ch, USHORT vk)
     if (fl & KC_VIRTUALKEY) {
         switch (vk) {
         case VK_ESC:
-            if (level == 0 || (level == 1 && session.rootIsPopup && false))
+            if (level == 0)
                 endSession();
             else
                 closeDeeperThan(level - 1);
@@ -1140,7 +1140,7 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idIte
     int heldButton = held == PU_MOUSEBUTTON1DOWN ? 1 : held == PU_MOUSEBUTTON2DOWN ? 2
                      : held == PU_MOUSEBUTTON3DOWN ? 3 : 0;
     m->hilite = -1;
-    MenuSize size = layoutMenu(menu);
+    layoutMenu(menu);
     if ((flags & PU_POSITIONONITEM) && idItem >= 0)
         for (const Item& it : m->items)
             if (it.id == USHORT(idItem)) {
@@ -1148,7 +1148,6 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idIte
                 p.x -= it.rect.xLeft + 1;
                 p.y -= it.rect.yBottom + (it.rect.yTop - it.rect.yBottom) / 2;
             }
-    (void)size;
     beginSession(menu, owner, true, flags, heldButton);
     showPopupAt(menu, p.x, p.y, flags & PU_HCONSTRAIN, flags & PU_VCONSTRAIN);
     if ((flags & PU_SELECTITEM) && idItem >= 0)

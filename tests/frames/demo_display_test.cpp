@@ -1,13 +1,15 @@
-// pmdemo on a real X server with openbox: its frames' X windows are exactly their rectangles and
+// pmdemo on a real X server, with openbox and with no window manager: its frames' X windows are exactly their rectangles and
 // carry their titles; a screenshot has the title bar, action bar and client colours where they
 // belong; the action bar opens from the keyboard, its About item brings up a message box that
-// Enter answers, a title bar double-click maximises and restores exactly, and Exit ends the
-// program with status 0.
+// Enter answers, button 3 brings up the pop-up menu, a title bar double-click maximises and
+// restores exactly, and Exit ends the program with status 0.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/seam/xdisplay.h"
@@ -42,7 +44,29 @@ std::string demoPath()
     return dir + "/../platform/pmdemo";
 }
 
-class DemoDisplay : public ::testing::Test {
+// Starts the display with no window manager: the helper starts openbox when it finds it on the
+// PATH, so it gets a PATH that holds only the X tools it runs.
+bool startBare(pmtest::XDisplay& display)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("frames-bare-x-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xwd", "xprop"})
+        for (const char* bin : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+            if (fs::exists(std::string(bin) + tool) && !fs::exists(dir / tool)) {
+                std::error_code ec;
+                fs::create_symlink(std::string(bin) + tool, dir / tool, ec);
+            }
+    std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.c_str(), 1);
+    bool started = display.start(ScreenCx, ScreenCy);
+    setenv("PATH", saved.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(dir, ec);  // the server runs; the tools are found on the real PATH again
+    return started;
+}
+
+class DemoDisplay : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -50,7 +74,12 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed";
         if (access(demoPath().c_str(), X_OK) != 0)
             GTEST_SKIP() << "pmdemo is not built at " << demoPath();
-        ASSERT_TRUE(display.start(ScreenCx, ScreenCy)) << "Xvfb did not start";
+        bool withWindowManager = GetParam();
+        ASSERT_TRUE(withWindowManager ? display.start(ScreenCx, ScreenCy) : startBare(display))
+            << "Xvfb did not start";
+        if (!withWindowManager) {
+            ASSERT_FALSE(display.hasWindowManager());
+        }
         demo = display.run({demoPath()}, {"QT_QPA_PLATFORM=xcb"});
         ASSERT_GT(demo, 0);
     }
@@ -72,7 +101,7 @@ protected:
         pid_t p = display.run(args);
         ASSERT_GT(p, 0);
         EXPECT_EQ(display.wait(p, 5000), 0) << args[1];
-        usleep(400 * 1000);  // let the demo's loop take the input and paint
+        usleep(200 * 1000);  // let the demo's loop take the input
     }
     void clickAt(int x, int y, int repeat = 1)
     {
@@ -83,6 +112,39 @@ protected:
     static unsigned at(const pmtest::Screenshot& s, int x, int y)
     {
         return s.pixels[size_t(y) * size_t(s.width) + size_t(x)];
+    }
+    // Screenshots until the pixel at (x, y) is rgb or timeoutMs has passed; the last pixel seen.
+    unsigned waitPixel(int x, int y, unsigned rgb, int timeoutMs = 4000)
+    {
+        unsigned seen = 0xdeadbeef;
+        for (int waited = 0;; waited += 100) {
+            pmtest::Screenshot shot = display.screenshot();
+            if (shot.valid())
+                seen = at(shot, x, y);
+            if (seen == rgb || waited >= timeoutMs)
+                return seen;
+            usleep(100 * 1000);
+        }
+    }
+    // Looks for the window until it has the geometry (or timeoutMs has passed); what was seen.
+    XRect waitGeometry(const char* title, const XRect& want, int timeoutMs = 4000)
+    {
+        XRect seen;
+        for (int waited = 0;; waited += 100) {
+            find(title, &seen, 1000);
+            if ((seen.x == want.x && seen.y == want.y && seen.cx == want.cx && seen.cy == want.cy) ||
+                waited >= timeoutMs)
+                return seen;
+            usleep(100 * 1000);
+        }
+    }
+    bool waitGone(const char* title, int timeoutMs = 4000)
+    {
+        XRect r;
+        for (int waited = 0; waited < timeoutMs; waited += 100)
+            if (!find(title, &r, 50))
+                return true;
+        return false;
     }
     static bool anyPixel(const pmtest::Screenshot& s, int x0, int y0, int x1, int y1, unsigned rgb)
     {
@@ -99,7 +161,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
+TEST_P(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
 {
     // Placement: the main frame at (0.3, 0.25) of the desktop with 0.6 of its size, the second
     // at 0.02 with 0.25; X counts y from the top.
@@ -117,11 +179,12 @@ TEST_F(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
 
     // A click on the main title bar makes it the active frame.
     clickAt(main.x + main.cx / 2 - 120, main.y + Border + TitleHeight / 2);
-    pmtest::Screenshot s = display.screenshot();
-    ASSERT_TRUE(s.valid());
     int titleY = main.y + Border + 4, menuY = main.y + Border + TitleHeight + MenuHeight / 2;
     int clientTop = main.y + Border + TitleHeight + MenuHeight;
-    EXPECT_EQ(at(s, main.x + Border + TitleHeight + 6, titleY), DarkBlue) << "active title bar";
+    EXPECT_EQ(waitPixel(main.x + Border + TitleHeight + 6, titleY, DarkBlue), DarkBlue) << "active title bar";
+    EXPECT_EQ(waitPixel(main.x + main.cx / 2, clientTop + 20, Cyan), Cyan) << "client painted";
+    pmtest::Screenshot s = display.screenshot();
+    ASSERT_TRUE(s.valid());
     EXPECT_EQ(at(s, second.x + Border + 6, second.y + Border + 4), DarkGray) << "inactive title bar";
     EXPECT_EQ(at(s, main.x + main.cx - 40, menuY), PaleGray) << "action bar";
     EXPECT_TRUE(anyPixel(s, main.x + Border + 4, menuY - 6, main.x + Border + 40, menuY + 6, Black))
@@ -139,31 +202,37 @@ TEST_F(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
 
     // Alt+F opens the File pull-down with its first item selected.
     xdotool({"key", "alt+f"});
-    s = display.screenshot();
-    EXPECT_EQ(at(s, main.x + Border + 80, clientTop + 10), DarkBlue) << "New, selected, under File";
+    EXPECT_EQ(waitPixel(main.x + Border + 80, clientTop + 10, DarkBlue), DarkBlue)
+        << "New, selected, under File";
 
     // Its About item shows the message box, titled with its caption, over the frame.
     xdotool({"key", "a"});
     XRect box;
     ASSERT_TRUE(find(BoxCaption, &box, 5000)) << "the message box's X title is its caption";
     EXPECT_GT(box.cx, 200);
-    s = display.screenshot();
-    EXPECT_EQ(at(s, box.x + 10, box.y + 6), DarkBlue) << "the box is the active window";
-    EXPECT_EQ(at(s, main.x + Border + TitleHeight + 6, titleY), DarkGray) << "its owner is not";
+    EXPECT_EQ(waitPixel(box.x + 10, box.y + 6, DarkBlue), DarkBlue) << "the box is the active window";
+    EXPECT_EQ(waitPixel(main.x + Border + TitleHeight + 6, titleY, DarkGray), DarkGray)
+        << "its owner is not";
     xdotool({"key", "Return"});
-    EXPECT_FALSE(find(BoxCaption, &box, 300)) << "Enter pressed OK";
+    EXPECT_TRUE(waitGone(BoxCaption)) << "Enter pressed OK";
+
+    // Button 3 (X's middle button) on the client brings up the pop-up menu above the pointer.
+    int px = main.x + main.cx / 2 + 100, py = main.y + main.cy / 2;
+    EXPECT_EQ(waitPixel(px + 60, py - 8, Cyan), Cyan);
+    xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "2"});
+    EXPECT_EQ(waitPixel(px + 60, py - 8, PaleGray), PaleGray) << "pop-up menu";
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(waitPixel(px + 60, py - 8, Cyan), Cyan) << "Esc closed it";
 
     // A double-click on the title bar maximises to exactly the screen, another restores.
     clickAt(main.x + main.cx / 2 - 120, main.y + Border + TitleHeight / 2, 2);
-    XRect maxed;
-    ASSERT_TRUE(find(MainTitle, &maxed));
+    XRect maxed = waitGeometry(MainTitle, XRect{0, 0, ScreenCx, ScreenCy});
     EXPECT_EQ(maxed.x, 0);
     EXPECT_EQ(maxed.y, 0);
     EXPECT_EQ(maxed.cx, ScreenCx);
     EXPECT_EQ(maxed.cy, ScreenCy);
     clickAt(ScreenCx / 2 - 120, Border + TitleHeight / 2, 2);
-    XRect restored;
-    ASSERT_TRUE(find(MainTitle, &restored));
+    XRect restored = waitGeometry(MainTitle, main);
     EXPECT_EQ(restored.x, main.x);
     EXPECT_EQ(restored.y, main.y);
     EXPECT_EQ(restored.cx, main.cx);
@@ -171,7 +240,13 @@ TEST_F(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
 
     // Exit from the keyboard ends the program's loop.
     xdotool({"key", "alt+f"});
+    EXPECT_EQ(waitPixel(main.x + Border + 80, clientTop + 10, DarkBlue), DarkBlue);
     xdotool({"key", "e"});
     EXPECT_EQ(display.wait(demo, 10000), 0) << "pmdemo ends with status 0";
     demo = -1;
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DemoDisplay, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Openbox" : "BareServer");
+                         });
