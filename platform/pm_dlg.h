@@ -95,7 +95,7 @@ constexpr ULONG SS_BKGNDFRAME = 0x000A;
 constexpr ULONG SS_SYSICON = 0x000B;
 constexpr ULONG SS_AUTOSIZE = 0x0040;
 
-// Entry fields.
+// Entry fields. They hold a whole path (CCHMAXPATH - 1 bytes) until EM_SETTEXTLIMIT says less.
 constexpr ULONG ES_LEFT = 0x0000;
 constexpr ULONG ES_CENTER = 0x0001;
 constexpr ULONG ES_RIGHT = 0x0002;
@@ -176,7 +176,10 @@ constexpr USHORT LN_KILLFOCUS = 3;
 constexpr USHORT LN_SCROLL = 4;
 constexpr USHORT LN_ENTER = 5;
 
-// Spin buttons.
+// Spin buttons: numbers between limits (0 to 100 until SPBM_SETLIMITS) or a list of texts,
+// wrapping round at either end. A value outside the limits is brought inside them (and
+// SPBM_SETCURRENTVALUE answers FALSE). SPBS_PADWITHZEROS pads to the text limit, or to the
+// upper limit's digits without one. With a list, values are indices.
 constexpr ULONG SPBS_ALLCHARACTERS = 0x0000;
 constexpr ULONG SPBS_NUMERICONLY = 0x0001;
 constexpr ULONG SPBS_READONLY = 0x0002;
@@ -304,7 +307,7 @@ LONG dialogUnitsToPixelsY(const std::string& font, LONG units);
 constexpr USHORT SC_FONTPALETTE = 0x8101;    // WM_SYSCOMMAND: open the font palette
 constexpr USHORT SC_COLORPALETTE = 0x8102;   // WM_SYSCOMMAND: open the colour palette
 inline constexpr PCSZ SZ_FONTPALETTEITEM = "~Fonts...";
-inline constexpr PCSZ SZ_COLORPALETTEITEM = "~Colors...";
+inline constexpr PCSZ SZ_COLORPALETTEITEM = "Co~lors...";  // "C" is Close's
 // Opens (or raises) the palette; FALSE when it cannot be shown.
 BOOL WinOpenFontPalette(HWND owner);
 BOOL WinOpenColorPalette(HWND owner);
@@ -338,7 +341,10 @@ struct FILEDLG {
     CHAR szFullFile[CCHMAXPATH];  // in: directory and filter ("/home/me/*.CAL"); out: the path
 };
 typedef FILEDLG* PFILEDLG;
-// Runs the dialog in the layer's modal loop; NULLHANDLE when it could not be shown.
+// Runs the dialog in the layer's modal loop, the owner's window disabled meanwhile; NULLHANDLE
+// when it could not be shown (no record, cbSize other than sizeof(FILEDLG), another file dialog
+// up). Filters match without regard to case. lReturn is DID_OK with szFullFile the chosen full
+// path, or DID_CANCEL with szFullFile as it was.
 HWND WinFileDlg(HWND parent, HWND owner, PFILEDLG fileDialog);
 
 // ---- Outline tracking ------------------------------------------------------------------------
@@ -365,5 +371,7 @@ struct TRACKINFO {
     ULONG fs;
 };
 typedef TRACKINFO* PTRACKINFO;
-// TRUE with rclTrack moved when the button is released; FALSE when Escape cancels.
+// TRUE with rclTrack moved when the button is released (or Enter pressed); FALSE when Escape
+// cancels. The arrow keys move the outline by the keyboard step. With TF_MOVE the outline stays
+// inside rclBoundary as a whole. Coordinates are parent's (HWND_DESKTOP: the screen's).
 BOOL WinTrackRect(HWND parent, HPS hps, PTRACKINFO trackInfo);

@@ -1,7 +1,7 @@
 // Statics drawn by the layer: text (left, centred or right, optionally word-wrapped), group
 // boxes, frames and filled rectangles, in the foreground colour of their presentation
-// parameters. A frame paints only its outline, so that a subclass may paint a picture first
-// and then pass WM_PAINT on to have the frame drawn round it.
+// parameters. A frame that a subclass has painted a picture into (and validated) before passing
+// WM_PAINT on draws only its outline round the picture.
 #include <algorithm>
 #include <vector>
 
@@ -127,12 +127,17 @@ MRESULT onPaint(HWND hwnd) {
         WinFillRect(hps, &r, CLR_DARKGRAY);
         break;
     case SS_FGNDFRAME:
+        // The face shows the dialog's background unless a subclass has painted a picture.
+        if (!getPS)
+            WinFillRect(hps, &r, bg);
         drawOutline(hps, r, fg);
         break;
     case SS_BKGNDFRAME:
         drawOutline(hps, r, bg);
         break;
     case SS_HALFTONEFRAME:
+        if (!getPS)
+            WinFillRect(hps, &r, bg);
         drawOutline(hps, r, CLR_DARKGRAY);
         break;
     default:

@@ -213,6 +213,32 @@ MRESULT callFrame(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(dialog, msg, mp1, mp2);
 }
 
+// The focus goes back to the control that had it when the dialog was left (for a nested
+// dialog or message box), as it does on PM, not to the dialog window itself.
+MRESULT onActivate(HWND dialog, MPARAM mp1, MPARAM mp2) {
+    DialogRecord* rec = findDialog(dialog);
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (rec && !SHORT1FROMMP(mp1) && focus && focus != dialog && WinIsChild(focus, dialog))
+        rec->lastFocus = focus;
+    MRESULT r = callFrame(dialog, WM_ACTIVATE, mp1, mp2);
+    rec = findDialog(dialog);
+    if (rec && SHORT1FROMMP(mp1)) {
+        focus = WinQueryFocus(HWND_DESKTOP);
+        bool inside = focus && focus != dialog && WinIsChild(focus, dialog);
+        if (!inside && rec->lastFocus && WinIsChild(rec->lastFocus, dialog) && canTakeFocus(rec->lastFocus))
+            WinSetFocus(HWND_DESKTOP, rec->lastFocus);
+    }
+    return r;
+}
+
+// Keys of the frame itself (Alt and F10 for its menus) go on to the frame's procedure; other
+// keys the dialog does not use stop here: they are not its owner's.
+bool isFrameKey(MPARAM mp1, MPARAM mp2) {
+    USHORT flags = USHORT(SHORT1FROMMP(mp1));
+    USHORT vk = USHORT(SHORT2FROMMP(mp2));
+    return (flags & KC_ALT) || ((flags & KC_VIRTUALKEY) && (vk == VK_F10 || vk == VK_ALT));
+}
+
 }  // namespace
 
 DialogRecord* findDialog(HWND hwnd) {
@@ -259,6 +285,18 @@ std::vector<HWND> groupOf(HWND hwnd) {
     while (end < siblings.size() && !(styleOf(siblings[end]) & WS_GROUP))
         ++end;
     return std::vector<HWND>(siblings.begin() + first, siblings.begin() + end);
+}
+
+bool ownedBySystemModal(HWND hwnd) {
+    for (int depth = 0; hwnd && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT && depth < 64; ++depth) {
+        HWND top = topLevelOf(hwnd);
+        if (!top)
+            return false;
+        if (DialogRecord* rec = findDialog(top); rec && rec->systemModal && rec->loop)
+            return true;
+        hwnd = WinQueryWindow(top, QW_OWNER);
+    }
+    return false;
 }
 
 MRESULT forwardCharToOwner(HWND control, MPARAM mp1, MPARAM mp2) {
@@ -401,7 +439,7 @@ ULONG WinProcessDlg(HWND dialog) {
 
     Window* w = findWindow(dialog);
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    driver().setModalFront(*w, rec->systemModal);
+    driver().setModalFront(*w, rec->systemModal || ownedBySystemModal(owner));
     WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     if (focus && WinIsChild(focus, dialog))
         WinSetFocus(HWND_DESKTOP, focus);
@@ -476,8 +514,11 @@ MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         return callFrame(dialog, msg, mp1, mp2);
     case WM_CHAR:
-        // Keys the dialog does not use stop here: they are not its owner's.
-        return onDialogChar(dialog, mp1, mp2);
+        if (LONGFROMMR(onDialogChar(dialog, mp1, mp2)))
+            return MRFROMLONG(TRUE);
+        return isFrameKey(mp1, mp2) ? callFrame(dialog, msg, mp1, mp2) : MRFROMLONG(FALSE);
+    case WM_ACTIVATE:
+        return onActivate(dialog, mp1, mp2);
     case WM_DESTROY: {
         MRESULT r = callFrame(dialog, msg, mp1, mp2);
         if (DialogRecord* rec = findDialog(dialog)) {

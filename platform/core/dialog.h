@@ -19,6 +19,7 @@ struct DialogRecord {
     bool dismissed = false;
     ULONG result = DID_ERROR;
     bool systemModal = false;
+    HWND lastFocus = NULLHANDLE;    // the control that had the focus when it was deactivated
     std::vector<HWND> disabledByDialog;  // top-level windows this dialog disabled
 };
 DialogRecord* findDialog(HWND hwnd);
@@ -30,6 +31,10 @@ bool isDialogControl(HWND hwnd);
 std::vector<HWND> groupOf(HWND hwnd);
 // The nearest window upwards from hwnd (hwnd included) that is a dialog, or NULLHANDLE.
 HWND dialogOf(HWND hwnd);
+
+// Whether hwnd is, or is owned (through its top-level windows' owners) by, a system-modal
+// dialog that is up: a window it owns must come in front of it too.
+bool ownedBySystemModal(HWND hwnd);
 
 // A control hands a key it does not use to its owner (the dialog), as PM controls do.
 MRESULT forwardCharToOwner(HWND control, MPARAM mp1, MPARAM mp2);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/core/dialog.h"
 #include "platform/core/driver.h"
 #include "platform/core/font.h"
 #include "platform/core/frame.h"
@@ -521,7 +522,7 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, U
     if (reenable)
         WinEnableWindow(ownerTop, FALSE);
     if (Window* w = findWindow(box); w && hasDriver())
-        driver().setModalFront(*w, (style & MB_SYSTEMMODAL) != 0);
+        driver().setModalFront(*w, (style & MB_SYSTEMMODAL) != 0 || ownedBySystemModal(owner));
 
     ModalLoop loop;
     loop.kind = ModalKind::MessageBox;

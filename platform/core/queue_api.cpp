@@ -14,6 +14,8 @@ using namespace pmcore;
 namespace pmcore {
 // The Qt driver's constructor, in platform/qt/ (the core never names Qt).
 Driver* makeDefaultDriver();
+// The control classes of dialogs (platform/core/dialog.h).
+void registerControlClasses();
 }
 
 namespace {
@@ -46,6 +48,7 @@ HMQ WinCreateMsgQueue(HAB, LONG)
     if (!queueExists)
         installQuitSignals();
     queueExists = true;
+    registerControlClasses();
     return TheQueue;
 }
 

@@ -41,6 +41,8 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
     applyWindowFont(hwnd);
     changedFlags()[hwnd] = false;
     QObject::connect(e, &QLineEdit::textChanged, e, [hwnd](const QString&) {
+        if (!pmcore::findWindow(hwnd))
+            return;  // the widget outlives its window by a little
         changedFlags()[hwnd] = true;
         notifyOwner(hwnd, EN_CHANGE, MPFROMHWND(hwnd));
     });

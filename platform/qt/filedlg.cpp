@@ -14,11 +14,10 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
-#include <QSortFilterProxyModel>
 #include <QCoreApplication>
 #include <cstring>
 
+#include "platform/core/dialog.h"
 #include "platform/core/modal.h"
 #include "platform/core/window.h"
 #include "platform/qt/controls_native.h"
@@ -178,6 +177,9 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
         dialog.selectFile(toQt(start.fileName));
     if (fd->fl & FDS_CENTER)
         centreOn(&dialog, owner);
+    // Asked from a system-modal dialog (or a window it owns), it must come in front of it.
+    if (pmcore::ownedBySystemModal(owner))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     currentDialog() = &dialog;
 
     // The owner's window takes no input while the dialog is up.
@@ -214,6 +216,9 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
         WinSetActiveWindow(HWND_DESKTOP, disabled);
     }
 
+    // The test seam may answer the loop itself and write the record; that answer stands.
+    if (result == DID_OK && dialog.result() != QDialog::Accepted)
+        return owner ? owner : HWND_DESKTOP;
     fd->lReturn = LONG(DID_CANCEL);
     if (result == DID_OK && !dialog.selectedFiles().isEmpty()) {
         std::string path = fromQt(QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));

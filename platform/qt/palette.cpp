@@ -22,10 +22,6 @@
 #include "platform/core/window.h"
 #include "platform/qt/controls_native.h"
 
-// The frame code's hook for items of every system menu (platform/pm_frame.h).
-using SystemMenuAction = void (*)(HWND frame);
-void addSystemMenuItem(const std::string& text, USHORT id, SystemMenuAction action);
-
 namespace pmqt {
 namespace {
 

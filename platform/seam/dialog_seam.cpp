@@ -3,6 +3,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -21,6 +22,12 @@
 
 namespace pmtest {
 namespace {
+
+ModalAnswer cancelled() {
+    ModalAnswer a;
+    a.cancel = true;
+    return a;
+}
 
 const char* kindName(ModalKind k) {
     switch (k) {
@@ -87,7 +94,7 @@ void onDialog(ULONG templateId, std::function<void(HWND)> handler) {
                           << " " << info.id << " \"" << info.caption << "\"";
             if (info.kind == ModalKind::Dialog)
                 WinDismissDlg(info.hwnd, DID_CANCEL);
-            return ModalAnswer{true};
+            return cancelled();
         }
         handler(info.hwnd);
         return ModalAnswer{};
@@ -100,7 +107,7 @@ void onFileDialog(std::function<std::string(const FileDialogView&)> handler) {
             ADD_FAILURE() << "expected a file dialog, got " << kindName(info.kind) << " \"" << info.caption << "\"";
             if (info.kind == ModalKind::Dialog)
                 WinDismissDlg(info.hwnd, DID_CANCEL);
-            return ModalAnswer{true};
+            return cancelled();
         }
         FileDialogView view;
         view.title = info.caption;
@@ -109,10 +116,16 @@ void onFileDialog(std::function<std::string(const FileDialogView&)> handler) {
         view.filter = pmqt::fileDialogFilter();
         view.listed = pmqt::fileDialogListedNames();
         std::string path = handler(view);
+        // Qt's dialog answers a missing file to open with a message box of its own, which
+        // would wait for a user; a test that gives one is wrong.
+        if (!path.empty() && !(info.style & FDS_SAVEAS_DIALOG) && !QFileInfo::exists(QString::fromStdString(path))) {
+            ADD_FAILURE() << "the file dialog would refuse " << path << ": there is no such file";
+            path.clear();
+        }
         pmqt::answerFileDialog(path.empty(), path);
         runUntilIdle();
         // Still up: the dialog refused the path; it ends cancelled.
-        return ModalAnswer{true};
+        return cancelled();
     });
 }
 
@@ -123,13 +136,13 @@ void expectTrack(bool cancel, LONG dx, LONG dy, std::function<void(const TRACKIN
             ADD_FAILURE() << "expected an outline track, got " << kindName(info.kind);
             if (info.kind == ModalKind::Dialog)
                 WinDismissDlg(info.hwnd, DID_CANCEL);
-            return ModalAnswer{true};
+            return cancelled();
         }
         if (see)
             if (pmcore::ModalLoop* loop = pmcore::currentModalLoop(); loop && loop->data)
                 see(*static_cast<const TRACKINFO*>(loop->data));
         pmqt::answerTrack(cancel, dx, dy);
-        return ModalAnswer{true};
+        return cancelled();
     });
 }
 }  // namespace

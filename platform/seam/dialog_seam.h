@@ -26,7 +26,8 @@ struct FileDialogView {
 };
 // The next modal loop must be a file dialog; handler sees it and gives the full path to
 // choose, or "" to cancel. The path is typed into the dialog and its OK button pressed; a
-// path the dialog refuses leaves it cancelled.
+// path the dialog refuses leaves it cancelled (a missing file to open fails the test, since
+// Qt's dialog would ask the user about it).
 void onFileDialog(std::function<std::string(const FileDialogView&)> handler);
 
 // The next modal loop must be an outline track: the pointer moves by (dx, dy) (y up) and the

@@ -106,7 +106,7 @@ TEST_F(ControlTest, ValueSetRowsAndColumns) {
         MRESULT m = WinSendMsg(vs, VM_QUERYMETRICS, MPVOID, MPVOID);
         RECTL r;
         WinQueryWindowRect(vs, &r);
-        LONG x = 2 + SHORT1FROMMR(m) * 2 + SHORT1FROMMR(m) / 2, y = r.yTop - 2 - SHORT2FROMMR(m) / 2;
+        LONG x = 2 + SHORT1FROMMR(m) * 2 + SHORT1FROMMR(m) / 2, y = r.yTop - 2 - SHORT2FROMMR(m) - SHORT2FROMMR(m) / 2;
         EXPECT_EQ(pmtest::pixel(vs, x, y), ULONG(colourIndexToRGB(CLR_PINK)));
     });
 }

@@ -3,7 +3,11 @@
 // system-modal dialogs.
 #include "dialog_fixture.h"
 
+#include <QWidget>
+
 #include "platform/core/input.h"
+#include "platform/core/menu.h"
+#include "platform/qt/native.h"
 
 using namespace dlgtest;
 
@@ -33,11 +37,22 @@ struct Owner {
     HWND client = NULLHANDLE;
 };
 
+constexpr ULONG OwnerMenu = 2;
+
 Owner makeOwner(LONG x) {
     WinRegisterClass(1, ClientClass, clientProc, CS_SIZEREDRAW, 0);
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
+    MenuItemTemplate file;
+    file.text = "~File";
+    file.id = 110;
+    file.style = MIS_TEXT | MIS_SUBMENU;
+    MenuItemTemplate item;
+    item.text = "~New";
+    item.id = 116;
+    file.submenu = {item};
+    registerMenuTemplate(MenuTemplate{OwnerMenu, {file}});
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU;
     Owner o;
-    o.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, ClientClass, "Owner", 0, NULLHANDLE, 0, &o.client);
+    o.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, ClientClass, "Owner", 0, NULLHANDLE, OwnerMenu, &o.client);
     WinSetWindowPos(o.frame, HWND_TOP, x, 300, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     pmtest::runUntilIdle();
     return o;
@@ -61,6 +76,9 @@ TEST_F(DialogTest, InitDlgComesBeforeTheDialogShowsAndDismissGivesTheResult) {
     pmtest::onDialog(DlgMain, [&](HWND dlg) {
         seenDialog = dlg;
         visibleInLoop = WinIsWindowVisible(dlg) != FALSE;
+        // Each dialog has its user word, where the program keeps a saved flag.
+        EXPECT_TRUE(WinSetWindowUShort(dlg, QWS_USER, 1));
+        EXPECT_EQ(WinQueryWindowUShort(dlg, QWS_USER), 1);
         WinDismissDlg(dlg, 4711);
     });
     ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, DlgMain, nullptr);
@@ -83,11 +101,16 @@ TEST_F(DialogTest, OwnerFrameIsDisabledWhileTheDialogIsUp) {
     Owner owner = makeOwner(10);
     Owner other = makeOwner(400);
     clientPresses = 0;
-    bool ownerEnabled = true, otherEnabled = false;
+    bool ownerEnabled = true, otherEnabled = false, menuOpened = true;
     int pressesDuring = -1, otherPressesDuring = -1;
     pmtest::onDialog(DlgMain, [&](HWND dlg) {
         ownerEnabled = WinIsWindowEnabled(owner.frame) != FALSE;
         otherEnabled = WinIsWindowEnabled(other.frame) != FALSE;
+        HWND bar = WinWindowFromID(owner.frame, FID_MENU);
+        ASSERT_TRUE(bar);
+        pmtest::click(bar, 1, 10, 5);
+        pmtest::runUntilIdle();
+        menuOpened = pmcore::menuSessionActive();
         pmtest::click(owner.client, 1, 20, 20);
         pressesDuring = clientPresses;
         pmtest::click(other.client, 1, 20, 20);
@@ -96,12 +119,20 @@ TEST_F(DialogTest, OwnerFrameIsDisabledWhileTheDialogIsUp) {
     });
     WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr);
     EXPECT_FALSE(ownerEnabled);
+    EXPECT_FALSE(menuOpened) << "the owner's action bar opened while its dialog was up";
     EXPECT_TRUE(otherEnabled);
     EXPECT_EQ(pressesDuring, 0) << "the owner's client took a click while its dialog was up";
     EXPECT_EQ(otherPressesDuring, 1) << "another window of the program must still take input";
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
     pmtest::click(owner.client, 1, 20, 20);
     EXPECT_EQ(clientPresses, 2);
+    pmtest::advance(2000);
+    pmtest::click(WinWindowFromID(owner.frame, FID_MENU), 1, 10, 5);
+    pmtest::runUntilIdle();
+    EXPECT_TRUE(pmcore::menuSessionActive()) << "afterwards the action bar opens again";
+    pmtest::key(VK_ESC);
+    pmtest::key(VK_ESC);
+    pmtest::runUntilIdle();
 }
 
 TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
@@ -111,6 +142,7 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
     Owner owner = makeOwner(10);
     ULONG innerResult = 0;
     bool outerEnabledDuringInner = true, outerEnabledAfterInner = false, ownerEnabledDuringInner = true;
+    ULONG focusAfterInner = 0;
     pmtest::onDialog(DlgMain, [&](HWND outer) {
         pmtest::onDialog(DlgInner, [&](HWND inner) {
             outerEnabledDuringInner = WinIsWindowEnabled(outer) != FALSE;
@@ -118,8 +150,10 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
             pmtest::clickItem(inner, IdOk);
             pmtest::runUntilIdle();
         });
+        pmtest::focusItem(outer, IdOther);
         innerResult = WinDlgBox(HWND_DESKTOP, outer, WinDefDlgProc, NULLHANDLE, DlgInner, nullptr);
         outerEnabledAfterInner = WinIsWindowEnabled(outer) != FALSE;
+        focusAfterInner = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
         WinDismissDlg(outer, 3);
     });
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr), 3u);
@@ -127,6 +161,7 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
     EXPECT_FALSE(outerEnabledDuringInner);
     EXPECT_FALSE(ownerEnabledDuringInner);
     EXPECT_TRUE(outerEnabledAfterInner);
+    EXPECT_EQ(focusAfterInner, IdOther) << "the focus goes back to the control that had it";
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
 }
 
@@ -152,6 +187,17 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
          {{WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
         {"Close from the system menu reaches the procedure, then cancels",
          [](HWND d) { WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); },
+         {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
+        {"Close chosen from the system menu by the pointer and its mnemonic",
+         [](HWND d) {
+             HWND sys = WinWindowFromID(d, FID_SYSMENU);
+             ASSERT_TRUE(sys);
+             RECTL r;
+             WinQueryWindowRect(sys, &r);
+             pmtest::click(sys, 1, r.xRight / 2, r.yTop / 2);
+             pmtest::runUntilIdle();
+             pmtest::type("c");
+         },
          {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
         {"the window manager's close request reaches the procedure, then cancels",
          [](HWND d) { pmcore::deliverCloseRequest(d); },
@@ -186,7 +232,7 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
         EXPECT_EQ(result, c.result);
         std::vector<Seen> after;
         for (const Seen& s : rec.seen)
-            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && s.code != LN_ENTER))
+            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && !(s.id == IdList && s.code == LN_ENTER)))
                 after.push_back(s);
         // Push buttons say where a command came from in mp2; the table only names the source
         // for the click, so compare ids and messages.
@@ -194,11 +240,13 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
         for (size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i].msg, c.expected[i].msg) << "message " << i;
             EXPECT_EQ(after[i].id, c.expected[i].id) << "message " << i;
-            if (c.expected[i].msg == WM_CONTROL)
+            if (c.expected[i].msg == WM_CONTROL) {
                 EXPECT_EQ(after[i].code, c.expected[i].code);
+            }
         }
-        if (std::string(c.name).find("MLE") != std::string::npos)
+        if (std::string(c.name).find("MLE") != std::string::npos) {
             EXPECT_EQ(mleText, "a\nb");
+        }
     }
 }
 
@@ -268,25 +316,46 @@ TEST_F(DialogTest, SystemModalDialogTakesInputBeforeEveryOtherWindow) {
     clientPresses = 0;
     bool otherEnabled = true;
     ULONG innerResult = 0;
+    auto onTop = [](HWND h) {
+        QWidget* w = pmqt::nativeWidget(h);
+        return w && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    };
+    bool sysModalOnTop = false, innerOnTop = false, boxOnTop = false;
     rec.hook = [&](HWND d, ULONG msg, MPARAM mp1, MPARAM) {
         if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == SHORT(IdOther)) {
-            pmtest::onDialog(DlgInner, [&](HWND inner) { pmtest::clickItem(inner, IdOk); pmtest::runUntilIdle(); });
+            pmtest::onDialog(DlgInner, [&](HWND inner) {
+                innerOnTop = onTop(inner);
+                pmtest::clickItem(inner, IdOk);
+                pmtest::runUntilIdle();
+            });
             innerResult = WinDlgBox(HWND_DESKTOP, d, WinDefDlgProc, NULLHANDLE, DlgInner, nullptr);
             return true;
         }
         return false;
     };
+    ULONG boxResult = 0;
     pmtest::onDialog(DlgMain, [&](HWND d) {
+        sysModalOnTop = onTop(d);
         otherEnabled = WinIsWindowEnabled(other.frame) != FALSE;
         pmtest::click(other.client, 1, 20, 20);
         pmtest::clickItem(d, IdOther);
         pmtest::runUntilIdle();
+        pmtest::onModal([&](const pmtest::ModalInfo& box) {
+            boxOnTop = onTop(box.hwnd);
+            pmtest::key(VK_NEWLINE);
+            return pmtest::ModalAnswer{};
+        });
+        boxResult = WinMessageBox(HWND_DESKTOP, d, "Sure?", "Question", 0, MB_YESNO | MB_ICONQUESTION);
         WinDismissDlg(d, DID_OK);
     });
     WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr);
     EXPECT_FALSE(otherEnabled);
     EXPECT_EQ(clientPresses, 0);
     EXPECT_EQ(innerResult, DID_OK) << "a dialog the system-modal one opens must take input";
+    EXPECT_EQ(boxResult, MBID_YES) << "a message box it asks must take input";
+    EXPECT_TRUE(sysModalOnTop);
+    EXPECT_TRUE(innerOnTop) << "a dialog it opens must come in front of it";
+    EXPECT_TRUE(boxOnTop) << "a message box it asks must come in front of it";
     EXPECT_TRUE(WinIsWindowEnabled(other.frame));
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
 }

@@ -90,15 +90,6 @@ TEST_F(FileDialogTest, CancelLeavesTheRecordsFileAlone) {
     EXPECT_STREQ(fd.szFullFile, (dir + "*.WAV").c_str());
 }
 
-// An open dialog accepts only a file that is there; one it refuses ends cancelled.
-TEST_F(FileDialogTest, AMissingFileIsNotOpened) {
-    setFullFile(dir + "*.WAV");
-    pmtest::onFileDialog([&](const pmtest::FileDialogView&) { return dir + "nothing.wav"; });
-    ASSERT_TRUE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd));
-    EXPECT_EQ(fd.lReturn, LONG(DID_CANCEL));
-    EXPECT_STREQ(fd.szFullFile, (dir + "*.WAV").c_str());
-}
-
 TEST_F(FileDialogTest, SaveAsTakesANewName) {
     fd.fl = FDS_SAVEAS_DIALOG;
     setFullFile(dir + "*.CAL");
@@ -114,13 +105,16 @@ TEST_F(FileDialogTest, ARecordOfAnotherSizeIsNotShown) {
     EXPECT_FALSE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr));
 }
 
-// Timers keep firing while the dialog is up: it runs in the layer's own loop.
+// Timers keep firing while the dialog is up: it runs in the layer's own loop. The first tick
+// opens a dialog, which takes input in front of the file dialog, as a reminder would.
 namespace {
+constexpr ULONG ReminderDialog = 140;
 int ticks = 0;
+ULONG reminderResult = 0;
 MRESULT tickProc(HWND h, ULONG m, MPARAM a, MPARAM b) {
-    if (m == WM_TIMER)
-        ++ticks;
-    return WinDefWindowProc(h, m, a, b);
+    if (m == WM_TIMER && ++ticks == 1)
+        reminderResult = WinDlgBox(HWND_DESKTOP, h, WinDefDlgProc, NULLHANDLE, ReminderDialog, nullptr);
+    return m == WM_TIMER ? MRVOID : WinDefWindowProc(h, m, a, b);
 }
 }  // namespace
 
@@ -131,15 +125,24 @@ TEST_F(FileDialogTest, TimersFireWhileItIsUpAndTheOwnerIsDisabled) {
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "FileDlgTicker", "Ticker", 0, NULLHANDLE, 0, &client);
     WinStartTimer(1, client, 1000, 60000);
     ticks = 0;
+    reminderResult = 0;
+    registerDialogTemplate(dlgtest::dialogTemplate(
+        ReminderDialog, "Reminder",
+        {dlgtest::ctl(WC_BUTTON, 245, "Mark As Done", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 60, 14)}));
     bool ownerEnabled = true;
     setFullFile(dir + "*.CAL");
     pmtest::onFileDialog([&](const pmtest::FileDialogView&) {
+        pmtest::onDialog(ReminderDialog, [](HWND d) {
+            pmtest::clickItem(d, 245);
+            pmtest::runUntilIdle();
+        });
         pmtest::advance(120000);
         ownerEnabled = WinIsWindowEnabled(frame) != FALSE;
         return std::string();
     });
     ASSERT_TRUE(WinFileDlg(HWND_DESKTOP, client, &fd));
     EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(reminderResult, 245u) << "the dialog opened meanwhile took the click";
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(WinIsWindowEnabled(frame));
 }

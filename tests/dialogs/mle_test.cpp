@@ -39,7 +39,9 @@ struct SubclassLog {
     std::vector<std::pair<ULONG, LONG>> seen;
     bool passDoubleClick = false;
 };
-SubclassLog* subclassLog = nullptr;
+// Global: the subclass stays on the window until the session ends.
+SubclassLog theLog;
+SubclassLog* const subclassLog = &theLog;
 
 MRESULT subclassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_BUTTON1DBLCLK || msg == WM_PRESPARAMCHANGED) {
@@ -109,8 +111,8 @@ TEST_F(MleTest, PositionsAndLinesCountCharacters) {
 // takes the double click keeps it from Qt (no word gets selected).
 TEST_F(MleTest, PressMovesTheCursorBeforeTheDoubleClickOfASubclass) {
     HWND mle = makeMle(0, "first line\nsecond line");
-    SubclassLog log;
-    subclassLog = &log;
+    SubclassLog& log = theLog;
+    log = SubclassLog{};
     log.old = WinSubclassWindow(mle, subclassProc);
     pmtest::doubleClickMleAt(mle, 13);  // in "second"
     pmtest::runUntilIdle();
@@ -118,7 +120,6 @@ TEST_F(MleTest, PressMovesTheCursorBeforeTheDoubleClickOfASubclass) {
     EXPECT_EQ(log.seen[0], (std::pair<ULONG, LONG>{WM_BUTTON1DBLCLK, 13}));
     auto sel = pmtest::mleSelection(mle);
     EXPECT_EQ(sel.first, sel.second) << "the double click reached Qt and selected a word";
-    subclassLog = nullptr;
 }
 
 TEST_F(MleTest, TypingEditsAndReadOnlyDoesNot) {
@@ -143,8 +144,8 @@ TEST_F(MleTest, ColoursAreIndicesAndADroppedColourIsTaken) {
     WinSendMsg(mle, MLM_SETBACKCOLOR, MPFROMLONG(CLR_YELLOW), MPVOID);
     EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_QUERYBACKCOLOR, MPVOID, MPVOID))), CLR_YELLOW);
 
-    SubclassLog log;
-    subclassLog = &log;
+    SubclassLog& log = theLog;
+    log = SubclassLog{};
     log.old = WinSubclassWindow(mle, subclassProc);
     EXPECT_TRUE(pmtest::dropColour(mle, CLR_DARKCYAN));
     EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_QUERYBACKCOLOR, MPVOID, MPVOID))), CLR_DARKCYAN);
@@ -153,7 +154,6 @@ TEST_F(MleTest, ColoursAreIndicesAndADroppedColourIsTaken) {
     ASSERT_EQ(log.seen.size(), 2u);
     EXPECT_EQ(log.seen[0].first, PP_BACKGROUNDCOLORINDEX + 0x10000);
     EXPECT_EQ(log.seen[1].first, PP_FOREGROUNDCOLORINDEX + 0x10000);
-    subclassLog = nullptr;
 
     // The colours show: the background of the text area is the dropped one.
     auto* e = qobject_cast<QPlainTextEdit*>(pmqt::nativeWidget(mle));

@@ -71,7 +71,7 @@ TEST_F(PaletteTest, ColoursSetTheBackgroundOrWithCtrlTheForeground) {
     EXPECT_EQ(value, CLR_YELLOW);
 }
 
-// The system menu's items open the palettes (as WM_SYSCOMMAND from the menu does).
+// The system menu's items open the palettes: a click on the system menu, then the mnemonic.
 TEST_F(PaletteTest, TheSystemMenuOpensThePalettes) {
     auto shown = [](const char* title) {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -79,9 +79,17 @@ TEST_F(PaletteTest, TheSystemMenuOpensThePalettes) {
                 return true;
         return false;
     };
-    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_FONTPALETTE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_COLORPALETTE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-    pmtest::runUntilIdle();
+    HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
+    ASSERT_TRUE(sysMenu);
+    RECTL r;
+    WinQueryWindowRect(sysMenu, &r);
+    for (const char* letter : {"f", "l"}) {
+        pmtest::advance(2000);
+        pmtest::click(sysMenu, 1, r.xRight / 2, r.yTop / 2);
+        pmtest::runUntilIdle();
+        pmtest::type(letter);
+        pmtest::runUntilIdle();
+    }
     EXPECT_TRUE(shown("Font Palette"));
     EXPECT_TRUE(shown("Color Palette"));
 }

@@ -74,3 +74,24 @@ TEST_F(TrackTest, EscapeCancelsAndLeavesTheRectangle) {
     EXPECT_FALSE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));
     EXPECT_TRUE(same(ti.rclTrack, RECTL{100, 100, 300, 250}));
 }
+
+// The arrow keys move the outline by the keyboard step; Enter ends the track as a release does.
+TEST_F(TrackTest, ArrowKeysMoveByTheKeyboardStep) {
+    ULONG flags = FCF_TITLEBAR;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Keys", 0, NULLHANDLE, 0, nullptr);
+    WinSetWindowPos(frame, HWND_TOP, 10, 10, 200, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetFocus(HWND_DESKTOP, frame);
+    pmtest::runUntilIdle();
+    RECTL screen = {0, 0, 1024, 768};
+    TRACKINFO ti = moveInfo({100, 100, 300, 250}, screen);
+    pmtest::onModal([](const pmtest::ModalInfo& info) {
+        EXPECT_EQ(info.kind, pmtest::ModalKind::Track);
+        for (USHORT vk : {VK_RIGHT, VK_RIGHT, VK_UP, VK_NEWLINE})
+            pmtest::key(vk);
+        pmtest::ModalAnswer none;
+        none.cancel = true;  // only used if the keys did not end it
+        return none;
+    });
+    EXPECT_TRUE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));
+    EXPECT_TRUE(same(ti.rclTrack, RECTL{116, 108, 316, 258})) << ti.rclTrack.xLeft << "," << ti.rclTrack.yBottom;
+}
