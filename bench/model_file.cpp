@@ -1,5 +1,6 @@
 // The calendar file of a full table (254 events, every setting): reading and formatting its
 // text, loading and saving it, next to a plain read and write of the same bytes (the floor).
+#include "model/calendar_file.h"
 #include "model/calendar_text.h"
 #include "model/event_table.h"
 #include "model/safe_file.h"
@@ -106,7 +107,36 @@ void BM_LoadFromFile(benchmark::State& state)
         readCalendarText(*text, settings, minimised, effects);
     }
 }
-BENCHMARK(BM_LoadFromFile);
+BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMicrosecond);
+
+// loadCalendar and saveCalendar themselves, with no windows made: the window calls they make go
+// to null handles and cost next to nothing.
+void BM_LoadCalendar(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    plainWrite(scratch.path, formatCalendar(settings, {}));
+    replaceText(calendarFileName, scratch.path);
+    for (auto _ : state)
+        loadCalendar();
+    if (eventCount() != MaxEvents)
+        std::abort();
+    calendarFileName.reset();
+}
+BENCHMARK(BM_LoadCalendar)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveCalendar(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    replaceText(calendarFileName, scratch.path);
+    for (auto _ : state) {
+        if (!saveCalendar())
+            std::abort();
+    }
+    calendarFileName.reset();
+}
+BENCHMARK(BM_SaveCalendar)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadFloor(benchmark::State& state)
 {
@@ -116,7 +146,7 @@ void BM_ReadFloor(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(readWholeFile(scratch.path));
 }
-BENCHMARK(BM_ReadFloor);
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMicrosecond);
 
 // Formatting and the careful replacement (new file, flush to disk, rename), as saving does
 // without the windows.
@@ -141,6 +171,22 @@ void BM_WriteFloor(benchmark::State& state)
         plainWrite(scratch.path, bytes);
 }
 BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMicrosecond);
+
+// The same with the data flushed to the disk before the close, which the careful save also does.
+void BM_WriteAndSyncFloor(benchmark::State& state)
+{
+    Scratch scratch;
+    fillFullCalendar();
+    const std::string bytes = formatCalendar(settings, {});
+    for (auto _ : state) {
+        const int fd = ::open(scratch.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())
+            || ::fsync(fd) != 0)
+            std::abort();
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_WriteAndSyncFloor)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
