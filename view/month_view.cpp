@@ -76,7 +76,7 @@ void drawLine(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
     GpiLine(hps, &to);
 }
 
-// Step 1: the days of the month and the column of its 1st.
+// The days of the month and the column of its 1st.
 void findMonth(Layout& layout)
 {
     layout.days = daysInMonth(viewState.displayedMonth, viewState.displayedYear);
@@ -87,7 +87,7 @@ void findMonth(Layout& layout)
     }
 }
 
-// Step 3: the title centred at the top, measured at the top left. Gives the grid's top.
+// The title centred at the top, measured at the top left. Gives the grid's top.
 LONG drawTitle(HPS hps, Layout& layout)
 {
     int month = viewState.displayedMonth;
@@ -108,7 +108,7 @@ LONG drawTitle(HPS hps, Layout& layout)
     return static_cast<LONG>(layout.titleBottom - 1);
 }
 
-// Step 4: the weekday names in a row under the title. Gives the lowered grid top.
+// The weekday names in a row under the title. Gives the lowered grid top.
 LONG drawWeekdayNames(HPS hps, const Layout& layout, LONG gridTop)
 {
     LONG w = layout.window.xRight / Columns;
@@ -122,7 +122,7 @@ LONG drawWeekdayNames(HPS hps, const Layout& layout, LONG gridTop)
     return static_cast<LONG>(gridTop - layout.titleHeight);
 }
 
-// Step 5: the grid and the quick reminder box below the title.
+// The grid and the quick reminder box below the title.
 void computeGrid(Layout& layout, LONG gridTop)
 {
     layout.grid = {0, 0, layout.window.xRight, gridTop};
@@ -149,7 +149,7 @@ void storeGeometry(const Layout& layout)
     viewState.daysInDisplayedMonth = static_cast<UCHAR>(layout.days);
 }
 
-// Step 6: the three marks at the right of the title line, filled in one call.
+// The three marks at the right of the title line, filled in one call.
 void drawNavigationMarks(HPS hps, const Layout& layout)
 {
     LONG tb = static_cast<LONG>(layout.titleBottom);
@@ -167,7 +167,7 @@ void drawNavigationMarks(HPS hps, const Layout& layout)
     GpiPolygons(hps, 3, polygons, POLYGON_NOBOUNDARY | POLYGON_WINDING, 0);
 }
 
-// Step 7: where the number stands in its cell.
+// Where the number stands in its cell.
 ULONG dayNumberPlacement()
 {
     switch (settings.DayAlign) {
@@ -180,7 +180,7 @@ ULONG dayNumberPlacement()
     }
 }
 
-// Step 8: which days of the displayed month have events, and whether all are completed.
+// Which days of the displayed month have events, and whether all are completed.
 void findDayStatus(DayStatus (&status)[32])
 {
     for (DayStatus& s : status)
@@ -204,7 +204,7 @@ void findDayStatus(DayStatus (&status)[32])
     }
 }
 
-// Step 10: a flat or etched frame just outside the number drawn in cell.
+// A flat or etched frame just outside the number drawn in cell.
 void drawNumberFrame(HPS hps, const Layout& layout, const char* number, const RECTL& cell)
 {
     RECTL extent = cell;
@@ -231,7 +231,7 @@ void drawNumberFrame(HPS hps, const Layout& layout, const char* number, const RE
     }
 }
 
-// Step 9 and 10: the numbered days, coloured by their status, with their frames.
+// The numbered days, coloured by their status, with their frames.
 void drawDays(HPS hps, const Layout& layout)
 {
     DayStatus status[32];
@@ -272,7 +272,7 @@ void drawDays(HPS hps, const Layout& layout)
     }
 }
 
-// Step 11: light, dark and middle passes of the lines; the bottom row stays open from the
+// Light, dark and middle passes of the lines; the bottom row stays open from the
 // third column on, where the quick reminder box lies.
 void drawGridLines(HPS hps, const Layout& layout)
 {
@@ -300,7 +300,7 @@ void drawGridLines(HPS hps, const Layout& layout)
     }
 }
 
-// Step 13: two boxes on the grid lines of today's cell.
+// Two boxes on the grid lines of today's cell.
 void drawToday(HPS hps, const Layout& layout)
 {
     int o = viewState.today.day + layout.weekday - 1;
@@ -323,7 +323,7 @@ int weekdayOfFirst(int year, int month)
     date.tm_mon = month - 1;
     date.tm_mday = 1;
     date.tm_isdst = -1;  // daylight saving as the library knows it for that date
-    date.tm_wday = -1;   // stays -1 when mktime fails, which -1 as a result cannot tell
+    date.tm_wday = -1;   // mktime sets it only on success; its result -1 is also a real time
     std::time_t seconds = std::mktime(&date);
     if (date.tm_wday < 0)
         return -1;
@@ -351,6 +351,7 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
     drawDays(hps, layout);
     if (settings.DrwCalBdrLines)
         drawGridLines(hps, layout);
+    // Whether or not there are lines: the bottom edge under the quick reminder box is cleared.
     drawBox(hps, settings.Clr_Middle, DRO_FILL, layout.quickBox.xLeft, 0, layout.quickBox.xRight,
             2);
     if (settings.HighlightToday && viewState.today.month == viewState.displayedMonth &&

@@ -29,6 +29,9 @@ MRESULT onPaint(HWND hwnd, PFNWP previous, MPARAM mp1, MPARAM mp2)
     WinQueryWindowRect(hwnd, &rect);
     paintMonthView(hps, hwnd, &rect, FALSE);
     WinReleasePS(hps);
+    // The frame control fills an invalid face before its outline; with the face validated
+    // it draws only the outline over the picture.
+    WinValidateRect(hwnd, nullptr, FALSE);
     return previous(hwnd, WM_PAINT, mp1, mp2);
 }
 

@@ -247,6 +247,7 @@ protected:
         }
         return QWidget::event(e);
     }
+    bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
