@@ -3,6 +3,8 @@
 // then holds the calendar file as it was at start-up.
 #include "app_fixture.h"
 
+#include "platform/seam/xdisplay.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -69,76 +71,56 @@ int waitExit(pid_t pid, std::chrono::milliseconds within)
     return -1;
 }
 
-// A screenshot of the whole screen, three bytes a pixel, rows from the top.
-struct Screenshot {
-    std::string rgb;
-    ULONG at(LONG x, LONG y) const
-    {
-        std::size_t i = (std::size_t(y) * ScreenWidth + x) * 3;
-        return ULONG(std::uint8_t(rgb[i])) << 16 | ULONG(std::uint8_t(rgb[i + 1])) << 8 |
-               std::uint8_t(rgb[i + 2]);
-    }
-    // The share of pixels of colour in the rectangle (desktop coordinates, y up).
-    double share(ULONG colour, LONG x0, LONG y0, LONG x1, LONG y1) const
-    {
-        long hits = 0, total = 0;
-        for (LONG y = y0; y < y1; y += 2)
-            for (LONG x = x0; x < x1; x += 2, ++total)
-                if (at(x, ScreenHeight - 1 - y) == colour)
-                    ++hits;
-        return total ? double(hits) / total : 0;
-    }
-};
+// The share of pixels of colour in a rectangle of the screenshot (desktop coordinates, y up).
+double share(const pmtest::Screenshot& shot, unsigned colour, int x0, int y0, int x1, int y1)
+{
+    long hits = 0, total = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2, ++total)
+            if (shot.pmPixel(x, y) == colour)
+                ++hits;
+    return total ? double(hits) / total : 0;
+}
 
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"Xvfb", "openbox", "xdotool", "import"})
+        for (const char* program : {"openbox", "xdotool"})
             if (!haveProgram(program))
                 GTEST_SKIP() << program << " is not installed";
+        if (!pmtest::XDisplay::xvfbInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server.start(ScreenWidth, ScreenHeight)) << "Xvfb did not start";
+        ASSERT_TRUE(server.hasWindowManager()) << "openbox did not start";
         char pattern[] = "/tmp/nudgelet-display-XXXXXX";
         directory = mkdtemp(pattern);
-        int number = 120 + getpid() % 100;
-        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-               fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        display = ":" + std::to_string(number);
-        xvfb = spawn({"Xvfb", display, "-screen", "0",
-                      std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24",
-                      "-br", "-nolisten", "tcp"},
-                     display, directory);
-        for (int i = 0; i < 200 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
-            std::this_thread::sleep_for(25ms);
-        windowManager = spawn({"openbox"}, display, directory);
-        std::this_thread::sleep_for(500ms);
     }
     void TearDown() override
     {
-        for (pid_t pid : {program, windowManager, xvfb})
-            if (pid > 0) {
-                kill(pid, SIGTERM);
-                waitExit(pid, 3s);
-            }
+        if (program > 0) {
+            kill(program, SIGKILL);
+            waitExit(program, 3s);
+        }
+        server.stop();
         if (!directory.empty() && !HasFailure())
             fs::remove_all(directory);
     }
     std::string x(const std::string& command)
     {
-        return output("DISPLAY=" + display + " " + command + " 2>/dev/null");
+        return output("DISPLAY=" + server.name() + " " + command + " 2>/dev/null");
     }
-    Screenshot screenshot(const std::string& name)
+    pmtest::Screenshot screenshot(const std::string& name)
     {
-        fs::path png = directory / (name + ".png");
-        x("import -window root " + png.string());
-        fs::path raw = directory / (name + ".rgb");
-        output("convert " + png.string() + " -depth 8 rgb:" + raw.string());
-        return Screenshot{readFile(raw)};
+        pmtest::Screenshot shot = server.screenshot();
+        // Kept next to the calendar for a look when the test fails.
+        x("import -window root " + (directory / (name + ".png")).string());
+        return shot;
     }
 
+    pmtest::XDisplay server;
     fs::path directory;
-    std::string display;
-    pid_t xvfb = -1, windowManager = -1, program = -1;
+    pid_t program = -1;
 };
 
 TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
@@ -148,7 +130,7 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
         {"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=2",
          eventLine(3, "Pay the rent"), eventLine(8, "Call the plumber")});
     writeFile(directory / "work.cal", original);
-    program = spawn({NUDGELET_BINARY, "work.cal"}, display, directory);
+    program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
 
     std::string calendar = x("timeout 20 xdotool search --sync --onlyvisible --name '^Nudgelet$'");
     ASSERT_FALSE(calendar.empty()) << "the calendar window did not appear";
@@ -156,14 +138,14 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
     ASSERT_FALSE(toDo.empty()) << "the To Do window did not appear";
     std::this_thread::sleep_for(1s);
 
-    Screenshot shot = screenshot("started");
-    ASSERT_EQ(shot.rgb.size(), std::size_t(ScreenWidth * ScreenHeight * 3));
+    pmtest::Screenshot shot = screenshot("started");
+    ASSERT_TRUE(shot.valid());
     // The calendar's client is mostly its background, CLR_PALEGRAY; the To Do list's entry
     // field its background, CLR_YELLOW. The middle of each client is sampled.
-    EXPECT_GT(shot.share(0xcccccc, 450, 250, 1150, 650), 0.3) << "calendar client";
-    EXPECT_GT(shot.share(0xffff00, 40, 40, 320, 150), 0.6) << "To Do list";
+    EXPECT_GT(share(shot, 0xcccccc, 450, 250, 1150, 650), 0.3) << "calendar client";
+    EXPECT_GT(share(shot, 0xffff00, 40, 40, 320, 150), 0.6) << "To Do list";
     // The frame controls are drawn above the calendar's client.
-    EXPECT_LT(shot.share(0xcccccc, 420, 790, 1180, 798), 0.9) << "calendar title bar";
+    EXPECT_LT(share(shot, 0xcccccc, 420, 790, 1180, 798), 0.9) << "calendar title bar";
 
     x("xdotool windowactivate --sync " + calendar);
     std::this_thread::sleep_for(300ms);

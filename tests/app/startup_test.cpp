@@ -192,6 +192,13 @@ TEST_F(StartupTest, CalendarControlsOffShrinkTheFrameAroundItsClient)
     EXPECT_EQ(clientOnDesktop(calendar.client), client);
     // The To Do window kept its controls.
     EXPECT_EQ(WinQueryWindow(viewState.toDoHandles.titleBar, QW_PARENT), viewState.toDoHandles.frame);
+
+    // Saved with the controls off, the rectangle stored is the frame's with its controls.
+    showFrameControls(0, calendar);
+    finish();
+    std::string saved = readFile("DEFAULT.CAL");
+    EXPECT_NE(saved.find("CalWindow=200,150,640,480,0\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("ShwCalCtrls=0\n"), std::string::npos);
 }
 
 struct MinimisedCase {
