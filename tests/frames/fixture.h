@@ -60,7 +60,7 @@ POINTL toDesktop(HWND hwnd, LONG x, LONG y);
 RECTL desktopRect(HWND hwnd);
 std::string str(const RECTL& r);
 
-// Part 1.4's showFrameControls, as the program does it (restore and hide, convert to the
+// The program's showFrameControls, as it does it (restore and hide, convert to the
 // client rectangle, reparent, WM_UPDATEFRAME, convert back, place, maximise again, show).
 void showFrameControls(bool show, HWND frame);
 
