@@ -250,6 +250,10 @@ BOOL WinUpdateWindow(HWND hwnd)
     if (!w->invalid.empty() && isOnScreen(*w)) {
         QMSG m{hwnd, WM_PAINT, MPVOID, MPVOID, 0, {0, 0}, 0};
         WinDispatchMsg(WinQueryAnchorBlock(hwnd), &m);
+        // The window procedure may have destroyed its window while painting it.
+        w = findWindow(hwnd);
+        if (!w)
+            return TRUE;
     }
     std::vector<HWND> children = w->children;
     for (HWND c : children)
