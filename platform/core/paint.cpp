@@ -155,12 +155,21 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL rect)
     ++w->validations;
     if (rect)
         *rect = clip.bounds();
-    return newSpace(*w, true, clip);
+    HPS hps = newSpace(*w, true, clip);
+    if (hasDriver())
+        driver().beginPaint(*w);
+    return hps;
 }
 
 BOOL WinEndPaint(HPS hps)
 {
-    return psTable().spaces.erase(hps) ? TRUE : FALSE;
+    PresentationSpace* ps = findPresentationSpace(hps);
+    if (!ps)
+        return FALSE;
+    if (Window* w = windowOf(*ps); w && ps->painting && hasDriver())
+        driver().endPaint(*w);
+    psTable().spaces.erase(hps);
+    return TRUE;
 }
 
 HPS WinGetPS(HWND hwnd)
