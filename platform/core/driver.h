@@ -85,6 +85,10 @@ public:
     virtual ULONG pixel(Window& w, POINTL p) = 0;  // 0xRRGGBB of the backing image
     // The backing pixels in area changed: show them.
     virtual void flush(Window& w, const RECTL& area) = 0;
+    // A WinBeginPaint of w and its WinEndPaint: the drawings between them may share one
+    // painter. Calls nest; w may have been resized or destroyed in between.
+    virtual void beginPaint(Window& w) { (void)w; }
+    virtual void endPaint(Window& w) { (void)w; }
 
     // ---- Fonts ----
     virtual LONG textWidth(const FontSpec& font, const std::string& text) = 0;

@@ -155,12 +155,21 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL rect)
     ++w->validations;
     if (rect)
         *rect = clip.bounds();
-    return newSpace(*w, true, clip);
+    HPS hps = newSpace(*w, true, clip);
+    if (hasDriver())
+        driver().beginPaint(*w);
+    return hps;
 }
 
 BOOL WinEndPaint(HPS hps)
 {
-    return psTable().spaces.erase(hps) ? TRUE : FALSE;
+    PresentationSpace* ps = findPresentationSpace(hps);
+    if (!ps)
+        return FALSE;
+    if (Window* w = windowOf(*ps); w && ps->painting && hasDriver())
+        driver().endPaint(*w);
+    psTable().spaces.erase(hps);
+    return TRUE;
 }
 
 HPS WinGetPS(HWND hwnd)
@@ -250,6 +259,10 @@ BOOL WinUpdateWindow(HWND hwnd)
     if (!w->invalid.empty() && isOnScreen(*w)) {
         QMSG m{hwnd, WM_PAINT, MPVOID, MPVOID, 0, {0, 0}, 0};
         WinDispatchMsg(WinQueryAnchorBlock(hwnd), &m);
+        // The window procedure may have destroyed its window while painting it.
+        w = findWindow(hwnd);
+        if (!w)
+            return TRUE;
     }
     std::vector<HWND> children = w->children;
     for (HWND c : children)

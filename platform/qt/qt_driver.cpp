@@ -19,8 +19,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/driver.h"
 #include "platform/core/flip.h"
@@ -130,6 +139,85 @@ bool offscreenPlatform()
     return offscreen;
 }
 
+// Fills count pixels from line on with value, four at a time where the processor can (a
+// window-wide fill is most of a paint's pixels).
+void fillPixels(QRgb* line, qsizetype count, QRgb value)
+{
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(value));
+    for (; count >= 4; count -= 4, line += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line), four);
+#endif
+    for (; count > 0; --count)
+        *line++ = value;
+}
+
+// A fill of an open paint kept to be written with the others (QtDriver::applyFills).
+struct PendingFill {
+    QRect rect;  // inside the image
+    QRgb value;
+};
+
+// Sets the painter's clip to the window's region (a single rectangle as a rectangle, which Qt
+// clips the same way without building a region).
+void setClip(QPainter& p, const pmcore::Region& clip, LONG height)
+{
+    if (clip.rects().size() == 1)
+        p.setClipRect(toQRect(clip.rects().front(), height));
+    else
+        p.setClipRegion(toQRegion(clip, height));
+}
+
+// A font as the program names it, loaded once: Qt's font in its four text styles, its metrics
+// and the widths of the short texts measured in it. Looking a font up in Qt's font database
+// and shaping a text cost more than most drawings, and the program draws the same few fonts
+// and the same short texts (day numbers, weekday names) at every paint.
+struct LoadedFont {
+    explicit LoadedFont(const pmcore::FontSpec& s)
+        : spec(s), metrics(toQFont(s))
+    {
+        for (int style = 0; style < 4; ++style) {
+            styled[style] = toQFont(s);
+            styled[style].setUnderline((style & 1) != 0);
+            styled[style].setStrikeOut((style & 2) != 0);
+        }
+        pm.ascent = metrics.ascent();
+        pm.descent = metrics.descent();
+        pm.height = metrics.ascent() + metrics.descent();
+        pm.averageWidth = metrics.averageCharWidth();
+        pm.externalLeading = metrics.leading();
+    }
+
+    const QFont& font(bool underline, bool strikeout) const
+    {
+        return styled[(underline ? 1 : 0) | (strikeout ? 2 : 0)];
+    }
+
+    LONG width(const std::string& text)
+    {
+        if (text.size() > MaxCachedText)
+            return metrics.horizontalAdvance(QString::fromUtf8(text.data(), int(text.size())));
+        auto it = widths.find(text);
+        if (it != widths.end())
+            return it->second;
+        // Bounded: a program measuring ever new texts (word breaking a long note) starts over.
+        if (widths.size() >= MaxCachedWidths)
+            widths.clear();
+        LONG w = metrics.horizontalAdvance(QString::fromUtf8(text.data(), int(text.size())));
+        widths.emplace(text, w);
+        return w;
+    }
+
+    static constexpr size_t MaxCachedText = 32;
+    static constexpr size_t MaxCachedWidths = 1024;
+
+    pmcore::FontSpec spec;
+    QFontMetrics metrics;
+    QFont styled[4];  // plain, underlined, struck out, both
+    pmcore::FontMetrics pm;
+    std::unordered_map<std::string, LONG> widths;
+};
+
 int buttonOf(Qt::MouseButton b)
 {
     switch (b) {
@@ -213,6 +301,8 @@ pmcore::InputResult deliverQtKey(HWND hwnd, QKeyEvent* e)
     return pmcore::deliverKey(in);
 }
 
+void applyOpenPaintFills();
+
 // The widget of a PM-drawn window: it shows the backing image and hands input to the core.
 class PmWidget : public QWidget {
 public:
@@ -256,6 +346,7 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override
     {
+        applyOpenPaintFills();
         QPainter p(this);
         p.drawImage(e->rect(), backing, e->rect());
     }
@@ -430,6 +521,8 @@ public:
         for (HWND c : w.children)
             if (Window* cw = pmcore::findWindow(c))
                 destroyWidget(*cw);
+        if (r->drawn && paint_.image == &r->drawn->backing)
+            closePaint();
         if (r->widget) {
             r->widget->hide();
             r->widget->setProperty("pmHwnd", QVariant());
@@ -465,8 +558,12 @@ public:
         WidgetRecord* r = recordOf(w);
         if (!r)
             return;
-        if (r->drawn)
+        if (r->drawn) {
+            // A window resized while it paints: its painter goes with the old image.
+            if (paint_.image == &r->drawn->backing)
+                closePaint();
             r->drawn->resizeBacking(w.cx(), w.cy());
+        }
         placeWidget(w);
         // Children keep their PM places, so their display places move with the height.
         for (HWND c : w.children)
@@ -599,10 +696,10 @@ public:
         QImage* img = image(w);
         if (!img)
             return;
-        const bool thin = rc.xRight - rc.xLeft <= 4 || rc.yTop - rc.yBottom <= 4;
-        if (thin && img->format() == QImage::Format_RGB32) {
-            // Lines and box edges: write the pixels straight into the backing, clip rectangle
-            // by clip rectangle, without the cost of setting up a painter for each of them.
+        if (img->format() == QImage::Format_RGB32) {
+            // An opaque fill is the colour's pixels: write them straight into the backing,
+            // clip rectangle by clip rectangle, without the cost of a painter and its clip
+            // (lines and box edges are most of the program's drawings).
             const QRgb value = 0xff000000u | rgb;
             uchar* bits = img->bits();
             const qsizetype stride = img->bytesPerLine();
@@ -611,15 +708,22 @@ public:
                 if (pmcore::isEmptyRect(part))
                     continue;
                 QRect q = toQRect(part, w.cy()).intersected(img->rect());
-                for (int y = q.top(); y <= q.bottom(); ++y) {
-                    QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
-                    std::fill(line + q.left(), line + q.right() + 1, value);
+                if (q.isEmpty())
+                    continue;
+                if (paint_.image == img) {
+                    paint_.fills.push_back(PendingFill{q, value});
+                    continue;
                 }
+                uchar* first = bits + q.left() * 4;
+                for (int y = q.top(); y <= q.bottom(); ++y)
+                    fillPixels(reinterpret_cast<QRgb*>(first + y * stride), q.width(), value);
             }
             return;
         }
-        QPainter p(img);
-        p.setClipRegion(toQRegion(clip, w.cy()));
+        applyFills();
+        std::optional<QPainter> own;
+        QPainter& p = painterFor(img, own);
+        setClip(p, clip, w.cy());
         p.fillRect(toQRect(rc, w.cy()), toQColor(rgb));
     }
 
@@ -637,8 +741,10 @@ public:
                      rgb);
             return;
         }
-        QPainter p(img);
-        p.setClipRegion(toQRegion(clip, w.cy()));
+        std::optional<QPainter> own;
+        applyFills();
+        QPainter& p = painterFor(img, own);
+        setClip(p, clip, w.cy());
         p.setPen(QPen(toQColor(rgb), 1));
         // Bresenham, so that both end points are always drawn.
         LONG dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
@@ -670,8 +776,10 @@ public:
         QImage* img = image(w);
         if (!img)
             return;
-        QPainter p(img);
-        p.setClipRegion(toQRegion(clip, w.cy()));
+        std::optional<QPainter> own;
+        applyFills();
+        QPainter& p = painterFor(img, own);
+        setClip(p, clip, w.cy());
         QPainterPath path;
         path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
         for (const auto& poly : polygons) {
@@ -690,14 +798,20 @@ public:
                   bool strikeout) override
     {
         QImage* img = image(w);
-        if (!img || text.empty())
+        if (!img || text.empty() || clip.empty())
             return;
-        QPainter p(img);
-        p.setClipRegion(toQRegion(clip, w.cy()));
-        QFont f = toQFont(font);
-        f.setUnderline(underline);
-        f.setStrikeOut(strikeout);
-        p.setFont(f);
+        applyFills();
+        std::optional<QPainter> own;
+        QPainter& p = painterFor(img, own);
+        setClip(p, clip, w.cy());
+        const QFont& f = loadedFont(font).font(underline, strikeout);
+        // Setting a font makes the painter look up its glyphs anew: the open paint's painter
+        // keeps the font it drew the last text in.
+        if (own || paint_.font != &f) {
+            p.setFont(f);
+            if (!own)
+                paint_.font = &f;
+        }
         p.setPen(toQColor(rgb));
         // The PM baseline row holds the glyphs' lowest body pixels; Qt's baseline is the row
         // below them, which is the display row of PM row baseline - 1.
@@ -710,6 +824,8 @@ public:
         QImage* img = image(w);
         if (!img)
             return 0;
+        if (paint_.image == img)
+            applyFills();
         QPoint q = toQPoint(pt, w.cy());
         if (!img->rect().contains(q))
             return 0;
@@ -721,36 +837,41 @@ public:
         WidgetRecord* r = recordOf(w);
         if (!r)
             return;
-        if (pmcore::isEmptyRect(area))
-            r->widget->update();
-        else
-            r->widget->update(toQRect(area, w.cy()));
+        QRect changed = pmcore::isEmptyRect(area) ? r->widget->rect() : toQRect(area, w.cy());
+        // During a paint the changes are gathered and shown when it ends: Qt's update region
+        // of many thin lines and boxes costs more to keep than the drawings themselves.
+        if (r->drawn && paint_.image == &r->drawn->backing) {
+            paint_.changed |= changed;
+            return;
+        }
+        r->widget->update(changed);
     }
 
     // ---- Fonts ----
 
     LONG textWidth(const pmcore::FontSpec& font, const std::string& text) override
     {
-        QFontMetrics m(toQFont(font));
-        return m.horizontalAdvance(QString::fromUtf8(text.data(), int(text.size())));
+        if (text.empty())
+            return 0;
+        return loadedFont(font).width(text);
     }
 
     pmcore::FontMetrics fontMetrics(const pmcore::FontSpec& font) override
     {
-        QFontMetrics m(toQFont(font));
-        pmcore::FontMetrics fm;
-        fm.ascent = m.ascent();
-        fm.descent = m.descent();
-        fm.height = m.ascent() + m.descent();
-        fm.averageWidth = m.averageCharWidth();
-        fm.externalLeading = m.leading();
-        return fm;
+        return loadedFont(font).pm;
     }
 
     // ---- Event loop ----
 
     void waitForEvents(int timeoutMs) override
     {
+        // A paint that runs a loop (a message box from its window procedure) shows what it
+        // has drawn so far.
+        applyFills();
+        if (paint_.image && !paint_.changed.isEmpty()) {
+            paint_.widget->update(paint_.changed);
+            paint_.changed = QRect();
+        }
         if (timeoutMs == 0) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         } else {
@@ -823,13 +944,144 @@ public:
         QApplication::beep();
     }
 
+    // The open paint's fills, row by row from the top: each row's pixels are written while
+    // the row is at hand, and in the order the fills came, so that each pixel ends as if they
+    // had been written one after another. (Fill after fill down the columns of a window's grid
+    // lines and box edges touches a memory page per row each time.)
+    void applyFills()
+    {
+        std::vector<PendingFill>& fills = paint_.fills;
+        if (fills.empty())
+            return;
+        std::vector<size_t> byTop(fills.size());
+        for (size_t i = 0; i < byTop.size(); ++i)
+            byTop[i] = i;
+        std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) {
+            return fills[a].rect.top() < fills[b].rect.top();
+        });
+        uchar* bits = paint_.image->bits();
+        const qsizetype stride = paint_.image->bytesPerLine();
+        std::vector<size_t> active;  // the fills on the current row, in the order they came
+        size_t next = 0;
+        for (int y = fills[byTop[0]].rect.top();; ++y) {
+            std::erase_if(active, [&](size_t i) { return fills[i].rect.bottom() < y; });
+            if (active.empty()) {
+                if (next == byTop.size())
+                    break;
+                y = std::max(y, fills[byTop[next]].rect.top());
+            }
+            for (; next < byTop.size() && fills[byTop[next]].rect.top() <= y; ++next)
+                active.insert(std::lower_bound(active.begin(), active.end(), byTop[next]),
+                              byTop[next]);
+            uchar* row = bits + y * stride;
+            for (size_t i : active) {
+                const QRect& q = fills[i].rect;
+                fillPixels(reinterpret_cast<QRgb*>(row) + q.left(), q.width(), fills[i].value);
+            }
+        }
+        fills.clear();
+    }
+
+    // ---- One painter for a window's paint ----
+
+    void beginPaint(Window& w) override
+    {
+        QImage* img = image(w);
+        if (!img)
+            return;
+        if (paint_.image == img) {
+            ++paint_.depth;
+            return;
+        }
+        // Another window's paint is open (a paint that updates a second window): the second
+        // window's drawings make their own painters.
+        if (paint_.image || !paint_.painter.begin(img))
+            return;
+        paint_.image = img;
+        paint_.widget = recordOf(w)->drawn;
+        paint_.hwnd = w.hwnd;
+        paint_.depth = 1;
+    }
+
+    void endPaint(Window& w) override
+    {
+        if (paint_.image && paint_.hwnd == w.hwnd && --paint_.depth == 0)
+            closePaint();
+    }
+
 private:
+    // The painter of the open paint when it draws on img, else one for this drawing alone (Qt
+    // lets only one painter at a time draw on an image).
+    QPainter& painterFor(QImage* img, std::optional<QPainter>& own)
+    {
+        if (paint_.image == img)
+            return paint_.painter;
+        own.emplace(img);
+        return *own;
+    }
+
+    void closePaint()
+    {
+        if (paint_.image) {
+            applyFills();
+            paint_.painter.end();
+            if (!paint_.changed.isEmpty())
+                paint_.widget->update(paint_.changed);
+        }
+        paint_.image = nullptr;
+        paint_.widget = nullptr;
+        paint_.changed = QRect();
+        paint_.hwnd = NULLHANDLE;
+        paint_.depth = 0;
+        paint_.font = nullptr;
+    }
+
+    LoadedFont& loadedFont(const pmcore::FontSpec& spec)
+    {
+        if (lastFont_ && lastFont_->spec == spec)
+            return *lastFont_;
+        for (auto& f : fonts_)
+            if (f->spec == spec)
+                return *(lastFont_ = f.get());
+        // The program uses a handful of fonts; one choosing from many starts the list over.
+        if (fonts_.size() >= MaxLoadedFonts) {
+            fonts_.clear();
+            paint_.font = nullptr;
+        }
+        fonts_.push_back(std::make_unique<LoadedFont>(spec));
+        return *(lastFont_ = fonts_.back().get());
+    }
+
+    static constexpr size_t MaxLoadedFonts = 32;
+
+    struct OpenPaint {
+        QImage* image = nullptr;  // the backing being painted, null when none is
+        PmWidget* widget = nullptr;  // the backing's
+        QRect changed;               // what its drawings changed, shown at the end
+        std::vector<PendingFill> fills;  // not yet in the image: see applyFills
+        HWND hwnd = NULLHANDLE;
+        int depth = 0;
+        QPainter painter;
+        const QFont* font = nullptr;  // the loaded font the painter has, null for none yet
+    };
+    OpenPaint paint_;
+    std::vector<std::unique_ptr<LoadedFont>> fonts_;
+    LoadedFont* lastFont_ = nullptr;
+
     QWidget* objectHolder_ = nullptr;
     bool offscreen_ = false;  // Qt's offscreen platform cannot raise windows (and says so)
     NativeInputFilter filter_;
 };
 
 QtDriver* theDriver = nullptr;
+
+// The widget shows its backing as painted so far, a paint still open or not (a grab from
+// inside a window procedure's paint).
+void applyOpenPaintFills()
+{
+    if (theDriver)
+        theDriver->applyFills();
+}
 
 }  // namespace
 

@@ -338,3 +338,99 @@ TEST_F(LayerTest, WhatIsInvalidatedWhilePaintingIsPaintedNext)
     pmtest::runUntilIdle();
     EXPECT_EQ(paints, 2);
 }
+
+namespace {
+
+// Fills, lines, boxes, texts and a polygon over one another, each on the pixels of the ones
+// before: a paint may gather its fills, but must leave every pixel as drawn in order.
+void drawOverlappingScene(HPS ps)
+{
+    RECTL all{0, 0, 120, 60};
+    WinFillRect(ps, &all, CLR_PALEGRAY);
+    RECTL cell{4, 20, 60, 56};
+    WinDrawText(ps, -1, "Mo 12", &cell, CLR_WHITE, CLR_DARKBLUE, DT_RIGHT | DT_TOP | DT_ERASERECT);
+    GpiSetColor(ps, CLR_RED);
+    POINTL top{30, 58}, bottom{30, 2};
+    GpiMove(ps, &top);
+    GpiLine(ps, &bottom);
+    POINTL from{20, 30}, to{70, 50};
+    GpiSetColor(ps, CLR_YELLOW);
+    GpiMove(ps, &from);
+    GpiBox(ps, DRO_OUTLINE, &to, 0, 0);
+    RECTL part{40, 40, 90, 45};
+    WinFillRect(ps, &part, CLR_GREEN);
+    RECTL second{10, 0, 110, 44};
+    WinDrawText(ps, -1, "Tuesday 13", &second, CLR_BLACK, CLR_PALEGRAY, DT_CENTER | DT_VCENTER);
+    POINTL tri[3] = {{80, 5}, {115, 5}, {100, 35}};
+    POLYGON poly{3, tri};
+    GpiSetColor(ps, CLR_PINK);
+    GpiPolygons(ps, 1, &poly, POLYGON_NOBOUNDARY | POLYGON_WINDING, 0);
+    RECTL over{95, 0, 100, 60};
+    WinFillRect(ps, &over, CLR_DARKGREEN);
+}
+
+}  // namespace
+
+TEST_F(LayerTest, DrawingsInAPaintLeaveThePixelsTheyLeaveOutsideOne)
+{
+    HWND painted = makeTopLevel(10, 10, 120, 60);
+    HWND direct = makeTopLevel(200, 10, 120, 60);
+    pmtest::runUntilIdle();
+    ULONG midPaint = 0;
+    recorder().handlers[WM_PAINT] = [&](HWND hwnd, MPARAM, MPARAM) {
+        RECTL r;
+        HPS ps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+        if (hwnd == painted) {
+            drawOverlappingScene(ps);
+            midPaint = pmtest::pixel(hwnd, 97, 50);
+        }
+        WinEndPaint(ps);
+        return MRVOID;
+    };
+    WinInvalidateRect(painted, nullptr, FALSE);
+    pmtest::runUntilIdle();
+    HPS ps = WinGetPS(direct);
+    drawOverlappingScene(ps);
+    WinReleasePS(ps);
+
+    EXPECT_EQ(midPaint, 0x008000u) << "a read while painting sees the last fill";
+    LONG pw = 0, ph = 0, dw = 0, dh = 0;
+    std::vector<ULONG> inPaint = pmtest::grab(painted, &pw, &ph);
+    std::vector<ULONG> outside = pmtest::grab(direct, &dw, &dh);
+    ASSERT_EQ(pw, dw);
+    ASSERT_EQ(ph, dh);
+    for (size_t i = 0; i < inPaint.size(); ++i)
+        ASSERT_EQ(inPaint[i], outside[i])
+            << "display pixel (" << i % size_t(pw) << ", " << i / size_t(pw) << ")";
+}
+
+TEST_F(LayerTest, AWindowResizedOrDestroyedWhileItPaintsKeepsItsDrawings)
+{
+    HWND w = makeTopLevel(10, 10, 40, 40);
+    pmtest::runUntilIdle();
+    bool destroy = false;
+    recorder().handlers[WM_PAINT] = [&](HWND hwnd, MPARAM, MPARAM) {
+        RECTL r;
+        HPS ps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+        RECTL all{0, 0, 40, 40};
+        WinFillRect(ps, &all, CLR_RED);
+        if (destroy) {
+            WinDestroyWindow(hwnd);
+        } else {
+            WinSetWindowPos(hwnd, HWND_TOP, 10, 10, 60, 50, SWP_SIZE);
+            RECTL corner{0, 0, 5, 5};
+            WinFillRect(ps, &corner, CLR_BLUE);
+        }
+        WinEndPaint(ps);
+        return MRVOID;
+    };
+    WinInvalidateRect(w, nullptr, FALSE);
+    WinUpdateWindow(w);
+    EXPECT_EQ(pmtest::pixel(w, 2, 2), 0x0000FFu) << "drawn after the resize";
+    EXPECT_EQ(pmtest::pixel(w, 20, 20), 0xFF0000u) << "drawn before it, kept by the resize";
+
+    destroy = true;
+    WinInvalidateRect(w, nullptr, FALSE);
+    WinUpdateWindow(w);
+    EXPECT_FALSE(WinIsWindow(NULLHANDLE, w));
+}
