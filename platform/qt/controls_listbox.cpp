@@ -123,18 +123,10 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
         return r;
     }
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP:
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3DBLCLK:
-    case WM_MOUSEMOVE:
-        return mouseToNative(hwnd, msg, mp1, mp2);
     case WM_CHAR:
         return onChar(hwnd, mp1, mp2);
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_WANTENTER | DLGC_WANTARROWS);
-    case WM_PRESPARAMCHANGED:
-        applyWindowFont(hwnd);
-        return MRVOID;
     case LM_INSERTITEM:
         return onInsert(hwnd, mp1, mp2);
     case LM_DELETEITEM: {
@@ -180,7 +172,7 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMSHORT(USHORT(top ? l->row(top) : LIT_NONE));
     }
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return nativeDefProc(hwnd, msg, mp1, mp2);
     }
 }
 
