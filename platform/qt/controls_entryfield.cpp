@@ -44,7 +44,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
         if (!pmcore::findWindow(hwnd))
             return;  // the widget outlives its window by a little
         changedFlags()[hwnd] = true;
-        notifyOwner(hwnd, EN_CHANGE, MPFROMHWND(hwnd));
+        notifyOwner(hwnd, EN_CHANGE);
     });
     return MRFROMLONG(FALSE);
 }
@@ -87,7 +87,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_ENTRYFIELD);
     case WM_SETFOCUS:
-        notifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS, MPFROMHWND(hwnd));
+        notifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case EM_SETTEXTLIMIT:
         e->setMaxLength(SHORT1FROMMP(mp1) > 0 ? USHORT(SHORT1FROMMP(mp1)) : DefaultTextLimit);

@@ -26,7 +26,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
     l->setUniformItemSizes(true);
     applyWindowFont(hwnd);
     QObject::connect(l, &QListWidget::currentRowChanged, l, [hwnd](int) {
-        notifyOwner(hwnd, LN_SELECT, MPFROMHWND(hwnd));
+        notifyOwner(hwnd, LN_SELECT);
     });
     return MRFROMLONG(FALSE);
 }
@@ -103,7 +103,7 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     USHORT vk = USHORT(SHORT2FROMMP(mp2));
     if ((flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER)) {
         if (!(flags & KC_KEYUP))
-            notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
+            notifyOwner(hwnd, LN_ENTER);
         return MRFROMLONG(TRUE);
     }
     return charToNative(hwnd, mp1, mp2, true, true);
@@ -120,7 +120,7 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return onCreate(hwnd, mp2);
     case WM_BUTTON1DBLCLK: {
         MRESULT r = mouseToNative(hwnd, msg, mp1, mp2);
-        notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
+        notifyOwner(hwnd, LN_ENTER);
         return r;
     }
     case WM_CHAR:

@@ -71,7 +71,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
         mles()[hwnd].backColour = index;
     applyColours(hwnd);
     applyWindowFont(hwnd);
-    QObject::connect(e, &QPlainTextEdit::textChanged, e, [hwnd]() { notifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd)); });
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, [hwnd]() { notifyOwner(hwnd, MLN_CHANGE); });
     return MRFROMLONG(FALSE);
 }
 

@@ -139,10 +139,10 @@ MRESULT nativeDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-void notifyOwner(HWND hwnd, USHORT code, MPARAM mp2) {
+void notifyOwner(HWND hwnd, USHORT code) {
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     if (owner && owner != HWND_DESKTOP && owner != HWND_OBJECT)
-        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), mp2);
+        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));
 }
 
 LONG codePointsBefore(const QString& s, qsizetype utf16Index) {

@@ -47,8 +47,8 @@ MRESULT charToNative(HWND hwnd, MPARAM mp1, MPARAM mp2, bool wantsEnter, bool wa
 // widget, a font set on the window goes onto the widget, the rest to WinDefWindowProc.
 MRESULT nativeDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// WM_CONTROL to the owner with the window's id and the code.
-void notifyOwner(HWND hwnd, USHORT code, MPARAM mp2);
+// WM_CONTROL to the owner with the window's id and the code, and the window itself.
+void notifyOwner(HWND hwnd, USHORT code);
 
 // Counting characters (code points) in a Qt string, whatever its UTF-16 units.
 LONG codePointsBefore(const QString& s, qsizetype utf16Index);

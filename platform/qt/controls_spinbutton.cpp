@@ -114,7 +114,7 @@ public:
             value_ = LONG((v < 0 ? v + span : v) + lower_);
         }
         show();
-        notifyOwner(hwnd_, steps > 0 ? SPBN_UPARROW : SPBN_DOWNARROW, MPFROMHWND(hwnd_));
+        notifyOwner(hwnd_, steps > 0 ? SPBN_UPARROW : SPBN_DOWNARROW);
         changed();
     }
 
@@ -122,7 +122,7 @@ protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
 
 private:
-    void changed() { notifyOwner(hwnd_, SPBN_CHANGE, MPFROMHWND(hwnd_)); }
+    void changed() { notifyOwner(hwnd_, SPBN_CHANGE); }
 
     HWND hwnd_;
     std::vector<QString> array_;
