@@ -51,6 +51,16 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override { recorder() = &rec; }
     void TearDown() override { recorder() = nullptr; }
+    // Shows dialog id with the recording procedure, runs act once it is up, lets what act set
+    // off run to its end, and dismisses the dialog.
+    void runDialog(ULONG id, const std::function<void(HWND)>& act) {
+        pmtest::onDialog(id, [&](HWND d) {
+            act(d);
+            pmtest::runUntilIdle();
+            WinDismissDlg(d, DID_OK);
+        });
+        WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, id, nullptr);
+    }
     pmtest::Session session;
     Recorder rec;
 };
