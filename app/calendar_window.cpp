@@ -6,20 +6,11 @@
 #include "remind/minute_clock.h"
 #include "view/month_view.h"
 
-static MRESULT onPaint(HWND hwnd)
-{
-    RECTL update{};
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-    paintMonthView(hps, hwnd, &update, TRUE);
-    WinEndPaint(hps);
-    return MRFROMLONG(0);
-}
-
 MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_PAINT:
-        return onPaint(hwnd);
+        return paintCalendarWindow(hwnd);
     case WM_TIMER:
         return checkDueReminders(hwnd, msg, mp1, mp2);
     case WM_COMMAND:

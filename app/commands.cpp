@@ -12,20 +12,8 @@
 #include <cstring>
 #include <string>
 
-inline constexpr const char* ProgramCaption = "Nudgelet for OS/2";
-inline constexpr const char* NewQuestion =
-    "Are you sure you want to clear all current dates and start a new calendar?  This "
-    "operation can not be reversed!";
-inline constexpr const char* NewHint =
-    "Using the Save... option will overwrite the previous calendar you were using.  Remember "
-    "to use Save As... if you wish to start a new calendar file.";
 inline constexpr const char* OpenTitle = "Open a new calendar file...";
 inline constexpr const char* SaveAsTitle = "Save a calendar file as...";
-inline constexpr const char* SavedCaption = "Save a calendar file as...";
-inline constexpr const char* SavedMessage = "Your calendar file has been saved as %s.";
-inline constexpr const char* SaveFailedMessage =
-    "There was an error saving your calendar file as %s!\n\nPlease try again once the situation "
-    "has been resolved or specify a new filename using Save As...";
 inline constexpr const char* CalendarFilter = "*.CAL";
 
 // The file dialog's paths use the system's directory separator.

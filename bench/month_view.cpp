@@ -23,13 +23,8 @@ const char* const Font = "10.Helv";
 
 MRESULT calendarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_PAINT) {
-        RECTL update;
-        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-        paintMonthView(hps, hwnd, &update, TRUE);
-        WinEndPaint(hps);
-        return MRFROMLONG(0);
-    }
+    if (msg == WM_PAINT)
+        return paintCalendarWindow(hwnd);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 

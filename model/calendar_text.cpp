@@ -68,16 +68,26 @@ std::string_view restAfterField(std::string_view text, std::size_t position)
     return position < text.size() ? text.substr(position + 1) : std::string_view{};
 }
 
+// Reads as many comma-separated numbers as numbers holds, from position on; false when the
+// value ends before the last of them.
+template <std::size_t N>
+bool readNumbers(std::string_view value, std::size_t& position, long (&numbers)[N])
+{
+    for (long& number : numbers) {
+        const auto field = nextField(value, position);
+        if (!field)
+            return false;
+        number = readNumber(*field);
+    }
+    return true;
+}
+
 std::unique_ptr<Event> readEvent(std::string_view value)
 {
     long numbers[13];
     std::size_t position = 0;
-    for (long& number : numbers) {
-        const auto field = nextField(value, position);
-        if (!field)
-            return nullptr;
-        number = readNumber(*field);
-    }
+    if (!readNumbers(value, position, numbers))
+        return nullptr;
     const auto soundFile = nextField(value, position);
     if (!soundFile)
         return nullptr;
@@ -91,12 +101,8 @@ bool readWindow(std::string_view value, WindowRect& rect, std::uint8_t& minimise
 {
     long numbers[4];
     std::size_t position = 0;
-    for (long& number : numbers) {
-        const auto field = nextField(value, position);
-        if (!field)
-            return false;
-        number = readNumber(*field);
-    }
+    if (!readNumbers(value, position, numbers))
+        return false;
     const std::string_view rest = restAfterField(value, position);
     if (rest.empty())
         return false;

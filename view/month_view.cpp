@@ -358,3 +358,12 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
         viewState.today.year == viewState.displayedYear)
         drawToday(hps, layout);
 }
+
+MRESULT paintCalendarWindow(HWND hwnd)
+{
+    RECTL update{};
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+    paintMonthView(hps, hwnd, &update, TRUE);
+    WinEndPaint(hps);
+    return MRFROMLONG(0);
+}

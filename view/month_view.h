@@ -9,6 +9,9 @@
 // viewState for pointer input; a sample calendar's paint leaves it alone.
 void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow);
 
+// WM_PAINT of the calendar window: paints the month view into what is invalid.
+MRESULT paintCalendarWindow(HWND hwnd);
+
 // Converts 00:00 local time of the 1st of month (1-12) in year to calendar time and back,
 // leaving daylight saving to the C library. Gives the weekday (0 = Sunday) or -1 when the
 // library cannot convert the date.

@@ -85,4 +85,20 @@ std::string windowText(HWND hwnd) {
     return text;
 }
 
+MRESULT drawnControlDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_ENABLE:
+    case WM_PRESPARAMCHANGED:
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SETWINDOWPARAMS: {
+        MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return r;
+    }
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
 }  // namespace pmcore

@@ -1,5 +1,5 @@
 // Drawing shared by the layer's own controls: the 3D edges, colours from presentation
-// parameters and the control's text.
+// parameters, the control's text and the repainting when any of them changes.
 #pragma once
 
 #include <string>
@@ -25,5 +25,9 @@ void drawBevel(HPS hps, const RECTL& r, bool sunken);
 void drawEtchedOutline(HPS hps, const RECTL& r);
 
 std::string windowText(HWND hwnd);
+
+// What a drawn control leaves to the end of its switch: a change of its text, of its enabled
+// state or of its presentation parameters repaints it; the rest goes to WinDefWindowProc.
+MRESULT drawnControlDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pmcore

@@ -161,17 +161,8 @@ MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(DLGC_STATIC);
     case WM_CHAR:
         return forwardCharToOwner(hwnd, mp1, mp2);
-    case WM_ENABLE:
-    case WM_PRESPARAMCHANGED:
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_SETWINDOWPARAMS: {
-        MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return drawnControlDefProc(hwnd, msg, mp1, mp2);
     }
 }
 

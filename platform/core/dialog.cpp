@@ -8,6 +8,7 @@
 #include "platform/core/driver.h"
 #include "platform/core/modal.h"
 #include "platform/core/startup.h"
+#include "platform/core/table.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -242,8 +243,7 @@ bool isFrameKey(MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 DialogRecord* findDialog(HWND hwnd) {
-    auto it = dialogs().find(hwnd);
-    return it == dialogs().end() ? nullptr : &it->second;
+    return entryOf(dialogs(), hwnd);
 }
 
 bool isDialog(HWND hwnd) { return findDialog(hwnd) != nullptr; }

@@ -3,6 +3,7 @@
 
 #include "platform/core/driver.h"
 #include "platform/core/font.h"
+#include "platform/core/table.h"
 #include "platform/pm.h"
 
 namespace {
@@ -41,8 +42,7 @@ DialogUnitBase dialogUnitBase(const std::string& font) {
 void registerDialogTemplate(const DlgTemplate& dialog) { templates()[dialog.id] = dialog; }
 
 const DlgTemplate* findDialogTemplate(ULONG id) {
-    auto it = templates().find(id);
-    return it == templates().end() ? nullptr : &it->second;
+    return pmcore::entryOf(templates(), id);
 }
 
 // A dialog unit across is a quarter of the average character width, up an eighth of the

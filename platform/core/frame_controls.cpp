@@ -15,6 +15,12 @@ HWND frameOf(HWND control)
     return WinQueryWindow(control, QW_OWNER);
 }
 
+// What a double click on the title and the maximise button ask of the frame.
+USHORT maximizeOrRestore(const Window* frame)
+{
+    return frame && frame->frame.maximized ? SC_RESTORE : SC_MAXIMIZE;
+}
+
 POINTL toDesktop(HWND hwnd, MPARAM mp1)
 {
     POINTL p{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
@@ -61,7 +67,7 @@ MRESULT onTitleDblClk(HWND hwnd)
     if (!f || !(f->frame.createFlags & FCF_MAXBUTTON))
         return MRFROMLONG(TRUE);
     endFrameTrack(false);
-    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(f->frame.maximized ? SC_RESTORE : SC_MAXIMIZE),
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(maximizeOrRestore(f)),
                MPFROM2SHORT(CMDSRC_OTHER, TRUE));
     return MRFROMLONG(TRUE);
 }
@@ -118,6 +124,16 @@ MinMaxButton buttonAt(HWND hwnd, LONG x)
     if (hasMin && hasMax)
         return x < w->cx() / 2 ? MinMaxButton::Minimize : MinMaxButton::Maximize;
     return hasMin ? MinMaxButton::Minimize : hasMax ? MinMaxButton::Maximize : MinMaxButton::None;
+}
+
+// The button under the pointer at mp1; none above or below the buttons.
+MinMaxButton buttonUnder(HWND hwnd, MPARAM mp1)
+{
+    Window* w = findWindow(hwnd);
+    LONG y = SHORT2FROMMP(mp1);
+    if (!w || y < 0 || y >= w->cy())
+        return MinMaxButton::None;
+    return buttonAt(hwnd, SHORT1FROMMP(mp1));
 }
 
 void drawMinimizeMark(HPS hps, const RECTL& r)
@@ -185,15 +201,11 @@ MRESULT onMinMaxUp(HWND hwnd, MPARAM mp1)
     if (WinQueryCapture(HWND_DESKTOP) == hwnd)
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     WinInvalidateRect(hwnd, nullptr, FALSE);
-    LONG y = SHORT2FROMMP(mp1);
-    Window* w = findWindow(hwnd);
-    MinMaxButton at = (y >= 0 && y < w->cy()) ? buttonAt(hwnd, SHORT1FROMMP(mp1)) : MinMaxButton::None;
-    if (st.pressed == MinMaxButton::None || at != st.pressed)
+    if (st.pressed == MinMaxButton::None || buttonUnder(hwnd, mp1) != st.pressed)
         return MRFROMLONG(TRUE);
     HWND frame = frameOf(hwnd);
     Window* f = findWindow(frame);
-    USHORT cmd = st.pressed == MinMaxButton::Minimize ? SC_MINIMIZE
-                 : (f && f->frame.maximized) ? SC_RESTORE : SC_MAXIMIZE;
+    USHORT cmd = st.pressed == MinMaxButton::Minimize ? SC_MINIMIZE : maximizeOrRestore(f);
     WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
     return MRFROMLONG(TRUE);
 }
@@ -216,9 +228,7 @@ MRESULT minMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_MOUSEMOVE: {
         MinMaxState& st = minMaxStates()[hwnd];
         if (st.pressed != MinMaxButton::None) {
-            Window* w = findWindow(hwnd);
-            LONG y = SHORT2FROMMP(mp1);
-            bool inside = y >= 0 && y < w->cy() && buttonAt(hwnd, SHORT1FROMMP(mp1)) == st.pressed;
+            bool inside = buttonUnder(hwnd, mp1) == st.pressed;
             if (inside != st.inside) {
                 st.inside = inside;
                 WinInvalidateRect(hwnd, nullptr, FALSE);

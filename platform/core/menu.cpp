@@ -11,6 +11,7 @@
 #include "platform/core/frame.h"
 #include "platform/core/menu_native.h"
 #include "platform/core/paint.h"
+#include "platform/core/table.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -89,8 +90,7 @@ std::map<ULONG, IconTemplate>& icons()
 
 Menu* menuOf(HWND hwnd)
 {
-    auto it = menus().find(hwnd);
-    return it == menus().end() ? nullptr : &it->second;
+    return entryOf(menus(), hwnd);
 }
 
 ULONG styleOf(HWND hwnd)
@@ -1092,16 +1092,14 @@ void registerMenuTemplate(const MenuTemplate& menu) { templates()[menu.id] = men
 
 const MenuTemplate* findMenuTemplate(ULONG id)
 {
-    auto it = templates().find(id);
-    return it == templates().end() ? nullptr : &it->second;
+    return entryOf(templates(), id);
 }
 
 void registerIconTemplate(const IconTemplate& icon) { icons()[icon.id] = icon; }
 
 const IconTemplate* findIconTemplate(ULONG id)
 {
-    auto it = icons().find(id);
-    return it == icons().end() ? nullptr : &it->second;
+    return entryOf(icons(), id);
 }
 
 void addSystemMenuItem(const std::string& text, USHORT id, SystemMenuAction action)

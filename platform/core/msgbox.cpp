@@ -16,6 +16,7 @@
 #include "platform/core/frame.h"
 #include "platform/core/modal.h"
 #include "platform/core/paint.h"
+#include "platform/core/table.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -66,8 +67,7 @@ std::map<HWND, Box>& boxes()
 
 Box* boxOf(HWND hwnd)
 {
-    auto it = boxes().find(hwnd);
-    return it == boxes().end() ? nullptr : &it->second;
+    return entryOf(boxes(), hwnd);
 }
 
 std::vector<BoxButton> buttonsFor(ULONG style)

@@ -230,20 +230,43 @@ static BYTE* wordAt(HWND hwnd, LONG index, size_t size)
     return w->words.data() + index;
 }
 
-BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
+// Stores a value in the window's reserved words; FALSE where it does not fit.
+template <typename T>
+static BOOL storeWord(HWND hwnd, LONG index, T value)
 {
-    if (index == QWS_ID) {
-        Window* w = findWindow(hwnd);
-        if (!w)
-            return FALSE;
-        w->id = value;
-        return TRUE;
-    }
     BYTE* p = wordAt(hwnd, index, sizeof value);
     if (!p)
         return FALSE;
     std::memcpy(p, &value, sizeof value);
     return TRUE;
+}
+
+// Reads a value from the window's reserved words; zero where it does not fit.
+template <typename T>
+static T loadWord(HWND hwnd, LONG index)
+{
+    T v{};
+    if (BYTE* p = wordAt(hwnd, index, sizeof v))
+        std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Applies set to the window's own record; FALSE for a window that is gone.
+template <typename F>
+static BOOL setOnWindow(HWND hwnd, F set)
+{
+    Window* w = findWindow(hwnd);
+    if (!w)
+        return FALSE;
+    set(*w);
+    return TRUE;
+}
+
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
+{
+    if (index == QWS_ID)
+        return setOnWindow(hwnd, [&](Window& w) { w.id = value; });
+    return storeWord(hwnd, index, value);
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
@@ -252,28 +275,16 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
         Window* w = findWindow(hwnd);
         return w ? USHORT(w->id) : 0;
     }
-    USHORT v = 0;
-    if (BYTE* p = wordAt(hwnd, index, sizeof v))
-        std::memcpy(&v, p, sizeof v);
-    return v;
+    return loadWord<USHORT>(hwnd, index);
 }
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value)
 {
-    if (index == QWL_STYLE) {
-        Window* w = findWindow(hwnd);
-        if (!w)
-            return FALSE;
-        w->style = value;
-        return TRUE;
-    }
+    if (index == QWL_STYLE)
+        return setOnWindow(hwnd, [&](Window& w) { w.style = value; });
     if (index == QWS_ID)
         return WinSetWindowUShort(hwnd, index, USHORT(value));
-    BYTE* p = wordAt(hwnd, index, sizeof value);
-    if (!p)
-        return FALSE;
-    std::memcpy(p, &value, sizeof value);
-    return TRUE;
+    return storeWord(hwnd, index, value);
 }
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index)
@@ -284,26 +295,14 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index)
     }
     if (index == QWS_ID)
         return WinQueryWindowUShort(hwnd, index);
-    ULONG v = 0;
-    if (BYTE* p = wordAt(hwnd, index, sizeof v))
-        std::memcpy(&v, p, sizeof v);
-    return v;
+    return loadWord<ULONG>(hwnd, index);
 }
 
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value)
 {
-    if (index == QWP_PFNWP) {
-        Window* w = findWindow(hwnd);
-        if (!w)
-            return FALSE;
-        w->proc = reinterpret_cast<PFNWP>(value);
-        return TRUE;
-    }
-    BYTE* p = wordAt(hwnd, index, sizeof value);
-    if (!p)
-        return FALSE;
-    std::memcpy(p, &value, sizeof value);
-    return TRUE;
+    if (index == QWP_PFNWP)
+        return setOnWindow(hwnd, [&](Window& w) { w.proc = reinterpret_cast<PFNWP>(value); });
+    return storeWord(hwnd, index, value);
 }
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index)
@@ -312,10 +311,7 @@ PVOID WinQueryWindowPtr(HWND hwnd, LONG index)
         Window* w = findWindow(hwnd);
         return w ? reinterpret_cast<PVOID>(w->proc) : nullptr;
     }
-    PVOID v = nullptr;
-    if (BYTE* p = wordAt(hwnd, index, sizeof v))
-        std::memcpy(&v, p, sizeof v);
-    return v;
+    return loadWord<PVOID>(hwnd, index);
 }
 
 BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG data, ULONG mask)

@@ -44,7 +44,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
         if (!pmcore::findWindow(hwnd))
             return;  // the widget outlives its window by a little
         changedFlags()[hwnd] = true;
-        notifyOwner(hwnd, EN_CHANGE, MPFROMHWND(hwnd));
+        notifyOwner(hwnd, EN_CHANGE);
     });
     return MRFROMLONG(FALSE);
 }
@@ -82,21 +82,13 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return setTextParams(mp1, [e](const std::string& t) { e->setText(toQt(t)); });
     case WM_QUERYWINDOWPARAMS:
         return queryTextParams(mp1, fromQt(e->text()));
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3DBLCLK:
-    case WM_MOUSEMOVE:
-        return mouseToNative(hwnd, msg, mp1, mp2);
     case WM_CHAR:
         return charToNative(hwnd, mp1, mp2, false, false);
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_ENTRYFIELD);
     case WM_SETFOCUS:
-        notifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS, MPFROMHWND(hwnd));
+        notifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_PRESPARAMCHANGED:
-        applyWindowFont(hwnd);
-        return MRVOID;
     case EM_SETTEXTLIMIT:
         e->setMaxLength(SHORT1FROMMP(mp1) > 0 ? USHORT(SHORT1FROMMP(mp1)) : DefaultTextLimit);
         return MRFROMLONG(TRUE);
@@ -117,7 +109,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case EM_SETSEL:
         return onSetSel(hwnd, mp1);
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return nativeDefProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -26,7 +26,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
     l->setUniformItemSizes(true);
     applyWindowFont(hwnd);
     QObject::connect(l, &QListWidget::currentRowChanged, l, [hwnd](int) {
-        notifyOwner(hwnd, LN_SELECT, MPFROMHWND(hwnd));
+        notifyOwner(hwnd, LN_SELECT);
     });
     return MRFROMLONG(FALSE);
 }
@@ -103,7 +103,7 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     USHORT vk = USHORT(SHORT2FROMMP(mp2));
     if ((flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER)) {
         if (!(flags & KC_KEYUP))
-            notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
+            notifyOwner(hwnd, LN_ENTER);
         return MRFROMLONG(TRUE);
     }
     return charToNative(hwnd, mp1, mp2, true, true);
@@ -120,21 +120,13 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return onCreate(hwnd, mp2);
     case WM_BUTTON1DBLCLK: {
         MRESULT r = mouseToNative(hwnd, msg, mp1, mp2);
-        notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
+        notifyOwner(hwnd, LN_ENTER);
         return r;
     }
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP:
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3DBLCLK:
-    case WM_MOUSEMOVE:
-        return mouseToNative(hwnd, msg, mp1, mp2);
     case WM_CHAR:
         return onChar(hwnd, mp1, mp2);
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_WANTENTER | DLGC_WANTARROWS);
-    case WM_PRESPARAMCHANGED:
-        applyWindowFont(hwnd);
-        return MRVOID;
     case LM_INSERTITEM:
         return onInsert(hwnd, mp1, mp2);
     case LM_DELETEITEM: {
@@ -180,7 +172,7 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMSHORT(USHORT(top ? l->row(top) : LIT_NONE));
     }
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return nativeDefProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -71,7 +71,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
         mles()[hwnd].backColour = index;
     applyColours(hwnd);
     applyWindowFont(hwnd);
-    QObject::connect(e, &QPlainTextEdit::textChanged, e, [hwnd]() { notifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd)); });
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, [hwnd]() { notifyOwner(hwnd, MLN_CHANGE); });
     return MRFROMLONG(FALSE);
 }
 
@@ -206,11 +206,6 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return setTextParams(mp1, [hwnd](const std::string& t) { setText(hwnd, t); });
     case WM_QUERYWINDOWPARAMS:
         return queryTextParams(mp1, fromQt(plain(e)));
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3DBLCLK:
-    case WM_MOUSEMOVE:
-        return mouseToNative(hwnd, msg, mp1, mp2);
     case WM_CHAR:
         return charToNative(hwnd, mp1, mp2, !e->isReadOnly(), true);
     case WM_QUERYDLGCODE:
@@ -256,7 +251,7 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MLM_DELETE:
         return onDelete(hwnd, mp1, mp2);
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return nativeDefProc(hwnd, msg, mp1, mp2);
     }
 }
 

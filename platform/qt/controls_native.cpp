@@ -124,10 +124,25 @@ MRESULT charToNative(HWND hwnd, MPARAM mp1, MPARAM mp2, bool wantsEnter, bool wa
     return MRFROMLONG(TRUE);
 }
 
-void notifyOwner(HWND hwnd, USHORT code, MPARAM mp2) {
+MRESULT nativeDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3DBLCLK:
+    case WM_MOUSEMOVE:
+        return mouseToNative(hwnd, msg, mp1, mp2);
+    case WM_PRESPARAMCHANGED:
+        applyWindowFont(hwnd);
+        return MRVOID;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+void notifyOwner(HWND hwnd, USHORT code) {
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     if (owner && owner != HWND_DESKTOP && owner != HWND_OBJECT)
-        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), mp2);
+        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));
 }
 
 LONG codePointsBefore(const QString& s, qsizetype utf16Index) {

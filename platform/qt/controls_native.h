@@ -43,8 +43,12 @@ MRESULT queryTextParams(MPARAM mp1, const std::string& text);
 MRESULT mouseToNative(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT charToNative(HWND hwnd, MPARAM mp1, MPARAM mp2, bool wantsEnter, bool wantsArrows);
 
-// WM_CONTROL to the owner with the window's id and the code.
-void notifyOwner(HWND hwnd, USHORT code, MPARAM mp2);
+// What a native control's procedure leaves to the end of its switch: the pointer goes to its
+// widget, a font set on the window goes onto the widget, the rest to WinDefWindowProc.
+MRESULT nativeDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// WM_CONTROL to the owner with the window's id and the code, and the window itself.
+void notifyOwner(HWND hwnd, USHORT code);
 
 // Counting characters (code points) in a Qt string, whatever its UTF-16 units.
 LONG codePointsBefore(const QString& s, qsizetype utf16Index);

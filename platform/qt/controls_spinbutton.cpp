@@ -114,7 +114,7 @@ public:
             value_ = LONG((v < 0 ? v + span : v) + lower_);
         }
         show();
-        notifyOwner(hwnd_, steps > 0 ? SPBN_UPARROW : SPBN_DOWNARROW, MPFROMHWND(hwnd_));
+        notifyOwner(hwnd_, steps > 0 ? SPBN_UPARROW : SPBN_DOWNARROW);
         changed();
     }
 
@@ -122,7 +122,7 @@ protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
 
 private:
-    void changed() { notifyOwner(hwnd_, SPBN_CHANGE, MPFROMHWND(hwnd_)); }
+    void changed() { notifyOwner(hwnd_, SPBN_CHANGE); }
 
     HWND hwnd_;
     std::vector<QString> array_;
@@ -205,18 +205,10 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return setTextParams(mp1, [s](const std::string& t) { s->edit()->setText(toQt(t)); });
     case WM_QUERYWINDOWPARAMS:
         return queryTextParams(mp1, fromQt(s->edit()->text()));
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3DBLCLK:
-    case WM_MOUSEMOVE:
-        return mouseToNative(hwnd, msg, mp1, mp2);
     case WM_CHAR:
         return charToNative(hwnd, mp1, mp2, false, true);
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_ENTRYFIELD | DLGC_WANTARROWS);
-    case WM_PRESPARAMCHANGED:
-        applyWindowFont(hwnd);
-        return MRVOID;
     case SPBM_SETLIMITS:
         s->setLimits(LONG(LONGFROMMP(mp1)), LONG(LONGFROMMP(mp2)));
         return MRFROMLONG(TRUE);
@@ -242,7 +234,7 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         s->stepBy(-int(LONGFROMMP(mp1) ? LONGFROMMP(mp1) : 1));
         return MRFROMLONG(TRUE);
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return nativeDefProc(hwnd, msg, mp1, mp2);
     }
 }
 

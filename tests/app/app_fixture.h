@@ -20,16 +20,6 @@ namespace apptest {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* ErrorBoxCaption = "Nudgelet for OS/2 - Error!";
-inline constexpr const char* OpenSpecifiedFailed =
-    "Error opening specified calendar file!  Using local default calendar file.";
-inline constexpr const char* OpenDefaultFailed =
-    "Error opening default calendar file!\n\nThis may be because you are running this "
-    "application for the first time.  The built-in defaults will be used.";
-inline constexpr const char* WriteFailed =
-    "Error writing calendar file!  Your data was NOT saved!  Please address this problem and "
-    "try again.";
-
 // A calendar file: the four header lines, then the given lines.
 std::string calendarText(const std::vector<std::string>& lines);
 // An event line for the given day of January 2024 named name.

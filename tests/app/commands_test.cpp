@@ -9,15 +9,6 @@
 namespace apptest {
 namespace {
 
-inline constexpr const char* NewQuestion =
-    "Are you sure you want to clear all current dates and start a new calendar?  This "
-    "operation can not be reversed!";
-inline constexpr const char* NewHint =
-    "Using the Save... option will overwrite the previous calendar you were using.  Remember "
-    "to use Save As... if you wish to start a new calendar file.";
-inline constexpr const char* ProgramCaption = "Nudgelet for OS/2";
-inline constexpr const char* SaveCaption = "Save a calendar file as...";
-
 std::string savedMessage(const std::string& name)
 {
     return "Your calendar file has been saved as " + name + ".";
@@ -88,7 +79,7 @@ TEST_F(CommandsTest, SaveWithNoNameReportsDefaultCal)
     command(CmdSave);
     ASSERT_EQ(answeredBoxes.size(), 1u);
     EXPECT_EQ(answeredBoxes[0].text, savedMessage("DEFAULT.CAL"));
-    EXPECT_EQ(answeredBoxes[0].caption, SaveCaption);
+    EXPECT_EQ(answeredBoxes[0].caption, SavedCaption);
     EXPECT_EQ(answeredBoxes[0].style, MB_OK | MB_INFORMATION);
     EXPECT_NE(readFile("DEFAULT.CAL").find("Dentist"), std::string::npos);
 }
@@ -100,8 +91,8 @@ TEST_F(CommandsTest, FailedSaveShowsTheWriteErrorThenItsOwnBox)
     answerBoxes(2);
     command(CmdSave);
     ASSERT_EQ(answeredBoxes.size(), 2u);
-    EXPECT_EQ(answeredBoxes[0].text, WriteFailed);
-    EXPECT_EQ(answeredBoxes[0].caption, ErrorBoxCaption);
+    EXPECT_EQ(answeredBoxes[0].text, WriteMessage);
+    EXPECT_EQ(answeredBoxes[0].caption, ErrorCaption);
     EXPECT_EQ(answeredBoxes[1].text, saveFailedMessage("DEFAULT.CAL"));
     EXPECT_EQ(answeredBoxes[1].caption, ProgramCaption);
     EXPECT_EQ(answeredBoxes[1].style, MB_OK | MB_ERROR);
@@ -145,7 +136,7 @@ TEST_F(CommandsTest, SaveAsKeepsTheNewNameWhenTheSaveFails)
     answerBoxes(2);
     command(CmdSaveAs);
     ASSERT_EQ(answeredBoxes.size(), 2u);
-    EXPECT_EQ(answeredBoxes[0].text, WriteFailed);
+    EXPECT_EQ(answeredBoxes[0].text, WriteMessage);
     EXPECT_EQ(answeredBoxes[1].text, saveFailedMessage(target));
     EXPECT_EQ(answeredBoxes[1].owner, viewState.calendarHandles.client);
     EXPECT_EQ(calendarFileName, target);
@@ -191,7 +182,7 @@ TEST_F(CommandsTest, ExitWhenTheFileCannotBeWrittenShowsOnlyTheWriteError)
     answerBoxes(1);
     EXPECT_FALSE(command(CmdExit)) << "the program stays";
     ASSERT_EQ(answeredBoxes.size(), 1u);
-    EXPECT_EQ(answeredBoxes[0].text, WriteFailed);
+    EXPECT_EQ(answeredBoxes[0].text, WriteMessage);
     EXPECT_TRUE(WinIsWindowVisible(viewState.calendarHandles.frame));
 
     fileFault = FileFault{};

@@ -39,7 +39,7 @@ TEST_F(StartupTest, NoCalendarFileGivesTheBuiltInCalendarAtTheDefaultPlaces)
     start();
 
     ASSERT_EQ(pmtest::messageBoxes().size(), 1u);
-    EXPECT_EQ(pmtest::messageBoxes()[0].text, OpenDefaultFailed);
+    EXPECT_EQ(pmtest::messageBoxes()[0].text, OpenDefaultMessage);
     EXPECT_EQ(eventCount(), 3);
     EXPECT_TRUE(holdsEventNamed("Christmas"));
 
@@ -122,7 +122,7 @@ TEST_P(CommandLineTest, ReadsDefaultCalAndWritesTheNamedFile)
     if (c.boxText) {
         ASSERT_EQ(pmtest::messageBoxes().size(), 1u);
         EXPECT_EQ(pmtest::messageBoxes()[0].text, *c.boxText);
-        EXPECT_EQ(pmtest::messageBoxes()[0].caption, ErrorBoxCaption);
+        EXPECT_EQ(pmtest::messageBoxes()[0].caption, ErrorCaption);
         EXPECT_EQ(pmtest::messageBoxes()[0].style, MB_OK | MB_ERROR);
         if (c.arguments.size() > 1) {
             EXPECT_FALSE(visibleAtBox) << "the box comes before any window is shown";
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"ThreeArguments", {"a", "b", "c"}, TooManyArguments, true, "DEFAULT.CAL"},
         CommandLineCase{"OneEmptyArgument", {""}, std::nullopt, true, "DEFAULT.CAL"},
         CommandLineCase{"NoArgument", {}, std::nullopt, true, "DEFAULT.CAL"},
-        CommandLineCase{"FileThatDoesNotExist", {"missing.cal"}, OpenSpecifiedFailed, false,
+        CommandLineCase{"FileThatDoesNotExist", {"missing.cal"}, OpenNamedMessage, false,
                         "missing.cal"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -50,14 +50,7 @@ protected:
             return false;
         };
     }
-    void run(std::function<void(HWND)> act) {
-        pmtest::onDialog(Dlg, [&](HWND d) {
-            act(d);
-            pmtest::runUntilIdle();
-            WinDismissDlg(d, DID_OK);
-        });
-        WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, Dlg, nullptr);
-    }
+    void run(const std::function<void(HWND)>& act) { runDialog(Dlg, act); }
 };
 
 TEST_F(ButtonTest, AutomaticButtonsChangeBeforeTheyNotifyAndAgainOnTheDoubleClick) {

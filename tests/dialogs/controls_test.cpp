@@ -30,14 +30,7 @@ protected:
             t.controls[i].presParams = {TemplatePresParam{PP_FOREGROUNDCOLORINDEX, "", CLR_RED}};
         registerDialogTemplate(t);
     }
-    void run(std::function<void(HWND)> act) {
-        pmtest::onDialog(Dlg, [&](HWND d) {
-            act(d);
-            pmtest::runUntilIdle();
-            WinDismissDlg(d, DID_OK);
-        });
-        WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, Dlg, nullptr);
-    }
+    void run(const std::function<void(HWND)>& act) { runDialog(Dlg, act); }
     std::vector<Seen> controlNotices(USHORT id, USHORT code) {
         std::vector<Seen> out;
         for (const Seen& s : rec.seen)

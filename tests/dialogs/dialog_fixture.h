@@ -10,36 +10,9 @@
 
 #include "platform/pm.h"
 #include "platform/seam/dialog_seam.h"
+#include "tests/dialogs/dialog_templates.h"
 
 namespace dlgtest {
-
-inline DlgControlTemplate ctl(PCSZ cls, ULONG id, const std::string& text, ULONG style, SHORT x,
-                              SHORT y, SHORT cx, SHORT cy) {
-    DlgControlTemplate c;
-    c.className = cls;
-    c.id = id;
-    c.text = text;
-    c.style = style | WS_VISIBLE;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
-}
-
-inline DlgTemplate dialogTemplate(ULONG id, const std::string& title, std::vector<DlgControlTemplate> controls,
-                                  ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER) {
-    DlgTemplate t;
-    t.id = id;
-    t.title = title;
-    t.frameFlags = frameFlags;
-    t.x = 20;
-    t.y = 20;
-    t.cx = 200;
-    t.cy = 120;
-    t.controls = std::move(controls);
-    return t;
-}
 
 // One message a dialog procedure saw.
 struct Seen {
@@ -78,6 +51,16 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override { recorder() = &rec; }
     void TearDown() override { recorder() = nullptr; }
+    // Shows dialog id with the recording procedure, runs act once it is up, lets what act set
+    // off run to its end, and dismisses the dialog.
+    void runDialog(ULONG id, const std::function<void(HWND)>& act) {
+        pmtest::onDialog(id, [&](HWND d) {
+            act(d);
+            pmtest::runUntilIdle();
+            WinDismissDlg(d, DID_OK);
+        });
+        WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, id, nullptr);
+    }
     pmtest::Session session;
     Recorder rec;
 };

@@ -55,13 +55,8 @@ const char* const TestClass = "MonthViewTest";
 // Paints as the calendar window does: the invalid region's rectangle, geometry kept.
 MRESULT testWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_PAINT) {
-        RECTL update;
-        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-        paintMonthView(hps, hwnd, &update, TRUE);
-        WinEndPaint(hps);
-        return MRFROMLONG(0);
-    }
+    if (msg == WM_PAINT)
+        return paintCalendarWindow(hwnd);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 

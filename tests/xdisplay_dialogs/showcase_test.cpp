@@ -19,6 +19,7 @@
 
 #include "platform/pm.h"
 #include "platform/seam/xdisplay.h"
+#include "tests/dialogs/dialog_templates.h"
 
 namespace {
 
@@ -43,29 +44,10 @@ const Kind Kinds[] = {
 const VSCDATA Grid = {sizeof(VSCDATA), 4, 5};
 const char* const Months[] = {"January", "February", "March"};
 
-DlgControlTemplate ctl(PCSZ cls, ULONG id, const char* text, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy) {
-    DlgControlTemplate c;
-    c.className = cls;
-    c.id = id;
-    c.text = text;
-    c.style = style | WS_VISIBLE;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
-}
+using dlgtest::ctl;
 
 void registerShowcase() {
-    DlgTemplate t;
-    t.id = ShowcaseDialog;
-    t.title = ShowcaseTitle;
-    t.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
-    t.x = 40;
-    t.y = 40;
-    t.cx = 260;
-    t.cy = 170;
-    t.controls = {
+    DlgTemplate t = dlgtest::dialogTemplate(ShowcaseDialog, ShowcaseTitle, {
         ctl(WC_STATIC, 12, "Static text, centred", SS_TEXT | DT_CENTER | DT_VCENTER, 8, 152, 120, 10),
         ctl(WC_ENTRYFIELD, 15, "Entry field", ES_MARGIN | WS_TABSTOP | WS_GROUP, 10, 134, 116, 12),
         ctl(WC_BUTTON, 10, "Check box", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 8, 116, 80, 12),
@@ -77,7 +59,12 @@ void registerShowcase() {
         ctl(WC_LISTBOX, 17, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, 138, 96, 114, 66),
         ctl(WC_VALUESET, 19, "", VS_COLORINDEX | WS_TABSTOP | WS_GROUP, 138, 34, 114, 56),
         ctl(WC_BUTTON, 1, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 200, 8, 52, 16),
-    };
+    });
+    // Larger than the tests' dialogs, to hold one control of each kind.
+    t.x = 40;
+    t.y = 40;
+    t.cx = 260;
+    t.cy = 170;
     t.controls[6].presParams = {TemplatePresParam{PP_FOREGROUNDCOLORINDEX, "", CLR_BLUE}};
     t.controls[9].ctlData = &Grid;
     registerDialogTemplate(t);
