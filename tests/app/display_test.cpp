@@ -165,5 +165,48 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
     EXPECT_EQ(readFile(directory / "BACKUP.CAL"), original);
 }
 
+// With the To Do window's frame controls off, start-up shows the window, hides it to measure
+// it and shows it again at once; a Save does the same to both windows. The window manager is
+// still taking the first map in hand each time: the window must neither be lost (never shown)
+// nor moved, and the saved rectangle is the one the program placed.
+TEST_F(DisplayTest, FramesWithControlsOffStayShownAndInPlaceThroughASave)
+{
+    std::string original = calendarText(
+        {"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "ShwToDoCtrls=0",
+         "NumReminders=0"});
+    writeFile(directory / "work.cal", original);
+    program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+
+    // X coordinates: the To Do frame without its title bar is 220 high, its top at 1024 - 240.
+    struct Place {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    auto place = [&](const char* title, Place& p) {
+        return server.findWindow(title, 20000, &p.x, &p.y, &p.width, &p.height);
+    };
+    Place calendar, toDo;
+    ASSERT_TRUE(place("Nudgelet", calendar)) << "the calendar window did not appear";
+    ASSERT_TRUE(place("To Do List", toDo)) << "the To Do window did not appear";
+    EXPECT_EQ(toDo.x, 20);
+    EXPECT_EQ(toDo.y, ScreenHeight - 240);
+    EXPECT_EQ(toDo.height, 220);
+
+    std::string calendarId = x("xdotool search --onlyvisible --name '^Nudgelet$'");
+    x("xdotool windowactivate --sync " + calendarId);
+    std::this_thread::sleep_for(300ms);
+    x("xdotool key --clearmodifiers alt+f");
+    std::this_thread::sleep_for(500ms);
+    x("xdotool key --clearmodifiers s");
+    std::this_thread::sleep_for(1s);
+
+    std::string saved = readFile(directory / "work.cal");
+    EXPECT_NE(saved.find("ToDoWindow=20,20,320,240,0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("CalWindow=400,200,800,600,0"), std::string::npos) << saved;
+    Place after;
+    ASSERT_TRUE(place("To Do List", after)) << "the To Do window is gone after the save";
+    EXPECT_EQ(after.x, 20);
+    EXPECT_EQ(after.y, ScreenHeight - 240);
+}
+
 }  // namespace
 }  // namespace apptest
