@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -515,6 +516,7 @@ public:
     void destroyWidget(Window& w) override
     {
         WidgetRecord* r = recordOf(w);
+        pendingVisibility_.erase(w.hwnd);
         if (!r)
             return;
         // Child windows' widgets belong to Qt's parent: detach their records first.
@@ -576,15 +578,53 @@ public:
         WidgetRecord* r = recordOf(w);
         if (!r)
             return;
+        if (r->widget->isWindow() && !offscreen_) {
+            // A top-level window is mapped or withdrawn once the program's calls settle. An X
+            // window withdrawn and mapped again at once (a frame hidden to be measured and
+            // shown again) races the window manager, which is still taking the first map in
+            // hand: openbox then drops the second map, or places the window anew.
+            if (pendingVisibility_.empty())
+                QTimer::singleShot(0, qApp, [this] { applyPendingVisibility(); });
+            pendingVisibility_.insert(w.hwnd);
+            return;
+        }
+        applyVisibility(w);
+    }
+
+    void applyVisibility(Window& w)
+    {
+        WidgetRecord* r = recordOf(w);
+        if (!r)
+            return;
         bool show = w.visibleFlag() && w.parent != HWND_OBJECT;
         if (!show) {
             r->widget->hide();
             return;
         }
-        if (r->widget->isWindow() && w.frame.minimized)
-            r->widget->showMinimized();
-        else
+        if (r->widget->isWindow() && w.frame.minimized) {
+            if (!r->widget->isVisible() || !r->widget->isMinimized())
+                r->widget->showMinimized();
+        } else if (!r->widget->isVisible()) {
             r->widget->show();
+        }
+    }
+
+    // Brings the widgets of windows shown or hidden since the last call in line with their
+    // windows.
+    void applyPendingVisibility()
+    {
+        std::set<HWND> pending;
+        pending.swap(pendingVisibility_);
+        for (HWND hwnd : pending)
+            if (Window* w = pmcore::findWindow(hwnd))
+                applyVisibility(*w);
+    }
+
+    void applyPendingVisibility(HWND hwnd)
+    {
+        if (pendingVisibility_.erase(hwnd))
+            if (Window* w = pmcore::findWindow(hwnd))
+                applyVisibility(*w);
     }
 
     void setEnabled(Window& w) override
@@ -604,6 +644,7 @@ public:
 
     void activate(Window& topLevel) override
     {
+        applyPendingVisibility(topLevel.hwnd);
         if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
             if (!offscreen_)
                 wd->raise();
@@ -629,6 +670,7 @@ public:
 
     void setTaskbarEntry(Window& topLevel, bool shown) override
     {
+        applyPendingVisibility(topLevel.hwnd);
         QWidget* wd = widgetOf(topLevel.hwnd);
         if (!wd || !wd->isWindow())
             return;
@@ -643,6 +685,7 @@ public:
 
     void setMinimized(Window& topLevel, bool minimized) override
     {
+        applyPendingVisibility(topLevel.hwnd);
         QWidget* wd = widgetOf(topLevel.hwnd);
         if (!wd || !wd->isWindow() || !wd->isVisible())
             return;
@@ -667,6 +710,7 @@ public:
 
     void setModalFront(Window& topLevel, bool systemModal) override
     {
+        applyPendingVisibility(topLevel.hwnd);
         QWidget* wd = widgetOf(topLevel.hwnd);
         if (!wd || !wd->isWindow())
             return;
@@ -872,6 +916,7 @@ public:
             paint_.widget->update(paint_.changed);
             paint_.changed = QRect();
         }
+        applyPendingVisibility();
         if (timeoutMs == 0) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         } else {
@@ -1069,6 +1114,7 @@ private:
     LoadedFont* lastFont_ = nullptr;
 
     QWidget* objectHolder_ = nullptr;
+    std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow
     bool offscreen_ = false;  // Qt's offscreen platform cannot raise windows (and says so)
     NativeInputFilter filter_;
 };

@@ -165,5 +165,87 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
     EXPECT_EQ(readFile(directory / "BACKUP.CAL"), original);
 }
 
+// A window's place on the display, X coordinates (y down from the top of the screen).
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class FrameControlsDisplayTest : public DisplayTest {
+protected:
+    // The calendar of both frame tests: the To Do frame's lower left at (20, 20), 320 x 240
+    // with its controls, so 220 high and its top at 1024 - 240 on X without its title bar.
+    void startWith(const std::string& extraLine)
+    {
+        std::vector<std::string> lines{"ToDoWindow=20,20,320,240,0",
+                                       "CalWindow=400,200,800,600,0", "NumReminders=0"};
+        if (!extraLine.empty())
+            lines.push_back(extraLine);
+        writeFile(directory / "work.cal", calendarText(lines));
+        program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+    }
+    bool place(const char* title, Place& p)
+    {
+        return server.findWindow(title, 20000, &p.x, &p.y, &p.width, &p.height);
+    }
+    void expectToDoInPlace(const char* when)
+    {
+        Place p;
+        ASSERT_TRUE(place("To Do List", p)) << "the To Do window is not shown " << when;
+        EXPECT_EQ(p.x, 20) << when;
+        EXPECT_EQ(p.y, ScreenHeight - 240) << when;
+        EXPECT_EQ(p.height, 220) << when;
+    }
+    // File > Save Calendar File with the keyboard, the calendar window active.
+    void save()
+    {
+        std::string calendarId = x("xdotool search --onlyvisible --name '^Nudgelet$'");
+        x("xdotool windowactivate --sync " + calendarId);
+        std::this_thread::sleep_for(300ms);
+        x("xdotool key --clearmodifiers alt+f");
+        std::this_thread::sleep_for(500ms);
+        x("xdotool key --clearmodifiers s");
+        std::this_thread::sleep_for(1s);
+    }
+    void expectSavedInPlace()
+    {
+        std::string saved = readFile(directory / "work.cal");
+        EXPECT_NE(saved.find("ToDoWindow=20,20,320,240,0"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("CalWindow=400,200,800,600,0"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("ShwToDoCtrls=0"), std::string::npos) << saved;
+    }
+};
+
+// With the To Do window's frame controls off, start-up shows the window, hides it to measure
+// it and shows it again at once; a Save does the same to both windows. The window manager is
+// still taking the first map in hand each time: the window must neither be lost (never
+// shown) nor moved, and the saved rectangle is the one the program placed.
+TEST_F(FrameControlsDisplayTest, ControlsOffAtStartUpStayShownAndInPlaceThroughASave)
+{
+    startWith("ShwToDoCtrls=0");
+    Place calendar;
+    ASSERT_TRUE(place("Nudgelet", calendar)) << "the calendar window did not appear";
+    expectToDoInPlace("at start-up");
+    save();
+    expectSavedInPlace();
+    expectToDoInPlace("after the save");
+}
+
+// Button 2 double-clicked on the To Do list's text field hides its controls; a Save then
+// must not send the window to the top left of the screen, nor store that place.
+TEST_F(FrameControlsDisplayTest, ControlsHiddenByTheMouseStayInPlaceThroughASave)
+{
+    startWith("");
+    Place toDo;
+    ASSERT_TRUE(place("To Do List", toDo)) << "the To Do window did not appear";
+    std::this_thread::sleep_for(500ms);
+    // X's button 3 is the program's button 2; the middle of the text field.
+    x("xdotool mousemove 150 900 click --repeat 2 --delay 80 3");
+    std::this_thread::sleep_for(800ms);
+    expectToDoInPlace("with its controls hidden");
+    save();
+    expectSavedInPlace();
+    expectToDoInPlace("after the save");
+}
+
 }  // namespace
 }  // namespace apptest
