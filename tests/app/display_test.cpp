@@ -118,6 +118,32 @@ protected:
         return shot;
     }
 
+    // Activates an X window and waits until it has stayed the active one for a moment: an
+    // activation the program asked for at start-up may still reach the window manager late on
+    // a loaded machine, and keys sent meanwhile would go to that window.
+    void activate(const std::string& window)
+    {
+        auto active = [&] {
+            std::string id = x("xdotool getactivewindow");
+            while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+                id.pop_back();
+            return id;
+        };
+        std::string wanted = window;
+        while (!wanted.empty() && (wanted.back() == '\n' || wanted.back() == ' '))
+            wanted.pop_back();
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            x("xdotool windowactivate --sync " + wanted);
+            std::this_thread::sleep_for(300ms);
+            if (active() == wanted) {
+                std::this_thread::sleep_for(300ms);
+                if (active() == wanted)
+                    return;
+            }
+        }
+        ADD_FAILURE() << "window " << wanted << " does not stay active";
+    }
+
     pmtest::XDisplay server;
     fs::path directory;
     pid_t program = -1;
@@ -147,8 +173,7 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
     // The frame controls are drawn above the calendar's client.
     EXPECT_LT(share(shot, 0xcccccc, 420, 790, 1180, 798), 0.9) << "calendar title bar";
 
-    x("xdotool windowactivate --sync " + calendar);
-    std::this_thread::sleep_for(300ms);
+    activate(calendar);
     x("xdotool key --clearmodifiers alt+f");
     std::this_thread::sleep_for(500ms);
     screenshot("file-menu");
@@ -199,8 +224,7 @@ protected:
     void save()
     {
         std::string calendarId = x("xdotool search --onlyvisible --name '^Nudgelet$'");
-        x("xdotool windowactivate --sync " + calendarId);
-        std::this_thread::sleep_for(300ms);
+        activate(calendarId);
         x("xdotool key --clearmodifiers alt+f");
         std::this_thread::sleep_for(500ms);
         x("xdotool key --clearmodifiers s");
