@@ -134,10 +134,10 @@ QFont toQFont(const pmcore::FontSpec& spec)
     return f;
 }
 
+// Qt's offscreen platform (the tests') cannot raise windows and activates every window it shows.
 bool offscreenPlatform()
 {
-    static const bool offscreen = QGuiApplication::platformName() == "offscreen";
-    return offscreen;
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 // Fills count pixels from line on with value, four at a time where the processor can (a
@@ -472,7 +472,6 @@ public:
         QApplication::setQuitOnLastWindowClosed(false);
         QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                          [](QSessionManager&) { pmcore::deliverQuitRequest(); });
-        offscreen_ = QGuiApplication::platformName() == "offscreen";
         objectHolder_ = new QWidget;
         objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
     }
@@ -578,7 +577,7 @@ public:
         WidgetRecord* r = recordOf(w);
         if (!r)
             return;
-        if (r->widget->isWindow() && !offscreen_) {
+        if (r->widget->isWindow() && !offscreenPlatform()) {
             // A top-level window is mapped or withdrawn once the program's calls settle. An X
             // window withdrawn and mapped again at once (a frame hidden to be measured and
             // shown again) races the window manager, which is still taking the first map in
@@ -646,7 +645,7 @@ public:
     {
         applyPendingVisibility(topLevel.hwnd);
         if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
-            if (!offscreen_)
+            if (!offscreenPlatform())
                 wd->raise();
             // The core also calls this when the display has just activated the window itself;
             // asking again would answer each activation of another window with one of ours,
@@ -720,7 +719,7 @@ public:
             if (visible)
                 wd->show();
         }
-        if (!offscreen_)
+        if (!offscreenPlatform())
             wd->raise();
         wd->activateWindow();
     }
@@ -1115,7 +1114,6 @@ private:
 
     QWidget* objectHolder_ = nullptr;
     std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow
-    bool offscreen_ = false;  // Qt's offscreen platform cannot raise windows (and says so)
     NativeInputFilter filter_;
 };
 

@@ -123,15 +123,13 @@ protected:
     // a loaded machine, and keys sent meanwhile would go to that window.
     void activate(const std::string& window)
     {
-        auto active = [&] {
-            std::string id = x("xdotool getactivewindow");
+        auto trimmed = [](std::string id) {
             while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
                 id.pop_back();
             return id;
         };
-        std::string wanted = window;
-        while (!wanted.empty() && (wanted.back() == '\n' || wanted.back() == ' '))
-            wanted.pop_back();
+        auto active = [&] { return trimmed(x("xdotool getactivewindow")); };
+        const std::string wanted = trimmed(window);
         for (int attempt = 0; attempt < 20; ++attempt) {
             x("xdotool windowactivate --sync " + wanted);
             std::this_thread::sleep_for(300ms);
