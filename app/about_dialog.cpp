@@ -1,7 +1,7 @@
 // The About dialog's procedure.
 #include "app/about_dialog.h"
 
-#include "app/frame_controls.h"
+#include "common/frame_controls.h"
 
 MRESULT aboutDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

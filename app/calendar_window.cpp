@@ -2,7 +2,7 @@
 #include "app/calendar_window.h"
 
 #include "app/commands.h"
-#include "app/view_state.h"
+#include "common/view_state.h"
 #include "remind/minute_clock.h"
 #include "view/month_view.h"
 

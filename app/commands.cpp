@@ -2,7 +2,9 @@
 #include "app/commands.h"
 
 #include "app/about_dialog.h"
-#include "app/view_state.h"
+#include "app/calendar_file_io.h"
+#include "common/file_dialog.h"
+#include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "resources/resource_ids.h"
@@ -15,9 +17,6 @@
 inline constexpr const char* OpenTitle = "Open a new calendar file...";
 inline constexpr const char* SaveAsTitle = "Save a calendar file as...";
 inline constexpr const char* CalendarFilter = "*.CAL";
-
-// The file dialog's paths use the system's directory separator.
-constexpr char DirectorySeparator = '/';
 
 static void invalidateCalendar()
 {
@@ -37,42 +36,6 @@ static std::string withFileName(const char* format)
     int length = std::snprintf(text.data(), text.size(), format, name.c_str());
     text.resize(length > 0 ? std::size_t(length) : 0);
     return text;
-}
-
-static void minimiseAsRead()
-{
-    if (viewState.toDoMinimised)
-        WinSetWindowPos(viewState.toDoHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-    if (viewState.calMinimised)
-        WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-}
-
-void trimToDirectory()
-{
-    char* field = viewState.fileDialog.szFullFile;
-    char* separator = std::strrchr(field, DirectorySeparator);
-    if (separator)
-        separator[1] = '\0';
-    else
-        field[0] = '\0';
-}
-
-bool showFileDialog(HWND owner, ULONG style, PCSZ title, PCSZ filter)
-{
-    FILEDLG& dialog = viewState.fileDialog;
-    dialog.fl = style;
-    dialog.pszTitle = const_cast<PSZ>(title);
-
-    // The remembered directory, to put back if the dialog is cancelled.
-    std::string kept = dialog.szFullFile;
-    std::size_t room = sizeof dialog.szFullFile - 1 - kept.size();
-    std::strncat(dialog.szFullFile, filter, room);
-
-    bool chosen = WinFileDlg(HWND_DESKTOP, owner, &dialog) != NULLHANDLE &&
-                  dialog.lReturn == DID_OK;
-    if (!chosen)
-        std::snprintf(dialog.szFullFile, sizeof dialog.szFullFile, "%s", kept.c_str());
-    return chosen;
 }
 
 static MRESULT newCalendar(HWND client)

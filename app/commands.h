@@ -1,11 +1,10 @@
-// The calendar window's menu commands, its closing and its font changes, and the directory
-// memory shared by every file dialog of the program.
+// The calendar window's menu commands, its closing and its font changes.
 #pragma once
 
+#include "common/captions.h"
 #include "platform/pm.h"
 
-// The message boxes of New and Save As.
-inline constexpr const char* ProgramCaption = "Nudgelet for OS/2";
+// The message boxes of New and Save As, under ProgramCaption.
 inline constexpr const char* NewQuestion =
     "Are you sure you want to clear all current dates and start a new calendar?  This "
     "operation can not be reversed!";
@@ -24,13 +23,3 @@ MRESULT onCommand(HWND client, MPARAM mp1, MPARAM mp2);
 MRESULT onClose(HWND client, MPARAM mp1, MPARAM mp2);
 // WM_PRESPARAMCHANGED: a new font repaints the month view.
 MRESULT onPresParamChanged(HWND client, MPARAM mp1, MPARAM mp2);
-
-// Shows the shared file dialog with style and title, opening in the remembered directory with
-// filter ("*.CAL"). True after OK, with the chosen file's full path in the full-file field: the
-// caller uses it and then calls trimToDirectory. After Cancel, or when the dialog cannot be
-// shown, the remembered directory is put back and the result is false.
-bool showFileDialog(HWND owner, ULONG style, PCSZ title, PCSZ filter);
-
-// Cuts the file dialog's full-file field back to its directory, the separator kept; a field
-// without a separator becomes empty.
-void trimToDirectory();

@@ -1,9 +1,10 @@
 // Start-up, the message loop and shutdown.
 #include "app/startup.h"
 
+#include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
-#include "app/frame_controls.h"
-#include "app/view_state.h"
+#include "common/frame_controls.h"
+#include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "model/settings.h"
@@ -83,14 +84,6 @@ static void takeCommandLine(const std::vector<std::string>& arguments)
                       ErrorCaption, 0, MB_OK | MB_ERROR);
     else if (arguments.size() == 1)
         replaceText(calendarFileName, arguments[0]);  // an empty argument leaves it absent
-}
-
-static void minimiseAsRead()
-{
-    if (viewState.toDoMinimised)
-        WinSetWindowPos(viewState.toDoHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-    if (viewState.calMinimised)
-        WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
 }
 
 void startUp(const std::vector<std::string>& arguments)

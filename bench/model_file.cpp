@@ -1,5 +1,6 @@
 // The calendar file of a full table (254 events, every setting): reading and formatting its
 // text, loading and saving it, next to a plain read and write of the same bytes (the floor).
+#include "app/calendar_file_io.h"
 #include "model/calendar_file.h"
 #include "model/calendar_text.h"
 #include "model/event_table.h"

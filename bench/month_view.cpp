@@ -1,7 +1,7 @@
 // One full paint of a 1024 x 768 calendar window with 254 events and every drawing option on,
 // next to the floor: one fill of the same window and 31 text draws in the same font, painted
 // through the same begin and end of painting. Headless, on the offscreen platform.
-#include "app/view_state.h"
+#include "common/view_state.h"
 #include "model/event.h"
 #include "model/event_table.h"
 #include "model/settings.h"

@@ -1,172 +1,37 @@
-// Loading, saving and backing up the calendar file, with the windows it reads and measures.
+// The calendar file's name, reading and writing it, and its backup.
 #include "model/calendar_file.h"
 
-#include "app/frame_controls.h"
-#include "app/view_state.h"
-#include "model/calendar_text.h"
-#include "model/event_table.h"
 #include "model/safe_file.h"
-#include "model/settings.h"
-
-#include <cstring>
-#include <string>
 
 OwnedText calendarFileName;
 
-namespace {
-
-// Every message of the calendar file goes through here; the calendar window owns the box.
-void showFileMessage(const std::string& text, ULONG icon)
-{
-    WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.client, text.c_str(), ErrorCaption, 0,
-                  MB_OK | icon);
-}
-
-std::string currentFileName()
+std::string currentCalendarName()
 {
     return calendarFileName.value_or(DefaultCalendarName);
 }
 
-void setFont(HWND hwnd, const OwnedText& font)
+CalendarFileText readCalendarFile()
 {
-    if (!font)
-        return;
-    WinSetPresParam(hwnd, PP_FONTNAMESIZE, static_cast<ULONG>(font->size() + 1),
-                    const_cast<char*>(font->c_str()));
-}
-
-void placeFrame(HWND frame, const WindowRect& r)
-{
-    WinSetWindowPos(frame, NULLHANDLE, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
-}
-
-// Applies what the reader has just stored to the windows, as soon as it is read.
-class WindowEffects : public CalendarReadEffects {
-public:
-    void apply(SettingEffect effect, const Settings& s) override
-    {
-        const FrameHandles& toDo = viewState.toDoHandles;
-        switch (effect) {
-        case SettingEffect::ToDoTextColour:
-            WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(s.ToDoFColor), MPVOID);
-            break;
-        case SettingEffect::ToDoBackColour:
-            WinSendMsg(toDo.extra, MLM_SETBACKCOLOR, MPFROMLONG(s.ToDoBColor), MPVOID);
-            break;
-        case SettingEffect::ToDoFont: setFont(toDo.extra, s.ToDoFont); break;
-        case SettingEffect::CalFont: setFont(viewState.calendarHandles.client, s.CalFont); break;
-        case SettingEffect::ToDoPlacement: placeFrame(toDo.frame, s.ToDoWindow); break;
-        case SettingEffect::CalPlacement:
-            placeFrame(viewState.calendarHandles.frame, s.CalWindow);
-            break;
-        case SettingEffect::None: break;
-        }
-    }
-    void badLine(int lineNumber) override { reportLineError(lineNumber); }
-    void error(const std::string& text) override { showFileMessage(text, MB_ERROR); }
-};
-
-bool isMinimised(HWND frame)
-{
-    SWP swp{};
-    return WinQueryWindowPos(frame, &swp) && (swp.fl & SWP_MINIMIZE) != 0;
-}
-
-void minimise(HWND frame)
-{
-    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-}
-
-// The frame's rectangle with all its controls shown and, for a minimised window, restored;
-// then the controls as the user wants them. Without a window the stored rectangle stays.
-void measureFrame(const FrameHandles& h, ULONG showControls, WindowRect& rect)
-{
-    if (h.frame == NULLHANDLE)
-        return;
-    showFrameControls(TRUE, h);
-    SWP swp{};
-    if (WinQueryWindowPos(h.frame, &swp))
-        rect = {swp.x, swp.y, swp.cx, swp.cy};
-    showFrameControls(showControls, h);
-}
-
-// The window's own font, or none. The buffer holds 127 characters of any width.
-void queryFont(HWND hwnd, OwnedText& font)
-{
-    if (hwnd == NULLHANDLE)
-        return;
-    char buffer[MaxFontChars * 4 + 1] = {};
-    const ULONG copied = WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, sizeof buffer - 1,
-                                           buffer, QPF_NOINHERIT);
-    if (copied == 0) {
-        font.reset();
-        return;
-    }
-    replaceText(font, std::string_view(buffer, ::strnlen(buffer, copied)));
-}
-
-} // namespace
-
-void reportLineError(int lineNumber)
-{
-    showFileMessage(lineMessage(lineNumber), MB_NOICON);
-}
-
-void loadCalendar()
-{
-    viewState.toDoMinimised = 0;
-    viewState.calMinimised = 0;
-
-    std::optional<std::string> text;
+    CalendarFileText read;
     if (calendarFileName) {
-        text = readWholeFile(*calendarFileName);
-        // The name stays set, so that later saves still go to the named file.
-        if (!text)
-            showFileMessage(OpenNamedMessage, MB_ERROR);
+        read.text = readWholeFile(*calendarFileName);
+        if (read.text)
+            return read;
+        read.namedUnreadable = true;
     }
-    if (!text) {
-        text = readWholeFile(DefaultCalendarName);
-        if (!text) {
-            showFileMessage(OpenDefaultMessage, MB_ERROR);
-            return;
-        }
-    }
-
-    MinimisedFlags minimised;
-    WindowEffects effects;
-    readCalendarText(*text, settings, minimised, effects);
-    viewState.toDoMinimised = minimised.toDo;
-    viewState.calMinimised = minimised.cal;
+    read.text = readWholeFile(DefaultCalendarName);
+    return read;
 }
 
-bool saveCalendar()
+bool writeCalendarFile(const Settings& settings, MinimisedFlags minimised)
 {
-    const FrameHandles cal = viewState.calendarHandles;
-    const FrameHandles toDo = viewState.toDoHandles;
-    const bool calWasMinimised = isMinimised(cal.frame);
-    const bool toDoWasMinimised = isMinimised(toDo.frame);
-
-    measureFrame(toDo, settings.ShwToDoCtrls, settings.ToDoWindow);
-    measureFrame(cal, settings.ShwCalCtrls, settings.CalWindow);
-    queryFont(toDo.extra, settings.ToDoFont);
-    queryFont(cal.client, settings.CalFont);
-
-    const MinimisedFlags minimised{static_cast<std::uint8_t>(toDoWasMinimised),
-                                   static_cast<std::uint8_t>(calWasMinimised)};
     // Written to a new file and renamed over the old one: a failed write keeps the old file.
-    const bool saved = replaceFileContents(currentFileName(), formatCalendar(settings, minimised));
-    if (!saved)
-        showFileMessage(WriteMessage, MB_ERROR);
-    if (calWasMinimised)
-        minimise(cal.frame);
-    if (toDoWasMinimised)
-        minimise(toDo.frame);
-    return saved;
+    return replaceFileContents(currentCalendarName(), formatCalendar(settings, minimised));
 }
 
 void backupCalendar()
 {
-    const std::optional<std::string> text = readWholeFile(currentFileName());
+    const std::optional<std::string> text = readWholeFile(currentCalendarName());
     if (!text)
         return;
     replaceFileContents(BackupCalendarName, *text);

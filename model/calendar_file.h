@@ -1,8 +1,11 @@
-// The calendar file: reading it into the settings, the windows and the event table, writing
-// it back, and the backup made before it is read.
+// The calendar file as a file: its name, reading its text, writing it safely, and the backup
+// made before it is read. What the windows make of it is the shell's (app/calendar_file_io.h).
 #pragma once
 
-#include "model/event.h"
+#include "model/calendar_text.h"
+
+#include <optional>
+#include <string>
 
 // The current calendar file; absent means DefaultCalendarName. Set through replaceText.
 extern OwnedText calendarFileName;
@@ -10,24 +13,21 @@ extern OwnedText calendarFileName;
 inline constexpr const char* DefaultCalendarName = "DEFAULT.CAL";
 inline constexpr const char* BackupCalendarName = "BACKUP.CAL";
 
-inline constexpr const char* ErrorCaption = "Nudgelet for OS/2 - Error!";
-inline constexpr const char* OpenNamedMessage =
-    "Error opening specified calendar file!  Using local default calendar file.";
-inline constexpr const char* OpenDefaultMessage =
-    "Error opening default calendar file!\n\nThis may be because you are running this "
-    "application for the first time.  The built-in defaults will be used.";
-inline constexpr const char* WriteMessage =
-    "Error writing calendar file!  Your data was NOT saved!  Please address this problem and "
-    "try again.";
+// The name of the file that is read and written: the current one, or DEFAULT.CAL.
+std::string currentCalendarName();
 
-// Reads the current calendar file (or DEFAULT.CAL when the named one cannot be read) over the
-// settings and the event table; applies fonts, To Do colours and window placement as it reads
-// them, and sets viewState's minimised flags. Every failure is shown in a message box.
-void loadCalendar();
-// Writes settings, window placement, fonts and events to the current calendar file. On any
-// failure the old file stays as it was, the error is shown and the result is false.
-bool saveCalendar();
+// The text loadCalendar reads, and which of the files could not be read.
+struct CalendarFileText {
+    bool namedUnreadable = false;   // a calendar file was named and could not be read
+    std::optional<std::string> text; // none when DEFAULT.CAL could not be read either
+};
+// Reads the current calendar file's text, or DEFAULT.CAL's when the named one cannot be read.
+// The name stays set either way, so that later saves still go to the named file.
+CalendarFileText readCalendarFile();
+
+// Writes the settings, the minimised flags and the events to the current calendar file. On
+// any failure the old file stays as it was and the result is false.
+bool writeCalendarFile(const Settings& settings, MinimisedFlags minimised);
+
 // Copies the current calendar file to BACKUP.CAL; silent, also when it fails.
 void backupCalendar();
-// Shows the bad-line message for a line of the calendar file; returns once it is closed.
-void reportLineError(int lineNumber);

@@ -1,7 +1,7 @@
 // The minute clock.
 #include "remind/minute_clock.h"
 
-#include "app/view_state.h"
+#include "common/view_state.h"
 
 void startMinuteClock()
 {

@@ -1,8 +1,8 @@
 // The To Do list window.
 #include "todo/todo_list.h"
 
-#include "app/frame_controls.h"
-#include "app/view_state.h"
+#include "common/frame_controls.h"
+#include "common/view_state.h"
 #include "model/event_table.h"
 #include "model/settings.h"
 

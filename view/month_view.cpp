@@ -1,7 +1,7 @@
 // The month view of the calendar window and of the sample calendars in the options dialogs.
 #include "view/month_view.h"
 
-#include "app/view_state.h"
+#include "common/view_state.h"
 #include "model/event.h"
 #include "model/event_table.h"
 #include "model/settings.h"

@@ -2,8 +2,9 @@
 // through the test seam, the program's global records reset, and small calendar files.
 #pragma once
 
+#include "app/calendar_file_io.h"
 #include "app/startup.h"
-#include "app/view_state.h"
+#include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "model/safe_file.h"

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 
 #include "app/commands.h"
+#include "common/file_dialog.h"
 #include "resources/resource_ids.h"
 #include "todo/todo_list.h"
 

@@ -1,7 +1,7 @@
 // Frame controls off and on, dragging a window's outline, centring a dialog.
 #include "app_fixture.h"
 
-#include "app/frame_controls.h"
+#include "common/frame_controls.h"
 #include "platform/seam/dialog_seam.h"
 
 namespace apptest {

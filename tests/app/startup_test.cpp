@@ -2,8 +2,8 @@
 // the settings applied after reading, and the saves at exit.
 #include "app_fixture.h"
 
+#include "common/frame_controls.h"
 #include "model/event_table.h"
-#include "app/frame_controls.h"
 #include "resources/resource_ids.h"
 #include "todo/todo_list.h"
 

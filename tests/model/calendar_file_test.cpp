@@ -1,7 +1,8 @@
 // The calendar file on disk with real windows: messages and their order, what is applied to
 // the windows at once, what a save measures, the backup, and the mended save's failures.
-#include "app/frame_controls.h"
-#include "app/view_state.h"
+#include "app/calendar_file_io.h"
+#include "common/frame_controls.h"
+#include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/calendar_text.h"
 #include "model/event_table.h"

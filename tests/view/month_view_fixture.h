@@ -2,7 +2,7 @@
 // test gives, and helpers to read back where things were drawn.
 #pragma once
 
-#include "app/view_state.h"
+#include "common/view_state.h"
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "platform/pm.h"

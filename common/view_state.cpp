@@ -1,4 +1,4 @@
 // The one ViewState record of the run.
-#include "app/view_state.h"
+#include "common/view_state.h"
 
 ViewState viewState;

@@ -1,5 +1,5 @@
 // Frame controls off and on, dragging a window's outline, centring dialogs.
-#include "app/frame_controls.h"
+#include "common/frame_controls.h"
 
 // The frame lays out its title bar, system menu and buttons anew from this mask.
 constexpr ULONG FrameControlsLayout = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;

@@ -2,7 +2,7 @@
 // its outline, and centring a dialog on the desktop.
 #pragma once
 
-#include "app/view_state.h"
+#include "common/view_state.h"
 
 // Any non-zero show puts the controls on the frame, zero moves them to the object window. The
 // client keeps its place and size on the screen; a maximised frame is maximised again, a hidden
