@@ -14,12 +14,12 @@ run: build
 	./build/release/app/nudgelet $(ARGS)
 
 test: build
-	@ctest --preset release
+	@bash scripts/run-tests.sh release
 
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS) -- --no-print-directory
-	@ctest --preset asan
+	@bash scripts/run-tests.sh asan
 
 bench: build
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,8 +1,7 @@
-// The program's entry: hands the command line to start-up and always ends with status 0.
+// The program's entry: hands the command line to start-up and ends with its status.
 #include "app/startup.h"
 
 int main(int argc, char** argv)
 {
-    runNudgelet(argc, argv);
-    return 0;
+    return runNudgelet(argc, argv);
 }

@@ -12,8 +12,12 @@
 #include "resources/resource_ids.h"
 #include "todo/todo_list.h"
 
+#include <cstdio>
+
 inline constexpr const char* CalendarTitle = "Nudgelet";
 inline constexpr const char* ToDoTitle = "To Do List";
+inline constexpr const char* NoWindowMessage =
+    "nudgelet: the %s window could not be created; the program ends.\n";
 inline constexpr const char* TooManyArguments =
     "Too many run-time parameters specified!  You may only include a single calendar file to "
     "open.";
@@ -86,7 +90,17 @@ static void takeCommandLine(const std::vector<std::string>& arguments)
         replaceText(calendarFileName, arguments[0]);  // an empty argument leaves it absent
 }
 
-void startUp(const std::vector<std::string>& arguments)
+// A frame that could not be created ends the start-up: nothing can be shown or saved
+// without it. Said on standard error, since no window can carry the message.
+static bool created(const FrameHandles& handles, const char* title)
+{
+    if (handles.frame != NULLHANDLE && handles.client != NULLHANDLE)
+        return true;
+    std::fprintf(stderr, NoWindowMessage, title);
+    return false;
+}
+
+bool startUp(const std::vector<std::string>& arguments)
 {
     readToday();
     buildBuiltInCalendar();
@@ -99,11 +113,15 @@ void startUp(const std::vector<std::string>& arguments)
 
     viewState.calendarHandles =
         createFrame(CalendarFrameFlags, CalendarClass, CalendarTitle, CalendarResourceId);
+    if (!created(viewState.calendarHandles, CalendarTitle))
+        return false;
     placeByDefault(viewState.calendarHandles.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
     viewState.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
 
     FrameHandles& toDo = viewState.toDoHandles;
     toDo = createFrame(ToDoFrameFlags, ToDoListClass, ToDoTitle, ToDoResourceId);
+    if (!created(toDo, ToDoTitle))
+        return false;
     toDo.extra = createToDoEntryField(toDo);
     placeByDefault(toDo.frame, ToDoPlacement, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
     WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
@@ -124,6 +142,7 @@ void startUp(const std::vector<std::string>& arguments)
     showFrameControls(settings.ShwCalCtrls, viewState.calendarHandles);
     minimiseAsRead();
     startMinuteClock();
+    return true;
 }
 
 void runMessageLoop()
@@ -147,7 +166,12 @@ void shutDown()
 int runNudgelet(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    startUp(arguments);
+    if (!startUp(arguments)) {
+        WinDestroyWindow(viewState.calendarHandles.frame);
+        WinDestroyMsgQueue(viewState.hmq);
+        WinTerminate(viewState.hab);
+        return 1;
+    }
     runMessageLoop();
     shutDown();
     return 0;

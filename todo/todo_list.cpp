@@ -8,7 +8,7 @@
 
 #include <string>
 
-std::array<std::uint8_t, 254> ToDoLineMap{};
+std::array<std::uint8_t, MaxEvents> ToDoLineMap{};
 std::uint8_t ToDoLineCount = 0;
 PFNWP previousEntryFieldProc = nullptr;
 

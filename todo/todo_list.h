@@ -2,6 +2,7 @@
 // rebuilding of the list from the event table.
 #pragma once
 
+#include "model/event_table.h"
 #include "platform/pm.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 inline constexpr PCSZ ToDoListClass = "ToDoListClass";
 
 // The event table position of the event on each line of the last refresh.
-extern std::array<std::uint8_t, 254> ToDoLineMap;
+extern std::array<std::uint8_t, MaxEvents> ToDoLineMap;
 extern std::uint8_t ToDoLineCount;
 
 // The list control's own procedure, replaced at start-up by toDoEntryFieldProc.

@@ -231,11 +231,13 @@ MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return r;
 }
 
+std::string refusedWindowClass;
+
 HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG style, LONG x,
                   LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id,
                   PVOID ctlData, PVOID presParams)
 {
-    if (!findWindow(parent))
+    if (!findWindow(parent) || windowClass.name == refusedWindowClass)
         return NULLHANDLE;
     Table& t = table();
     auto record = std::make_unique<Window>();

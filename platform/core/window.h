@@ -77,6 +77,9 @@ HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG 
                   LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id,
                   PVOID ctlData, PVOID presParams);
 void destroyWindow(HWND hwnd);
+// Test seam: windows of this class are refused at creation, as when the system is out of
+// resources. Empty refuses none.
+extern std::string refusedWindowClass;
 
 // Geometry change as WinSetWindowPos applies it (after WM_ADJUSTWINDOWPOS); sends WM_SIZE
 // and WM_MOVE, tells the driver.

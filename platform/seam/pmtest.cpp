@@ -273,6 +273,7 @@ void stop()
     pmcore::setModalObserver(nullptr);
     pmcore::setServiceObserver(nullptr);
     pmcore::setIdleHook(nullptr);
+    pmcore::refusedWindowClass.clear();
     pmcore::setRealClock();
     s = SeamState{};
 }
@@ -450,6 +451,11 @@ std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height)
 const std::vector<BeepRecord>& beeps()
 {
     return seam().beeps;
+}
+
+void refuseWindowsOfClass(PCSZ className)
+{
+    pmcore::refusedWindowClass = className ? className : "";
 }
 
 const std::vector<ULONG>& alarms()

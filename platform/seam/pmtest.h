@@ -112,4 +112,8 @@ struct BeepRecord {
 const std::vector<BeepRecord>& beeps();
 const std::vector<ULONG>& alarms();  // WA_ styles
 
+// ---- Faults ----
+// Windows of this class are refused at creation until stop(); nullptr refuses none.
+void refuseWindowsOfClass(PCSZ className);
+
 }  // namespace pmtest

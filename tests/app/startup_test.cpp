@@ -2,10 +2,13 @@
 // the settings applied after reading, and the saves at exit.
 #include "app_fixture.h"
 
+#include "app/calendar_window.h"
 #include "common/frame_controls.h"
 #include "model/event_table.h"
 #include "resources/resource_ids.h"
 #include "todo/todo_list.h"
+
+#include <gmock/gmock.h>
 
 #include <optional>
 
@@ -103,7 +106,7 @@ struct CommandLineCase {
 
 class CommandLineTest : public AppTest, public ::testing::WithParamInterface<CommandLineCase> {};
 
-TEST_P(CommandLineTest, ReadsDefaultCalAndWritesTheNamedFile)
+TEST_P(CommandLineTest, ReadsAndWritesTheRightFile)
 {
     const CommandLineCase& c = GetParam();
     std::string defaultText = calendarText({"NumReminders=1", eventLine(5, "From DEFAULT.CAL")});
@@ -261,6 +264,34 @@ TEST_F(StartupTest, ExitWritesTheFileTwiceAndTheBackupHoldsTheStartingFile)
     EXPECT_EQ(readFile("DEFAULT.CAL"), closing) << "written again after the loop";
     EXPECT_EQ(readFile("BACKUP.CAL"), original);
     EXPECT_TRUE(pmtest::messageBoxes().empty());
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A window that cannot be created ends the run with status 1 and a line on standard error,
+// without touching the calendar file (nothing was read, so nothing may be written over it).
+TEST_F(StartupTest, AWindowThatCannotBeCreatedEndsTheRunWithStatusOne)
+{
+    for (PCSZ refused : {CalendarClass, ToDoListClass}) {
+        SCOPED_TRACE(refused);
+        writeFile("work.cal", calendarText({eventLine(3, "kept")}));
+        const std::string before = readFile("work.cal");
+        pmtest::refuseWindowsOfClass(refused);
+        char program[] = "nudgelet";
+        char file[] = "work.cal";
+        char* argv[] = {program, file, nullptr};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runNudgelet(2, argv), 1);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                    testing::HasSubstr("could not be created"));
+        EXPECT_EQ(readFile("work.cal"), before);
+        pmtest::refuseWindowsOfClass(nullptr);
+    }
+    finished = true;
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(FramesTest, EachFrameHasJustTheControlsItsFlagsAskForLaidOutInsideIt)
     }
 }
 
-TEST_F(FramesTest, CalcFrameRectMatchesTheLayoutBothWaysForTheControlsPresentAtTheCall)
+TEST_F(FramesTest, CalcFrameRectMatchesTheLayoutBothWaysForTheControlsPresent)
 {
     for (const FrameCase& c : frameCases) {
         SCOPED_TRACE(c.name);

@@ -161,7 +161,7 @@ protected:
 
 }  // namespace
 
-TEST_P(DemoDisplay, FramesLookRightAndMenusMessageBoxAndMaximiseWork)
+TEST_P(DemoDisplay, FramesMenusMessageBoxAndMaximiseWork)
 {
     // Placement: the main frame at (0.3, 0.25) of the desktop with 0.6 of its size, the second
     // at 0.02 with 0.25; X counts y from the top.
