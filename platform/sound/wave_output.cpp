@@ -6,6 +6,7 @@
 #include <alsa/asoundlib.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -49,6 +50,19 @@ bool isRegularFile(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The installed program's sounds: bin/nudgelet next to share/nudgelet, under whatever prefix
+// it was installed with.
+std::string installedSoundDirectory()
+{
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return {};
+    std::string dir(exe, size_t(n));
+    dir.erase(dir.rfind('/'));
+    return dir + "/../" NUDGELET_INSTALLED_SOUNDS;
 }
 
 }  // namespace
@@ -176,8 +190,10 @@ std::string findSoundFile(const std::string& path)
         return path;
     if (path.empty() || path.find('/') != std::string::npos)
         return {};
-    for (const char* dir : {NUDGELET_INSTALLED_SOUNDS, NUDGELET_BUILD_SOUNDS}) {
-        std::string candidate = std::string(dir) + "/" + path;
+    for (const std::string& dir : {installedSoundDirectory(), std::string(NUDGELET_BUILD_SOUNDS)}) {
+        if (dir.empty())
+            continue;
+        std::string candidate = dir + "/" + path;
         if (isRegularFile(candidate))
             return candidate;
     }
