@@ -8,6 +8,7 @@
 
 #include "platform/core/control_draw.h"
 #include "platform/core/dialog.h"
+#include "platform/core/driver.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -242,7 +243,8 @@ void registerDrawnControlClasses() {
 
 void registerControlClasses() {
     registerDrawnControlClasses();
-    registerNativeControlClasses();
+    if (hasDriver())
+        driver().registerNativeClasses();
 }
 
 }  // namespace pmcore

@@ -7,9 +7,9 @@
 #include <cctype>
 #include <map>
 
+#include "platform/core/driver.h"
 #include "platform/core/font.h"
 #include "platform/core/frame.h"
-#include "platform/core/menu_native.h"
 #include "platform/core/paint.h"
 #include "platform/core/table.h"
 #include "platform/core/window.h"
@@ -348,7 +348,8 @@ void showPopupAt(HWND popup, LONG x, LONG y, bool hconstrain, bool vconstrain)
         x = std::max(s.xLeft, std::min(x, s.xRight - size.cx));
     if (vconstrain)
         y = std::max(s.yBottom, std::min(y, s.yTop - size.cy));
-    preparePopupWindow(popup);
+    if (Window* w = findWindow(popup))
+        driver().makePopup(*w);
     WinSetWindowPos(popup, HWND_TOP, x, y, size.cx, size.cy,
                     SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
     layoutMenu(popup);

@@ -175,7 +175,7 @@ void registerListBox();
 void registerSpinButton();
 }  // namespace pmqt
 
-void pmcore::registerNativeControlClasses() {
+void pmqt::registerNativeControlClasses() {
     pmqt::installPaletteMenuItems();
     // The class table is emptied when the layer stops, so look rather than remember.
     if (pmcore::findClass(WC_ENTRYFIELD))

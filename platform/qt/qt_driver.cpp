@@ -724,6 +724,16 @@ public:
         wd->activateWindow();
     }
 
+    void makePopup(Window& topLevel) override
+    {
+        preparePopupWindow(topLevel.hwnd);
+    }
+
+    void registerNativeClasses() override
+    {
+        registerNativeControlClasses();
+    }
+
     // ---- Drawing ----
 
     QImage* image(Window& w)
@@ -935,6 +945,11 @@ public:
     {
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
             d->wakeUp();
+    }
+
+    void watchQuitSignals() override
+    {
+        installQuitSignals();
     }
 
     // ---- Screen, pointer, sound ----
@@ -1152,16 +1167,23 @@ HWND windowOfWidget(const QWidget* widget)
 
 }  // namespace pmqt
 
-namespace pmcore {
+namespace {
 
-Driver* makeDefaultDriver()
+pmcore::Driver* makeQtDriver()
 {
     if (!pmqt::theDriver)
         pmqt::theDriver = new pmqt::QtDriver;
     return pmqt::theDriver;
 }
 
-}  // namespace pmcore
+const bool registered = pmcore::registerDefaultDriver(&makeQtDriver);
+
+}  // namespace
+
+// Named by the link option of nudgelet_platform_qt (platform/CMakeLists.txt), so that every
+// program linking the driver keeps this file and with it the registration above, though no
+// code calls into it.
+extern "C" const bool nudgelet_qt_driver = registered;
 
 // Sanitizer builds of the program and of its tests: fontconfig keeps a cache, and on X the
 // session bus connection keeps buffers, that Qt never frees; neither is our leak. (The
