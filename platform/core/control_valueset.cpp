@@ -89,8 +89,8 @@ MRESULT onPaint(HWND hwnd) {
     ValueSetState& vs = valueSets()[hwnd];
     RECTL r;
     WinQueryWindowRect(hwnd, &r);
-    WinFillRect(hps, &r, controlBackground(hwnd, ControlFace));
-    drawBevel(hps, r, true);
+    WinFillRect(hps, &r, controlBackground(hwnd, FaceColour));
+    drawBevel(hps, r, true, BevelWeight::Control);
     bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
     for (USHORT row = 1; row <= vs.rows; ++row)
         for (USHORT column = 1; column <= vs.columns; ++column) {

@@ -10,6 +10,7 @@
 #include "platform/core/driver.h"
 #include "platform/core/font.h"
 #include "platform/core/frame.h"
+#include "platform/core/look.h"
 #include "platform/core/paint.h"
 #include "platform/core/table.h"
 #include "platform/core/window.h"
@@ -26,10 +27,6 @@ constexpr LONG PopupItemExtra = 7;     // added to the font height for a pop-up 
 constexpr LONG SeparatorHeight = 7;
 constexpr LONG PopupBorder = 2;
 constexpr LONG MinPopupWidth = 90;
-constexpr LONG HiliteColour = CLR_DARKBLUE;
-constexpr LONG HiliteTextColour = CLR_WHITE;
-constexpr LONG MenuTextColour = CLR_BLACK;
-constexpr LONG DisabledTextColour = CLR_DARKGRAY;
 
 // System menu texts and the ids of its items.
 constexpr const char* SysRestoreText = "~Restore";
@@ -201,15 +198,15 @@ void paintTitleButton(HPS hps, HWND hwnd, const Menu& m)
     Window* w = findWindow(hwnd);
     RECTL r{0, 0, w->cx(), w->cy()};
     bool open = m.hilite >= 0;
-    drawBevel(hps, r, open);
+    drawBevel(hps, r, open, BevelWeight::Frame, FaceColour);
     // The system menu's mark: a short bar across the middle, as on PM.
     LONG cy = r.yTop / 2, cx = r.xRight / 2;
     RECTL shadow{cx - 6 + 1, cy - 2 - 1, cx + 7 + 1, cy + 1 - 1};
     RECTL bar{cx - 6, cy - 2, cx + 7, cy + 1};
-    WinFillRect(hps, &shadow, FrameShadowColour);
-    WinFillRect(hps, &bar, FrameLightColour);
+    WinFillRect(hps, &shadow, ShadowColour);
+    WinFillRect(hps, &bar, LightColour);
     POINTL p{bar.xLeft, bar.yBottom};
-    GpiSetColor(hps, FrameDarkColour);
+    GpiSetColor(hps, DarkColour);
     GpiMove(hps, &p);
     p = {bar.xRight - 1, bar.yTop - 1};
     GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
@@ -219,8 +216,8 @@ void paintBar(HPS hps, HWND hwnd, const Menu& m)
 {
     Window* w = findWindow(hwnd);
     RECTL r{0, 0, w->cx(), w->cy()};
-    WinFillRect(hps, &r, FrameFaceColour);
-    GpiSetColor(hps, FrameShadowColour);
+    WinFillRect(hps, &r, FaceColour);
+    GpiSetColor(hps, ShadowColour);
     POINTL p{0, 0};
     GpiMove(hps, &p);
     p = {r.xRight - 1, 0};
@@ -231,8 +228,8 @@ void paintBar(HPS hps, HWND hwnd, const Menu& m)
         bool hi = int(i) == m.hilite;
         if (hi)
             WinFillRect(hps, &ir, HiliteColour);
-        LONG fg = hi ? HiliteTextColour : (it.attr & MIA_DISABLED) ? DisabledTextColour : MenuTextColour;
-        WinDrawText(hps, -1, it.text.c_str(), &ir, fg, hi ? HiliteColour : FrameFaceColour,
+        LONG fg = hi ? HiliteTextColour : (it.attr & MIA_DISABLED) ? DisabledTextColour : TextColour;
+        WinDrawText(hps, -1, it.text.c_str(), &ir, fg, hi ? HiliteColour : FaceColour,
                     DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     }
 }
@@ -241,27 +238,27 @@ void paintPopup(HPS hps, HWND hwnd, const Menu& m)
 {
     Window* w = findWindow(hwnd);
     RECTL r{0, 0, w->cx(), w->cy()};
-    drawBevel(hps, r, false);
+    drawBevel(hps, r, false, BevelWeight::Frame, FaceColour);
     for (size_t i = 0; i < m.items.size(); ++i) {
         const Item& it = m.items[i];
         RECTL ir = it.rect;
         if (it.style & MIS_SEPARATOR) {
             LONG y = (ir.yBottom + ir.yTop) / 2;
             POINTL a{ir.xLeft + 2, y}, b{ir.xRight - 3, y};
-            GpiSetColor(hps, FrameShadowColour);
+            GpiSetColor(hps, ShadowColour);
             GpiMove(hps, &a);
             GpiLine(hps, &b);
             a.y = b.y = y - 1;
-            GpiSetColor(hps, FrameLightColour);
+            GpiSetColor(hps, LightColour);
             GpiMove(hps, &a);
             GpiLine(hps, &b);
             continue;
         }
         bool hi = int(i) == m.hilite;
-        LONG bg = hi ? HiliteColour : FrameFaceColour;
+        LONG bg = hi ? HiliteColour : FaceColour;
         if (hi)
             WinFillRect(hps, &ir, HiliteColour);
-        LONG fg = (it.attr & MIA_DISABLED) ? DisabledTextColour : hi ? HiliteTextColour : MenuTextColour;
+        LONG fg = (it.attr & MIA_DISABLED) ? DisabledTextColour : hi ? HiliteTextColour : TextColour;
         RECTL tr{ir.xLeft + PopupTextLeft, ir.yBottom, ir.xRight - PopupTextRight, ir.yTop};
         WinDrawText(hps, -1, it.text.c_str(), &tr, fg, bg, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
         if (it.attr & MIA_CHECKED)
