@@ -41,7 +41,8 @@ void PmWidget::resizeBacking(int width, int height)
     if (!backing.isNull() && width > 0 && height > 0) {
         // The pixels keep their PM coordinates: the old image stays at the bottom left.
         QPainter p(&next);
-        p.drawImage(0, height - backing.height(), backing);
+        p.drawImage(toQRect(RECTL{0, 0, backing.width(), backing.height()}, height).topLeft(),
+                    backing);
     }
     backing = std::move(next);
 }
