@@ -3,6 +3,7 @@
 
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
+#include "app/command_line.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "model/calendar_file.h"
@@ -13,6 +14,7 @@
 #include "todo/todo_list.h"
 
 #include <cstdio>
+#include <optional>
 
 inline constexpr const char* CalendarTitle = "Nudgelet";
 inline constexpr const char* ToDoTitle = "To Do List";
@@ -166,6 +168,11 @@ void shutDown()
 int runNudgelet(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Answered before the window layer starts, so they need no display.
+    if (const std::optional<std::string> text = informationRequested(arguments)) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
     if (!startUp(arguments)) {
         WinDestroyWindow(viewState.calendarHandles.frame);
         WinDestroyMsgQueue(viewState.hmq);

@@ -36,6 +36,7 @@
 #include "platform/core/flip.h"
 #include "platform/core/input.h"
 #include "platform/core/window.h"
+#include "platform/qt/display_flush.h"
 #include "platform/qt/keys.h"
 #include "platform/qt/native.h"
 
@@ -981,6 +982,7 @@ public:
             QGuiApplication::changeOverrideCursor(QCursor(c));
         else
             QGuiApplication::setOverrideCursor(QCursor(c));
+        pmqt::flushDisplay();  // shown now, also when the thread blocks next (playing a sound)
     }
 
     void beep(ULONG, ULONG) override
