@@ -4,6 +4,7 @@
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "remind/reminder_dialog.h"
+#include "remind/sound_playback.h"
 #include "resources/reminder_ids.h"
 
 void startMinuteClock()
@@ -28,9 +29,8 @@ static void giveReminder(HWND client, std::uint8_t position)
     viewState.remindedEvent = position;
     Event* event = eventAt(position);
     if (event->reminderKind() == ReminderAudible) {
-        // The sound is played here, before the event is completed, once playReminderSound
-        // is part of the program.
-        event->setCompleted(1);
+        playReminderSound(event->soundFile());
+        event->setCompleted(1);  // also when the sound could not be played
         return;
     }
     WinDlgBox(HWND_DESKTOP, client, reminderDialogProc, NULLHANDLE, ReminderDialogId, nullptr);

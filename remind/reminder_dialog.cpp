@@ -6,6 +6,7 @@
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "remind/minute_clock.h"
+#include "remind/sound_playback.h"
 #include "resources/reminder_ids.h"
 #include "todo/todo_list.h"
 
@@ -80,6 +81,16 @@ static MRESULT openReminder(HWND dialog, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(dialog, WM_INITDLG, mp1, mp2);
 }
 
+// A visual-only reminder stays silent although its replay timer runs. Playing blocks the
+// program until the sound has finished.
+static MRESULT replaySound()
+{
+    const Event* event = eventAt(viewState.remindedEvent);
+    if (event->reminderKind() == ReminderBoth)
+        playReminderSound(event->soundFile());
+    return MRFROMLONG(0);
+}
+
 static MRESULT markDone(HWND dialog)
 {
     eventAt(viewState.remindedEvent)->setCompleted(1);
@@ -126,6 +137,8 @@ MRESULT reminderDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_INITDLG:
         return openReminder(hwnd, mp1, mp2);
+    case WM_TIMER:
+        return replaySound();
     case WM_COMMAND:
         return onAnswer(hwnd, mp1);
     }
