@@ -7,6 +7,7 @@
 #include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
+#include "remind/reminder_options_dialog.h"
 #include "resources/resource_ids.h"
 #include "todo/todo_list.h"
 
@@ -101,6 +102,12 @@ static MRESULT showAbout(HWND client)
                                 AboutDialogId, nullptr));
 }
 
+static MRESULT showReminderOptions(HWND client)
+{
+    showReminderOptionsDialog(client);
+    return MRFROMLONG(0);
+}
+
 static MRESULT exitProgram()
 {
     WinPostMsg(viewState.calendarHandles.frame, WM_CLOSE, MPVOID, MPVOID);
@@ -122,9 +129,10 @@ MRESULT onCommand(HWND client, MPARAM mp1, MPARAM mp2)
         return showAbout(client);
     case CmdExit:
         return exitProgram();
+    case CmdReminderOptions:
+        return showReminderOptions(client);
     case CmdCalendarOptions:
     case CmdToDoOptions:
-    case CmdReminderOptions:
         // The options dialogs are not part of the program yet.
         return MRFROMLONG(0);
     }

@@ -2,6 +2,8 @@
 // About dialog, dialog 4.
 #include "resources/resource_ids.h"
 #include "resources/icons.h"
+#include "resources/reminder_ids.h"
+#include "resources/reminder_options_ids.h"
 
 #include "platform/pm.h"
 
@@ -98,6 +100,8 @@ void registerResources()
 {
     registerMenuTemplate(calendarMenu());
     registerDialogTemplate(aboutDialog());
+    registerDialogTemplate(reminderDialog());
+    registerDialogTemplate(reminderOptionsDialog());
     registerIconTemplate(calendarIcon());
     registerIconTemplate(toDoIcon());
 }

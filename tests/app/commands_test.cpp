@@ -192,7 +192,7 @@ TEST_F(CommandsTest, ExitWhenTheFileCannotBeWrittenShowsOnlyTheWriteError)
 
 TEST_F(CommandsTest, OptionsCommandsOpenNothingYet)
 {
-    for (USHORT id : {CmdCalendarOptions, CmdToDoOptions, CmdReminderOptions})
+    for (USHORT id : {CmdCalendarOptions, CmdToDoOptions})
         EXPECT_FALSE(command(id)) << id;
     EXPECT_TRUE(pmtest::messageBoxes().empty());
 }
