@@ -5,6 +5,7 @@
 #include "app/calendar_window.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/event_editor.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "model/settings.h"
@@ -78,6 +79,7 @@ static HWND createToDoEntryField(const FrameHandles& toDo)
     HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, 0, 0, toDo.frame,
                                  HWND_TOP, 0, nullptr, nullptr);
     previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
+    toDoEventEditor = editEvent;
     return field;
 }
 

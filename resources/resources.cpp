@@ -2,6 +2,8 @@
 // About dialog, dialog 4.
 #include "resources/resource_ids.h"
 #include "resources/icons.h"
+#include "resources/event_editor_ids.h"
+#include "resources/event_list_ids.h"
 
 #include "platform/pm.h"
 
@@ -98,6 +100,8 @@ void registerResources()
 {
     registerMenuTemplate(calendarMenu());
     registerDialogTemplate(aboutDialog());
+    registerEventListDialog();
+    registerEventEditorDialog();
     registerIconTemplate(calendarIcon());
     registerIconTemplate(toDoIcon());
 }
