@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/event_editor.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "model/settings.h"
@@ -80,6 +81,7 @@ static HWND createToDoEntryField(const FrameHandles& toDo)
     HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, 0, 0, toDo.frame,
                                  HWND_TOP, 0, nullptr, nullptr);
     previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
+    toDoEventEditor = editEvent;
     return field;
 }
 

@@ -2,6 +2,8 @@
 // About dialog, dialog 4.
 #include "resources/resource_ids.h"
 #include "resources/icons.h"
+#include "resources/event_editor_ids.h"
+#include "resources/event_list_ids.h"
 #include "resources/reminder_ids.h"
 #include "resources/reminder_options_ids.h"
 
@@ -100,6 +102,8 @@ void registerResources()
 {
     registerMenuTemplate(calendarMenu());
     registerDialogTemplate(aboutDialog());
+    registerEventListDialog();
+    registerEventEditorDialog();
     registerDialogTemplate(reminderDialog());
     registerDialogTemplate(reminderOptionsDialog());
     registerIconTemplate(calendarIcon());
