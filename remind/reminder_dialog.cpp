@@ -3,6 +3,7 @@
 
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/event_editor.h"
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "remind/minute_clock.h"
@@ -112,6 +113,22 @@ static MRESULT eraseEvent(HWND dialog)
     return closeReminder(dialog);
 }
 
+// The editor runs a nested loop and re-sorts the table: the event is followed by identity.
+// Fields the editor writes at once stay written also after Cancel.
+static MRESULT reviseEvent(HWND dialog)
+{
+    WinStopTimer(viewState.hab, dialog, ReplayTimerId);  // no sound while the editor is up
+    const Event* event = eventAt(viewState.remindedEvent);
+    const bool confirmed = editEvent(dialog, viewState.remindedEvent);
+    if (std::optional<std::uint8_t> position = positionOf(event))
+        viewState.remindedEvent = *position;
+    if (confirmed)
+        return closeReminder(dialog);
+    startReplayTimer(dialog);
+    repaintAndRefresh();
+    return MRFROMLONG(0);
+}
+
 static MRESULT deferAndClose(HWND dialog)
 {
     deferReminder(viewState.remindedEvent);
@@ -125,6 +142,8 @@ static MRESULT onAnswer(HWND dialog, MPARAM mp1)
         return markDone(dialog);
     case EraseButton:
         return eraseEvent(dialog);
+    case ReviseButton:
+        return reviseEvent(dialog);
     case DeferButton:
     case DID_CANCEL:  // Escape, and Close from the system menu, defer
         return deferAndClose(dialog);

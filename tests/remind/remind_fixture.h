@@ -2,7 +2,7 @@
 // calendar of events written as they would stand in the calendar file.
 #pragma once
 
-#include "../app/app_fixture.h"
+#include "app/app_fixture.h"
 
 #include "platform/seam/dialog_seam.h"
 #include "resources/reminder_ids.h"

@@ -4,6 +4,7 @@
 
 #include "remind/minute_clock.h"
 #include "remind/reminder_dialog.h"
+#include "resources/event_editor_ids.h"
 
 namespace remindtest {
 namespace {
@@ -259,6 +260,65 @@ TEST_F(RemindTest, ShowsOverAMinimisedCalendarWithTheFocus) {
     pmtest::advance(18000);
     EXPECT_TRUE(visible);
     EXPECT_TRUE(focused);
+}
+
+}  // namespace
+}  // namespace remindtest
+
+namespace remindtest {
+namespace {
+
+// Revise Event opens the editor on the reminded event. Cancel keeps the dialog open on the
+// same event, found again after the editor's re-sort (the every-year box writes at once and
+// moves it to the front), with the suppression still set; OK closes the dialog as every answer
+// does.
+TEST_F(RemindTest, ReviseFollowsTheEventThroughTheEditor)
+{
+    for (bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "OK" : "Cancel");
+        TearDown();
+        SetUp();
+        startAt({{"earlier", 2026, 6, 10, 10, 0, ReminderVisual, 1, 0, 0, 0, 0},
+                 {"reminded", 2026, 6, 10, 10, 16}},
+                10, 15, 42);
+        bool editorOpened = false;
+        bool stayedOpen = false;
+        answerReminder(0, [&](HWND dialog) {
+            pmtest::onDialog(EventEditorDialogId, [&](HWND editor) {
+                editorOpened = true;
+                EXPECT_EQ(viewState.remindersSuppressed, 1);
+                if (confirmed) {
+                    WinSetDlgItemText(editor, EditorNameField, "revised");
+                    pmtest::clickItem(editor, EditorOkButton);
+                } else {
+                    pmtest::clickItem(editor, EditorEveryYearBox);
+                    pmtest::clickItem(editor, EditorCancelButton);
+                }
+                pmtest::runUntilIdle();
+            });
+            pmtest::clickItem(dialog, ReviseButton);
+            pmtest::runUntilIdle();
+            stayedOpen = viewState.remindersSuppressed == 1;  // every way out restores it
+            if (stayedOpen) {
+                EXPECT_EQ(eventAt(viewState.remindedEvent), findEvent("reminded"));
+                pmtest::clickItem(dialog, MarkDoneButton);
+                pmtest::runUntilIdle();
+            }
+        });
+        pmtest::advance(18000);
+        EXPECT_TRUE(editorOpened);
+        EXPECT_EQ(stayedOpen, !confirmed);
+        EXPECT_EQ(viewState.remindersSuppressed, 0);
+        if (confirmed) {
+            ASSERT_TRUE(findEvent("revised"));
+            EXPECT_EQ(findEvent("revised")->completed(), 0);
+        } else {
+            ASSERT_TRUE(findEvent("reminded"));
+            EXPECT_EQ(findEvent("reminded")->year(), 1) << "the box's change stays";
+            EXPECT_EQ(findEvent("reminded")->completed(), 1) << "Mark As Done found it again";
+            EXPECT_EQ(findEvent("earlier")->completed(), 0);
+        }
+    }
 }
 
 }  // namespace

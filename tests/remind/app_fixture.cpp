@@ -1,2 +1,0 @@
-// The shell tests' fixture, built into this executable too (one test executable per folder).
-#include "../app/app_fixture.cpp"
