@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -243,7 +244,11 @@ TEST_F(CalendarFileTest, OpeningFailures)
          {"New Years", "Quen's Birthday", "Christmas"}},
         {"no name and no DEFAULT.CAL", std::nullopt, false, {DefaultBox},
          {"New Years", "Quen's Birthday", "Christmas"}},
+        // Neither waits for a writer nor reads without end.
+        {"named file a FIFO", "fifo.cal", true, {NamedBox}, {"from default"}},
+        {"named file a device", "/dev/zero", true, {NamedBox}, {"from default"}},
     };
+    ASSERT_EQ(::mkfifo("fifo.cal", 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         fs::remove(DefaultCalendarName);
@@ -357,12 +362,16 @@ TEST_F(CalendarFileTest, BackupIsTheCalendarFileByteForByte)
 
 TEST_F(CalendarFileTest, NoCalendarFileNoBackup)
 {
+    ASSERT_EQ(::mkfifo("fifo.cal", 0600), 0);
     backupCalendar();
     EXPECT_FALSE(fs::exists(BackupCalendarName));
     writeText(BackupCalendarName, "older backup");
-    replaceText(calendarFileName, "missing.cal");
-    backupCalendar();
-    EXPECT_EQ(fileText(BackupCalendarName), "older backup");
+    for (const char* name : {"missing.cal", "fifo.cal", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        replaceText(calendarFileName, name);
+        backupCalendar();
+        EXPECT_EQ(fileText(BackupCalendarName), "older backup");
+    }
     EXPECT_EQ(boxesShown(), Boxes{});
 }
 
