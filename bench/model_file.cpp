@@ -24,6 +24,14 @@ struct NoWindows : CalendarReadEffects {
     void error(const std::string&) override { std::abort(); }
 };
 
+// Counts what a damaged file gives instead of showing it.
+struct CountingEffects : CalendarReadEffects {
+    void apply(SettingEffect, const Settings&) override {}
+    void badLine(int) override { ++badLines; }
+    void error(const std::string&) override {}
+    std::size_t badLines = 0;
+};
+
 void fillFullCalendar()
 {
     clearEvents();
@@ -84,6 +92,26 @@ void BM_ReadCalendarText(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ReadCalendarText);
+
+// A calendar whose one line after the header holds state.range(0) MB without a line end, as
+// a damaged file may: the reader takes it in pieces of 511 characters, each a bad line.
+void BM_ReadOneLongLine(benchmark::State& state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+    fillFullCalendar();
+    std::string text = formatCalendar(settings, {});
+    text.resize(text.find("ToDoWindow"));
+    text.append(size, 'x');
+    Settings read;
+    MinimisedFlags minimised;
+    for (auto _ : state) {
+        CountingEffects effects;
+        readCalendarText(text, read, minimised, effects);
+        benchmark::DoNotOptimize(effects.badLines);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadOneLongLine)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The fixed-pass exchange sort over a full table, which every load ends with.
 void BM_SortFullTable(benchmark::State& state)

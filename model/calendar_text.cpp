@@ -3,6 +3,7 @@
 
 #include "model/event_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -283,9 +284,14 @@ std::string lineMessage(int lineNumber)
 
 std::optional<std::string> CalendarLines::next()
 {
+    // The end of the line is looked for once per line, not once per piece: a line of many
+    // megabytes would otherwise be searched to its end for each of its pieces.
+    if (!lineEndKnown_ || lineEnd_ < position_) {
+        lineEnd_ = std::min(text_.find('\n', position_), text_.size());
+        lineEndKnown_ = true;
+    }
     // Most lines are short and plain: no CR, no 0x1A, fewer bytes than a piece holds.
-    const std::size_t end = text_.find('\n', position_);
-    const std::size_t stop = end == std::string_view::npos ? text_.size() : end + 1;
+    const std::size_t stop = lineEnd_ == text_.size() ? text_.size() : lineEnd_ + 1;
     if (stop > position_ && stop - position_ <= MaxLinePieceChars) {
         const std::string_view line = text_.substr(position_, stop - position_);
         if (line.find('\r') == std::string_view::npos

@@ -44,6 +44,9 @@ public:
 private:
     std::string_view text_;
     std::size_t position_ = 0;
+    // Where the line holding position_ ends: its '\n', or the end of the text.
+    std::size_t lineEnd_ = 0;
+    bool lineEndKnown_ = false;
 };
 
 // A decimal integer as the file holds it: white space skipped, a sign, the digits up to the
