@@ -119,6 +119,18 @@ struct Reading {
     CalendarReadEffects& effects;
     long declaredCount;
     unsigned appended = 0;
+    // A dry reading only tells good lines from bad ones: its settings are a scratch copy, its
+    // effects do nothing, and its events are counted against the room left in the table but
+    // not stored.
+    bool dry = false;
+    unsigned dryEvents = 0;
+};
+
+struct NoEffects : CalendarReadEffects {
+    void apply(SettingEffect, const Settings&) override {}
+    void badLine(int) override {}
+    void moreBadLines(std::size_t) override {}
+    void error(const std::string&) override {}
 };
 
 bool readSettingLine(const SettingRule& rule, std::string_view value, Reading& reading)
@@ -186,11 +198,17 @@ bool readLine(std::string_view line, Reading& reading)
     }
     if (key == EventKey) {
         // Lines past the 254th event are reported, not stored.
-        if (!roomForEvent())
+        const bool room = reading.dry ? eventCount() + reading.dryEvents < MaxEvents
+                                      : roomForEvent();
+        if (!room)
             return false;
         std::unique_ptr<Event> event = readEvent(value);
         if (!event)
             return false;
+        if (reading.dry) {
+            ++reading.dryEvents;
+            return true;
+        }
         appendEvent(std::move(event));
         ++reading.appended;
         return true;
@@ -198,6 +216,33 @@ bool readLine(std::string_view line, Reading& reading)
     if (const SettingRule* rule = findSettingRule(key))
         return readSettingLine(*rule, value, reading);
     return false;
+}
+
+// The line without its line end, or none for an empty line, which is skipped.
+std::optional<std::string_view> contentOf(const std::string& piece)
+{
+    if (piece.front() == '\n')
+        return std::nullopt;
+    std::string_view line = piece;
+    if (line.back() == '\n')
+        line.remove_suffix(1);
+    return line;
+}
+
+// The bad lines among the rest of the text, told as the reading would tell them from here on.
+std::size_t countBadLines(CalendarLines rest, const Reading& reading)
+{
+    Settings scratch = reading.settings;
+    MinimisedFlags scratchFlags = reading.minimised;
+    NoEffects none;
+    Reading dry{scratch, scratchFlags, none, reading.declaredCount};
+    dry.dry = true;
+    std::size_t bad = 0;
+    while (const std::optional<std::string> piece = rest.next()) {
+        if (const auto line = contentOf(*piece); line && !readLine(*line, dry))
+            ++bad;
+    }
+    return bad;
 }
 
 void appendNumber(std::string& out, long value)
@@ -280,6 +325,20 @@ std::string countMessage()
 std::string lineMessage(int lineNumber)
 {
     return substitute(LineMessage, "%d", std::to_string(lineNumber));
+}
+
+std::string moreBadLinesMessage(std::size_t count)
+{
+    if (count == 1)
+        return OneMoreLineMessage;
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return substitute(MoreLinesMessage, "%s", grouped);
 }
 
 std::optional<std::string> CalendarLines::next()
@@ -378,15 +437,17 @@ void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags&
     Reading reading{settings, minimised, effects, eventCount()};
     clearEvents();
     int lineNumber = 4;
+    std::size_t badLines = 0;
     while (const std::optional<std::string> piece = lines.next()) {
         ++lineNumber;
-        if (piece->front() == '\n')
+        const std::optional<std::string_view> line = contentOf(*piece);
+        if (!line || readLine(*line, reading))
             continue;
-        std::string_view line = *piece;
-        if (line.back() == '\n')
-            line.remove_suffix(1);
-        if (!readLine(line, reading))
+        ++badLines;
+        if (badLines <= ShownBadLines)
             effects.badLine(lineNumber);
+        else if (badLines == ShownBadLines + 1)
+            effects.moreBadLines(1 + countBadLines(lines, reading));
     }
 
     if (reading.declaredCount != static_cast<long>(reading.appended)) {

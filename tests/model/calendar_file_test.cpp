@@ -283,6 +283,21 @@ TEST_F(CalendarFileTest, OneBoxPerBadLineInOrderWithoutIcon)
     EXPECT_EQ(settings.ShwToDo, 1);
 }
 
+TEST_F(CalendarFileTest, BadLinesPastTheFiftiethShowOneBoxWithTheirNumber)
+{
+    std::vector<std::string> lines{"NumReminders=0"};
+    lines.insert(lines.end(), 1002, "Nope");
+    writeText(DefaultCalendarName, calendarText(lines));
+    Boxes expected;
+    for (int line = 6; line < 56; ++line)
+        expected.push_back(lineBox(line));
+    expected.push_back(
+        {"... and 952 more lines of the calendar file will be ignored.", MB_OK});
+    answerBoxes(51);
+    loadCalendar();
+    EXPECT_EQ(boxesShown(), expected);
+}
+
 TEST_F(CalendarFileTest, WrongVersionGivesTheBuiltInCalendar)
 {
     writeText(DefaultCalendarName, "=\n=\nVersion 2.00 - x\n=\nDayAlign=1\nNumReminders=0\n");

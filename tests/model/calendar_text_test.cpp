@@ -54,6 +54,10 @@ struct Recorder : CalendarReadEffects {
         calls.push_back(effectName(effect, s));
     }
     void badLine(int lineNumber) override { calls.push_back("bad line " + std::to_string(lineNumber)); }
+    void moreBadLines(std::size_t count) override
+    {
+        calls.push_back(std::to_string(count) + " more bad lines");
+    }
     void error(const std::string& text) override { calls.push_back(text); }
 };
 
@@ -502,6 +506,68 @@ TEST_F(CalendarTextTest, EventLinesPastTheBoundAreBadLines)
     // Line 5 is the count, events 1-256 are lines 6-261.
     EXPECT_EQ(recorder.calls, (Calls{"bad line 260", "bad line 261"}));
     EXPECT_EQ(eventAt(253)->name(), "e253");
+}
+
+// One message per bad line up to the 50th; the 51st brings the one message that counts the
+// rest, after which bad lines are ignored silently while good lines still take effect in order.
+TEST_F(CalendarTextTest, BadLinesPastTheFiftiethAreCountedInOneMessage)
+{
+    struct Case {
+        const char* id;
+        int badLines;
+        int eventsAfter; // Event lines after the bad ones; those past the table's room are bad
+        std::size_t more;  // 0: no count message
+    } const cases[] = {
+        {"50", 50, 0, 0},
+        {"51", 51, 0, 1},
+        {"52", 52, 0, 2},
+        {"2000", 2000, 0, 1950},
+        {"60 and two events past the room", 60, 256, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<std::string> lines{"NumReminders=" + std::to_string(std::min(c.eventsAfter, 254))};
+        Calls expected;
+        int bad = 0;
+        for (int i = 0; i < c.badLines; ++i) {
+            const int lineNumber = static_cast<int>(lines.size()) + 5;
+            lines.push_back("Nope");
+            if (++bad <= 50)
+                expected.push_back("bad line " + std::to_string(lineNumber));
+            else if (bad == 51)
+                expected.push_back(std::to_string(c.more) + " more bad lines");
+            // A setting with an effect, every 20 lines: applied where it stands.
+            if (i % 20 == 10) {
+                lines.push_back("ToDoFColor=" + std::to_string(i));
+                expected.push_back("ToDo text colour " + std::to_string(i));
+            }
+        }
+        for (int i = 0; i < c.eventsAfter; ++i)
+            lines.push_back(eventLine("e" + std::to_string(i)));
+        recorder.calls.clear();
+        clearEvents();
+        read(calendarText(lines));
+        EXPECT_EQ(recorder.calls, expected);
+        EXPECT_EQ(eventCount(), std::min(c.eventsAfter, 254));
+    }
+}
+
+TEST(MoreBadLinesMessage, CountGroupedByThousands)
+{
+    const std::string tail = " more lines of the calendar file will be ignored.";
+    struct Case {
+        std::size_t count;
+        std::string text;
+    } const cases[] = {
+        {1, "... and 1 more line of the calendar file will be ignored."},
+        {2, "... and 2" + tail},
+        {999, "... and 999" + tail},
+        {1000, "... and 1,000" + tail},
+        {876000, "... and 876,000" + tail},
+        {1234567, "... and 1,234,567" + tail},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(moreBadLinesMessage(c.count), c.text) << c.count;
 }
 
 TEST(ReadNumber, AsTheFileHoldsThem)
