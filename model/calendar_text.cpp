@@ -288,8 +288,22 @@ void appendSetting(std::string& out, const SettingRule& rule, const Settings& s,
     out += '\n';
 }
 
+std::size_t charCount(std::string_view text)
+{
+    std::size_t chars = 0;
+    for (const char c : text)
+        chars += startsCharacter(static_cast<unsigned char>(c));
+    return chars;
+}
+
+std::string_view textOrAbsent(const OwnedText& text)
+{
+    return text ? std::string_view(*text) : std::string_view(AbsentText);
+}
+
 void appendEventLine(std::string& out, const Event& e)
 {
+    const std::size_t start = out.size();
     out += EventKey;
     out += '=';
     for (const long number :
@@ -300,9 +314,27 @@ void appendEventLine(std::string& out, const Event& e)
         appendNumber(out, number);
         out += ',';
     }
-    appendText(out, e.soundFile(), AbsentText);
+    std::string_view sound = textOrAbsent(e.soundFile());
+    std::string_view name = textOrAbsent(e.name());
+    // A line longer than the reader takes whole would come back in pieces, its name cut and
+    // its rest a bad line. It is cut here as the reader would cut it, at a character
+    // boundary, so that what is written reads back unchanged: the name loses its end; a sound
+    // file too long to leave room for any name loses its end too, and the name is written as
+    // absent.
+    constexpr std::size_t MaxLineChars = MaxLinePieceChars - 1;
+    const std::size_t before = charCount(std::string_view(out).substr(start));
+    const std::size_t soundChars = charCount(sound);
+    if (before + soundChars + 1 + charCount(name) > MaxLineChars) {
+        if (before + soundChars + 2 <= MaxLineChars) {
+            name = firstChars(name, MaxLineChars - before - soundChars - 1);
+        } else {
+            name = AbsentText;
+            sound = firstChars(sound, MaxLineChars - before - 1 - name.size());
+        }
+    }
+    out += sound;
     out += ',';
-    appendText(out, e.name(), AbsentText);
+    out += name;
     out += '\n';
 }
 

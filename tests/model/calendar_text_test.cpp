@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -275,6 +276,63 @@ TEST_F(CalendarTextTest, TextsThroughSaveAndLoad)
         EXPECT_EQ(eventAt(0)->soundFile(), c.soundBack);
         EXPECT_EQ(eventAt(0)->name(), c.nameBack);
         EXPECT_EQ(eventAt(0)->minutesBefore(), 30);
+    }
+}
+
+// The writer keeps every event line within what the reader takes whole (510 characters before
+// the line end), cutting the name, or a sound file too long for any name, where the reader
+// would, so that a saved file reads back as it was written.
+TEST_F(CalendarTextTest, LongEventLinesAreCutSoThatTheyReadBackUnchanged)
+{
+    const auto repeat = [](std::string_view unit, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    const auto chars = [](std::string_view text) {
+        return std::count_if(text.begin(), text.end(),
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    struct Case {
+        const char* id;
+        std::string sound, name;
+    } const cases[] = {
+        // With the numbers at their widest ("-1" read as 255), this line has 515 characters.
+        {"ASCII name, 515 characters", "DEFAULT.WAV", std::string(443, 'n')},
+        {"two-byte characters", "DEFAULT.WAV", "ab" + repeat("\xC3\xA9", 450)},
+        {"three-byte characters", "DEFAULT.WAV", "a" + repeat("\xE2\x82\xAC", 450)},
+        {"four-byte characters", "DEFAULT.WAV", repeat("\xF0\x9F\x93\x85", 450)},
+        {"a sound file too long for any name", std::string(480, 's'), "Dentist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        clearEvents();
+        appendEvent(makeEvent(255, 255, 255, 255, 255, 65535, 255, 255, 255, 255, 255, 255, 255,
+                              c.sound, c.name));
+        const std::string written = formatCalendar(settings, {});
+        const std::size_t at = written.find("\nEvent=") + 1;
+        const std::string line = written.substr(at, written.find('\n', at) - at);
+        EXPECT_LE(chars(line), 510);
+
+        recorder.calls.clear();
+        read(written);
+        for (const std::string& call : recorder.calls)
+            EXPECT_EQ(call.find("line"), std::string::npos) << call;
+        ASSERT_EQ(eventCount(), 1);
+        const std::string sound = eventAt(0)->soundFile().value_or("");
+        const std::string name = eventAt(0)->name().value_or("");
+        if (c.sound.size() < 100) {
+            EXPECT_EQ(sound, c.sound);
+            ASSERT_LT(name.size(), c.name.size());
+            EXPECT_EQ(name, c.name.substr(0, name.size()));
+            EXPECT_NE(static_cast<unsigned char>(c.name[name.size()]) & 0xC0, 0x80)
+                << "cut inside a character";
+            EXPECT_EQ(chars(line), 510) << "as much of the name as fits";
+        } else {
+            EXPECT_EQ(sound, c.sound.substr(0, sound.size()));
+        }
+        EXPECT_EQ(formatCalendar(settings, {}), written);
     }
 }
 
