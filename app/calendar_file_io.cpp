@@ -55,6 +55,10 @@ public:
         }
     }
     void badLine(int lineNumber) override { reportLineError(lineNumber); }
+    void moreBadLines(std::size_t count) override
+    {
+        showFileMessage(moreBadLinesMessage(count), MB_NOICON);
+    }
     void error(const std::string& text) override { showFileMessage(text, MB_ERROR); }
 };
 

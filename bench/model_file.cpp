@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -22,7 +23,26 @@ namespace {
 struct NoWindows : CalendarReadEffects {
     void apply(SettingEffect, const Settings&) override {}
     void badLine(int) override { std::abort(); }
+    void moreBadLines(std::size_t) override { std::abort(); }
     void error(const std::string&) override { std::abort(); }
+};
+
+// Counts what a damaged file gives instead of showing it.
+struct CountingEffects : CalendarReadEffects {
+    void apply(SettingEffect, const Settings&) override {}
+    void badLine(int) override
+    {
+        ++badLines;
+        ++boxes;
+    }
+    void moreBadLines(std::size_t count) override
+    {
+        badLines += count;
+        ++boxes;
+    }
+    void error(const std::string&) override { ++boxes; }
+    std::size_t badLines = 0;
+    std::size_t boxes = 0; // message boxes the user would have to close
 };
 
 void fillFullCalendar()
@@ -85,6 +105,52 @@ void BM_ReadCalendarText(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ReadCalendarText);
+
+// A calendar whose one line after the header holds state.range(0) MB without a line end, as
+// a damaged file may: the reader takes it in pieces of 511 characters, each a bad line.
+void BM_ReadOneLongLine(benchmark::State& state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+    fillFullCalendar();
+    std::string text = formatCalendar(settings, {});
+    text.resize(text.find("ToDoWindow"));
+    text.append(size, 'x');
+    Settings read;
+    MinimisedFlags minimised;
+    for (auto _ : state) {
+        CountingEffects effects;
+        readCalendarText(text, read, minimised, effects);
+        benchmark::DoNotOptimize(effects.badLines);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadOneLongLine)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A valid header followed by state.range(0) MB of random bytes, as a damaged disk may give;
+// without 0x1A, which would end the text at once.
+void BM_ReadRandomBytes(benchmark::State& state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+    fillFullCalendar();
+    std::string text = formatCalendar(settings, {});
+    text.resize(text.find("ToDoWindow"));
+    std::mt19937 random(12345);
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<char>(random() & 0xFF);
+        text += c == '\x1A' ? 'x' : c;
+    }
+    Settings read;
+    MinimisedFlags minimised;
+    CountingEffects effects;
+    for (auto _ : state) {
+        effects = {};
+        readCalendarText(text, read, minimised, effects);
+    }
+    state.counters["boxes"] = static_cast<double>(effects.boxes);
+    state.counters["bad_lines"] = static_cast<double>(effects.badLines);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadRandomBytes)->Arg(16)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The fixed-pass exchange sort over a full table, which every load ends with.
 void BM_SortFullTable(benchmark::State& state)

@@ -3,6 +3,7 @@
 
 #include "model/event_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -118,6 +119,18 @@ struct Reading {
     CalendarReadEffects& effects;
     long declaredCount;
     unsigned appended = 0;
+    // A dry reading only tells good lines from bad ones: its settings are a scratch copy, its
+    // effects do nothing, and its events are counted against the room left in the table but
+    // not stored.
+    bool dry = false;
+    unsigned dryEvents = 0;
+};
+
+struct NoEffects : CalendarReadEffects {
+    void apply(SettingEffect, const Settings&) override {}
+    void badLine(int) override {}
+    void moreBadLines(std::size_t) override {}
+    void error(const std::string&) override {}
 };
 
 bool readSettingLine(const SettingRule& rule, std::string_view value, Reading& reading)
@@ -185,11 +198,17 @@ bool readLine(std::string_view line, Reading& reading)
     }
     if (key == EventKey) {
         // Lines past the 254th event are reported, not stored.
-        if (!roomForEvent())
+        const bool room = reading.dry ? eventCount() + reading.dryEvents < MaxEvents
+                                      : roomForEvent();
+        if (!room)
             return false;
         std::unique_ptr<Event> event = readEvent(value);
         if (!event)
             return false;
+        if (reading.dry) {
+            ++reading.dryEvents;
+            return true;
+        }
         appendEvent(std::move(event));
         ++reading.appended;
         return true;
@@ -197,6 +216,33 @@ bool readLine(std::string_view line, Reading& reading)
     if (const SettingRule* rule = findSettingRule(key))
         return readSettingLine(*rule, value, reading);
     return false;
+}
+
+// The line without its line end, or none for an empty line, which is skipped.
+std::optional<std::string_view> contentOf(const std::string& piece)
+{
+    if (piece.front() == '\n')
+        return std::nullopt;
+    std::string_view line = piece;
+    if (line.back() == '\n')
+        line.remove_suffix(1);
+    return line;
+}
+
+// The bad lines among the rest of the text, told as the reading would tell them from here on.
+std::size_t countBadLines(CalendarLines rest, const Reading& reading)
+{
+    Settings scratch = reading.settings;
+    MinimisedFlags scratchFlags = reading.minimised;
+    NoEffects none;
+    Reading dry{scratch, scratchFlags, none, reading.declaredCount};
+    dry.dry = true;
+    std::size_t bad = 0;
+    while (const std::optional<std::string> piece = rest.next()) {
+        if (const auto line = contentOf(*piece); line && !readLine(*line, dry))
+            ++bad;
+    }
+    return bad;
 }
 
 void appendNumber(std::string& out, long value)
@@ -242,8 +288,22 @@ void appendSetting(std::string& out, const SettingRule& rule, const Settings& s,
     out += '\n';
 }
 
+std::size_t charCount(std::string_view text)
+{
+    std::size_t chars = 0;
+    for (const char c : text)
+        chars += startsCharacter(static_cast<unsigned char>(c));
+    return chars;
+}
+
+std::string_view textOrAbsent(const OwnedText& text)
+{
+    return text ? std::string_view(*text) : std::string_view(AbsentText);
+}
+
 void appendEventLine(std::string& out, const Event& e)
 {
+    const std::size_t start = out.size();
     out += EventKey;
     out += '=';
     for (const long number :
@@ -254,9 +314,27 @@ void appendEventLine(std::string& out, const Event& e)
         appendNumber(out, number);
         out += ',';
     }
-    appendText(out, e.soundFile(), AbsentText);
+    std::string_view sound = textOrAbsent(e.soundFile());
+    std::string_view name = textOrAbsent(e.name());
+    // A line longer than the reader takes whole would come back in pieces, its name cut and
+    // its rest a bad line. It is cut here as the reader would cut it, at a character
+    // boundary, so that what is written reads back unchanged: the name loses its end; a sound
+    // file too long to leave room for any name loses its end too, and the name is written as
+    // absent.
+    constexpr std::size_t MaxLineChars = MaxLinePieceChars - 1;
+    const std::size_t before = charCount(std::string_view(out).substr(start));
+    const std::size_t soundChars = charCount(sound);
+    if (before + soundChars + 1 + charCount(name) > MaxLineChars) {
+        if (before + soundChars + 2 <= MaxLineChars) {
+            name = firstChars(name, MaxLineChars - before - soundChars - 1);
+        } else {
+            name = AbsentText;
+            sound = firstChars(sound, MaxLineChars - before - 1 - name.size());
+        }
+    }
+    out += sound;
     out += ',';
-    appendText(out, e.name(), AbsentText);
+    out += name;
     out += '\n';
 }
 
@@ -281,11 +359,30 @@ std::string lineMessage(int lineNumber)
     return substitute(LineMessage, "%d", std::to_string(lineNumber));
 }
 
+std::string moreBadLinesMessage(std::size_t count)
+{
+    if (count == 1)
+        return OneMoreLineMessage;
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return substitute(MoreLinesMessage, "%s", grouped);
+}
+
 std::optional<std::string> CalendarLines::next()
 {
+    // The end of the line is looked for once per line, not once per piece: a line of many
+    // megabytes would otherwise be searched to its end for each of its pieces.
+    if (!lineEndKnown_ || lineEnd_ < position_) {
+        lineEnd_ = std::min(text_.find('\n', position_), text_.size());
+        lineEndKnown_ = true;
+    }
     // Most lines are short and plain: no CR, no 0x1A, fewer bytes than a piece holds.
-    const std::size_t end = text_.find('\n', position_);
-    const std::size_t stop = end == std::string_view::npos ? text_.size() : end + 1;
+    const std::size_t stop = lineEnd_ == text_.size() ? text_.size() : lineEnd_ + 1;
     if (stop > position_ && stop - position_ <= MaxLinePieceChars) {
         const std::string_view line = text_.substr(position_, stop - position_);
         if (line.find('\r') == std::string_view::npos
@@ -372,15 +469,17 @@ void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags&
     Reading reading{settings, minimised, effects, eventCount()};
     clearEvents();
     int lineNumber = 4;
+    std::size_t badLines = 0;
     while (const std::optional<std::string> piece = lines.next()) {
         ++lineNumber;
-        if (piece->front() == '\n')
+        const std::optional<std::string_view> line = contentOf(*piece);
+        if (!line || readLine(*line, reading))
             continue;
-        std::string_view line = *piece;
-        if (line.back() == '\n')
-            line.remove_suffix(1);
-        if (!readLine(line, reading))
+        ++badLines;
+        if (badLines <= ShownBadLines)
             effects.badLine(lineNumber);
+        else if (badLines == ShownBadLines + 1)
+            effects.moreBadLines(1 + countBadLines(lines, reading));
     }
 
     if (reading.declaredCount != static_cast<long>(reading.appended)) {

@@ -21,6 +21,14 @@ inline constexpr const char* CountMessage =
     "specified in the %s= statement.";
 inline constexpr const char* LineMessage =
     "Error in line %d of the calendar file.  That line will be ignored.";
+// After this many bad-line messages of one read, one last message gives the number of the
+// bad lines still to come, which are then ignored without a message: a damaged or foreign
+// file would otherwise show a box for each of thousands of lines.
+constexpr std::size_t ShownBadLines = 50;
+inline constexpr const char* MoreLinesMessage =
+    "... and %s more lines of the calendar file will be ignored.";
+inline constexpr const char* OneMoreLineMessage =
+    "... and 1 more line of the calendar file will be ignored.";
 inline constexpr const char* NumRemindersKey = "NumReminders";
 inline constexpr const char* EventKey = "Event";
 // How the writer shows an absent text and the reader takes it back: as the text itself.
@@ -31,6 +39,8 @@ inline constexpr const char* NoFont = "none";
 std::string versionMessage(float version);
 std::string countMessage();
 std::string lineMessage(int lineNumber);
+// The count grouped by thousands with commas: "... and 876,000 more lines ...".
+std::string moreBadLinesMessage(std::size_t count);
 
 // Splits a file's text into the pieces the reader handles: CR characters are dropped, a 0x1A
 // character ends the text, and a line longer than 510 characters comes in pieces of 511
@@ -44,6 +54,9 @@ public:
 private:
     std::string_view text_;
     std::size_t position_ = 0;
+    // Where the line holding position_ ends: its '\n', or the end of the text.
+    std::size_t lineEnd_ = 0;
+    bool lineEndKnown_ = false;
 };
 
 // A decimal integer as the file holds it: white space skipped, a sign, the digits up to the
@@ -66,15 +79,19 @@ public:
     virtual ~CalendarReadEffects() = default;
     // The setting that carries this effect has just been stored in the settings.
     virtual void apply(SettingEffect effect, const Settings& settings) = 0;
-    // A bad line; returns when the user has closed its message.
+    // A bad line, one of the first ShownBadLines; returns when the user has closed its message.
     virtual void badLine(int lineNumber) = 0;
+    // In place of the next bad line's message: count bad lines, this one included, are still
+    // to come and will be ignored silently.
+    virtual void moreBadLines(std::size_t count) = 0;
     // The version or the count message.
     virtual void error(const std::string& text) = 0;
 };
 
 // Reads a calendar file's whole text (from its first header line) into settings, minimised
 // and the event table: checks the version, replaces the events, stores and applies each
-// setting line, reports bad lines, applies the count rule and sorts. A wrong version instead
+// setting line, reports bad lines (the first ShownBadLines of them one by one, then how many
+// more there are), applies the count rule and sorts. A wrong version instead
 // gives the built-in calendar and leaves the settings.
 void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags& minimised,
                       CalendarReadEffects& effects);

@@ -4,13 +4,22 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 FileFault fileFault;
 
 namespace {
+
+// Links followed from the name given before a chain counts as a loop, as the kernel counts.
+constexpr int MaxLinks = 40;
+// Temporary files are named like mkostemp's: this prefix and six letters or digits.
+constexpr std::string_view TemporaryPrefix = ".nudgelet-";
+constexpr std::size_t TemporaryLetters = 6;
 
 bool faultAt(FileStep step)
 {
@@ -42,25 +51,14 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-bool flushAndClose(int fd)
+bool flush(int fd)
 {
-    bool ok = !faultAt(FileStep::Flush) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || faultAt(FileStep::Close))
-        ok = false;
-    return ok;
+    return !faultAt(FileStep::Flush) && ::fsync(fd) == 0;
 }
 
-// The file a path finally names: a symbolic link is followed to its target.
-std::string targetOf(const std::string& path)
+bool closeChecked(int fd)
 {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr)
-        return resolved;
-    // A link to a file that does not exist yet: the in-place write creates it.
-    return path;
+    return ::close(fd) == 0 && !faultAt(FileStep::Close);
 }
 
 std::string directoryOf(const std::string& path)
@@ -73,15 +71,173 @@ std::string directoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Overwrites the file itself, for a directory that takes no new file.
+// The file a path finally names: a chain of symbolic links is followed, each relative link
+// from its own directory, to a file that may not exist yet. None for a loop.
+std::optional<std::string> targetOf(std::string path)
+{
+    for (int links = 0; links <= MaxLinks; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link)
+            return std::nullopt;
+        const std::string_view next(link, static_cast<std::size_t>(n));
+        path = next.front() == '/' ? std::string(next) : directoryOf(path) + "/" + std::string(next);
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    if (name.size() != TemporaryPrefix.size() + TemporaryLetters
+        || !name.starts_with(TemporaryPrefix))
+        return false;
+    for (const char c : name.substr(TemporaryPrefix.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+std::string temporaryName(const std::string& directory)
+{
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 random{std::random_device{}()};
+    std::string name = directory + "/" + std::string(TemporaryPrefix);
+    for (std::size_t i = 0; i < TemporaryLetters; ++i)
+        name += Letters[random() % (sizeof Letters - 1)];
+    return name;
+}
+
+// Removes the temporary files that saves of ours left in directory when they were killed:
+// regular files we own, which no running save holds locked (a save locks its file until the
+// rename).
+void removeStaleTemporaries(const std::string& directory)
+{
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat seen {};
+        if (::fstatat(dirFd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name,
+                                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev
+            && opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new file in directory, locked, with no name where the file system allows one without
+// (name is then empty), so that a save killed half-way leaves nothing behind.
+int openNewFile(const std::string& directory, std::string& name)
+{
+    if (fileFault.noNewFile) {
+        errno = EACCES;
+        return -1;
+    }
+    int fd = -1;
+    name.clear();
+    if (!fileFault.noUnnamedFile)
+        fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Not every file system has unnamed files; a named one does the same work.
+        name = directory + "/" + std::string(TemporaryPrefix) + "XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+    }
+    if (fd >= 0)
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
+// Gives the unnamed file fd a temporary name in directory, for the rename.
+bool nameFile(int fd, const std::string& directory, std::string& name)
+{
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryName(directory);
+        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        // Without /proc; works for a process allowed to search any directory.
+        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    name.clear();
+    return false;
+}
+
+// Makes sure the file has room for length bytes before the first of them is written. Where
+// the file system reserves room, contents and size stay as they are. Elsewhere the file is
+// lengthened with line ends, which read as empty lines, so that even a save killed here
+// leaves a calendar that reads as before; on failure the old length is restored.
+bool reserve(int fd, off_t oldSize, off_t length)
+{
+    if (faultAt(FileStep::Reserve)) {
+        errno = ENOSPC;
+        return false;
+    }
+    if (!fileFault.noReserve) {
+        int result;
+        do
+            result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length);
+        while (result != 0 && errno == EINTR);
+        if (result == 0)
+            return true;
+        if (errno != EOPNOTSUPP && errno != ENOSYS)
+            return false;
+    }
+    if (length <= oldSize)
+        return true;
+    const std::string padding(static_cast<std::size_t>(length - oldSize), '\n');
+    std::size_t written = 0;
+    while (written < padding.size()) {
+        const ssize_t n = ::pwrite(fd, padding.data() + written, padding.size() - written,
+                                   oldSize + static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    if (written == padding.size() && ::fsync(fd) == 0)
+        return true;
+    const int error = errno;
+    (void)!::ftruncate(fd, oldSize);
+    errno = error;
+    return false;
+}
+
+// Overwrites the file itself, for a directory that takes no new file: room for the whole
+// new contents first, then the write, the flush, and only then the cut to the new length.
 bool writeInPlace(const std::string& path, std::string_view bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          0666);
     if (fd < 0)
         return false;
-    // Truncated only after the new contents are written, so a short file keeps what it can.
-    bool ok = writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-    if (!flushAndClose(fd))
+    const auto length = static_cast<off_t>(bytes.size());
+    struct stat old {};
+    bool ok = ::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && reserve(fd, old.st_size, length)
+        && writeAll(fd, bytes) && flush(fd) && ::ftruncate(fd, length) == 0 && flush(fd);
+    if (!closeChecked(fd))
         ok = false;
     return ok;
 }
@@ -90,10 +246,17 @@ bool writeInPlace(const std::string& path, std::string_view bytes)
 
 std::optional<std::string> readWholeFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -113,15 +276,19 @@ std::optional<std::string> readWholeFile(const std::string& path)
 
 bool replaceFileContents(const std::string& path, std::string_view bytes)
 {
-    const std::string target = targetOf(path);
+    const std::optional<std::string> found = targetOf(path);
+    if (!found)
+        return false;
+    const std::string& target = *found;
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return false;
+    const std::string directory = directoryOf(target);
+    removeStaleTemporaries(directory);
 
-    std::string temporary = directoryOf(target) + "/.nudgelet-XXXXXX";
-    const int fd = fileFault.noNewFile ? (errno = EACCES, -1)
-                                                      : ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = openNewFile(directory, temporary);
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM || errno == EROFS)
             return writeInPlace(target, bytes);
@@ -139,12 +306,20 @@ bool replaceFileContents(const std::string& path, std::string_view bytes)
         ::umask(mask);
         ok = ::fchmod(fd, 0666 & ~mask) == 0;
     }
-    ok = writeAll(fd, bytes) && ok;
-    if (!flushAndClose(fd))
+    ok = writeAll(fd, bytes) && ok && flush(fd);
+    if (ok && temporary.empty())
+        ok = nameFile(fd, directory, temporary);
+    // A second descriptor keeps the lock, so that no other save takes the file for a stale one
+    // between the close and the rename. The close is checked: some file systems report a
+    // failed write only there.
+    const int lockFd = ::dup(fd);
+    if (!closeChecked(fd))
         ok = false;
     if (ok && (faultAt(FileStep::Rename) || ::rename(temporary.c_str(), target.c_str()) != 0))
         ok = false;
-    if (!ok)
+    if (!ok && !temporary.empty())
         ::unlink(temporary.c_str());
+    if (lockFd >= 0)
+        ::close(lockFd);
     return ok;
 }

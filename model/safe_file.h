@@ -6,21 +6,26 @@
 #include <string>
 #include <string_view>
 
-// The file's bytes, or none when it cannot be opened or read.
+// The file's bytes, or none when it cannot be opened or read. Only a regular file is read: a
+// FIFO, a device, a socket or a folder gives none at once, without waiting for a writer.
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // Replaces path's contents with bytes and tells whether every step succeeded. The bytes go to
-// a new file in the same directory, which is flushed, closed and renamed over path, so a
-// failure leaves path as it was. The new file keeps path's permission bits, and a path that is
-// a symbolic link is written through to the file it names. Only when the directory takes no
-// new file is path overwritten in place, every write checked.
+// a new file in the same directory (unnamed until it is complete, where the file system
+// allows), which is flushed, closed and renamed over path, so a failure leaves path as it
+// was. The new file keeps path's permission bits. A path that is a symbolic link, or a chain
+// of them, is written through to the file it finally names, which is created when missing; a
+// loop of links is a failure. Our own temporary files left beside path by an interrupted save
+// are removed. Only when the directory takes no new file is path overwritten in place, and
+// then only once room for all of bytes is reserved, so a full disk leaves path as it was.
 bool replaceFileContents(const std::string& path, std::string_view bytes);
 
 // Test seam: a step of replaceFileContents that is made to fail, as a full disk or an I/O
 // error would. Stays set until cleared.
 enum class FileStep {
     None,
-    Write, // a write fails once failAfterBytes bytes have gone out
+    Reserve, // reserving room for the in-place write fails, as on a full disk
+    Write,   // a write fails once failAfterBytes bytes have gone out
     Flush,
     Close,
     Rename,
@@ -29,5 +34,7 @@ struct FileFault {
     bool noNewFile = false; // the directory takes no new file, as when it is not writable
     FileStep step = FileStep::None;
     std::size_t failAfterBytes = 0;
+    bool noUnnamedFile = false; // the file system has no unnamed files (O_TMPFILE)
+    bool noReserve = false;     // the file system cannot reserve room (fallocate unsupported)
 };
 extern FileFault fileFault;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -244,7 +245,11 @@ TEST_F(CalendarFileTest, OpeningFailures)
          {"New Years", "Quen's Birthday", "Christmas"}},
         {"no name and no DEFAULT.CAL", std::nullopt, false, {DefaultBox},
          {"New Years", "Quen's Birthday", "Christmas"}},
+        // Neither waits for a writer nor reads without end.
+        {"named file a FIFO", "fifo.cal", true, {NamedBox}, {"from default"}},
+        {"named file a device", "/dev/zero", true, {NamedBox}, {"from default"}},
     };
+    ASSERT_EQ(::mkfifo("fifo.cal", 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         fs::remove(DefaultCalendarName);
@@ -277,6 +282,21 @@ TEST_F(CalendarFileTest, OneBoxPerBadLineInOrderWithoutIcon)
     EXPECT_EQ(boxesShown(), (Boxes{lineBox(7), lineBox(8), lineBox(10)}));
     EXPECT_EQ(settings.DayAlign, 2);
     EXPECT_EQ(settings.ShwToDo, 1);
+}
+
+TEST_F(CalendarFileTest, BadLinesPastTheFiftiethShowOneBoxWithTheirNumber)
+{
+    std::vector<std::string> lines{"NumReminders=0"};
+    lines.insert(lines.end(), 1002, "Nope");
+    writeText(DefaultCalendarName, calendarText(lines));
+    Boxes expected;
+    for (int line = 6; line < 56; ++line)
+        expected.push_back(lineBox(line));
+    expected.push_back(
+        {"... and 952 more lines of the calendar file will be ignored.", MB_OK});
+    answerBoxes(51);
+    loadCalendar();
+    EXPECT_EQ(boxesShown(), expected);
 }
 
 TEST_F(CalendarFileTest, WrongVersionGivesTheBuiltInCalendar)
@@ -358,12 +378,16 @@ TEST_F(CalendarFileTest, BackupIsTheCalendarFileByteForByte)
 
 TEST_F(CalendarFileTest, NoCalendarFileNoBackup)
 {
+    ASSERT_EQ(::mkfifo("fifo.cal", 0600), 0);
     backupCalendar();
     EXPECT_FALSE(fs::exists(BackupCalendarName));
     writeText(BackupCalendarName, "older backup");
-    replaceText(calendarFileName, "missing.cal");
-    backupCalendar();
-    EXPECT_EQ(fileText(BackupCalendarName), "older backup");
+    for (const char* name : {"missing.cal", "fifo.cal", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        replaceText(calendarFileName, name);
+        backupCalendar();
+        EXPECT_EQ(fileText(BackupCalendarName), "older backup");
+    }
     EXPECT_EQ(boxesShown(), Boxes{});
 }
 

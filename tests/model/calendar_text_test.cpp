@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -54,6 +55,10 @@ struct Recorder : CalendarReadEffects {
         calls.push_back(effectName(effect, s));
     }
     void badLine(int lineNumber) override { calls.push_back("bad line " + std::to_string(lineNumber)); }
+    void moreBadLines(std::size_t count) override
+    {
+        calls.push_back(std::to_string(count) + " more bad lines");
+    }
     void error(const std::string& text) override { calls.push_back(text); }
 };
 
@@ -271,6 +276,63 @@ TEST_F(CalendarTextTest, TextsThroughSaveAndLoad)
         EXPECT_EQ(eventAt(0)->soundFile(), c.soundBack);
         EXPECT_EQ(eventAt(0)->name(), c.nameBack);
         EXPECT_EQ(eventAt(0)->minutesBefore(), 30);
+    }
+}
+
+// The writer keeps every event line within what the reader takes whole (510 characters before
+// the line end), cutting the name, or a sound file too long for any name, where the reader
+// would, so that a saved file reads back as it was written.
+TEST_F(CalendarTextTest, LongEventLinesAreCutSoThatTheyReadBackUnchanged)
+{
+    const auto repeat = [](std::string_view unit, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    const auto chars = [](std::string_view text) {
+        return std::count_if(text.begin(), text.end(),
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    struct Case {
+        const char* id;
+        std::string sound, name;
+    } const cases[] = {
+        // With the numbers at their widest ("-1" read as 255), this line has 515 characters.
+        {"ASCII name, 515 characters", "DEFAULT.WAV", std::string(443, 'n')},
+        {"two-byte characters", "DEFAULT.WAV", "ab" + repeat("\xC3\xA9", 450)},
+        {"three-byte characters", "DEFAULT.WAV", "a" + repeat("\xE2\x82\xAC", 450)},
+        {"four-byte characters", "DEFAULT.WAV", repeat("\xF0\x9F\x93\x85", 450)},
+        {"a sound file too long for any name", std::string(480, 's'), "Dentist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        clearEvents();
+        appendEvent(makeEvent(255, 255, 255, 255, 255, 65535, 255, 255, 255, 255, 255, 255, 255,
+                              c.sound, c.name));
+        const std::string written = formatCalendar(settings, {});
+        const std::size_t at = written.find("\nEvent=") + 1;
+        const std::string line = written.substr(at, written.find('\n', at) - at);
+        EXPECT_LE(chars(line), 510);
+
+        recorder.calls.clear();
+        read(written);
+        for (const std::string& call : recorder.calls)
+            EXPECT_EQ(call.find("line"), std::string::npos) << call;
+        ASSERT_EQ(eventCount(), 1);
+        const std::string sound = eventAt(0)->soundFile().value_or("");
+        const std::string name = eventAt(0)->name().value_or("");
+        if (c.sound.size() < 100) {
+            EXPECT_EQ(sound, c.sound);
+            ASSERT_LT(name.size(), c.name.size());
+            EXPECT_EQ(name, c.name.substr(0, name.size()));
+            EXPECT_NE(static_cast<unsigned char>(c.name[name.size()]) & 0xC0, 0x80)
+                << "cut inside a character";
+            EXPECT_EQ(chars(line), 510) << "as much of the name as fits";
+        } else {
+            EXPECT_EQ(sound, c.sound.substr(0, sound.size()));
+        }
+        EXPECT_EQ(formatCalendar(settings, {}), written);
     }
 }
 
@@ -502,6 +564,68 @@ TEST_F(CalendarTextTest, EventLinesPastTheBoundAreBadLines)
     // Line 5 is the count, events 1-256 are lines 6-261.
     EXPECT_EQ(recorder.calls, (Calls{"bad line 260", "bad line 261"}));
     EXPECT_EQ(eventAt(253)->name(), "e253");
+}
+
+// One message per bad line up to the 50th; the 51st brings the one message that counts the
+// rest, after which bad lines are ignored silently while good lines still take effect in order.
+TEST_F(CalendarTextTest, BadLinesPastTheFiftiethAreCountedInOneMessage)
+{
+    struct Case {
+        const char* id;
+        int badLines;
+        int eventsAfter; // Event lines after the bad ones; those past the table's room are bad
+        std::size_t more;  // 0: no count message
+    } const cases[] = {
+        {"50", 50, 0, 0},
+        {"51", 51, 0, 1},
+        {"52", 52, 0, 2},
+        {"2000", 2000, 0, 1950},
+        {"60 and two events past the room", 60, 256, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<std::string> lines{"NumReminders=" + std::to_string(std::min(c.eventsAfter, 254))};
+        Calls expected;
+        int bad = 0;
+        for (int i = 0; i < c.badLines; ++i) {
+            const int lineNumber = static_cast<int>(lines.size()) + 5;
+            lines.push_back("Nope");
+            if (++bad <= 50)
+                expected.push_back("bad line " + std::to_string(lineNumber));
+            else if (bad == 51)
+                expected.push_back(std::to_string(c.more) + " more bad lines");
+            // A setting with an effect, every 20 lines: applied where it stands.
+            if (i % 20 == 10) {
+                lines.push_back("ToDoFColor=" + std::to_string(i));
+                expected.push_back("ToDo text colour " + std::to_string(i));
+            }
+        }
+        for (int i = 0; i < c.eventsAfter; ++i)
+            lines.push_back(eventLine("e" + std::to_string(i)));
+        recorder.calls.clear();
+        clearEvents();
+        read(calendarText(lines));
+        EXPECT_EQ(recorder.calls, expected);
+        EXPECT_EQ(eventCount(), std::min(c.eventsAfter, 254));
+    }
+}
+
+TEST(MoreBadLinesMessage, CountGroupedByThousands)
+{
+    const std::string tail = " more lines of the calendar file will be ignored.";
+    struct Case {
+        std::size_t count;
+        std::string text;
+    } const cases[] = {
+        {1, "... and 1 more line of the calendar file will be ignored."},
+        {2, "... and 2" + tail},
+        {999, "... and 999" + tail},
+        {1000, "... and 1,000" + tail},
+        {876000, "... and 876,000" + tail},
+        {1234567, "... and 1,234,567" + tail},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(moreBadLinesMessage(c.count), c.text) << c.count;
 }
 
 TEST(ReadNumber, AsTheFileHoldsThem)

@@ -3,9 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,7 +36,33 @@ protected:
     void TearDown() override
     {
         fileFault = {};
+        if (mounted)
+            ::umount2(dir.c_str(), MNT_DETACH);
         fs::remove_all(dir);
+    }
+
+    // Puts a file system of 64 KiB on dir, so that a test can fill it; false where this
+    // process may not mount.
+    bool mountSmallDisk()
+    {
+        if (::mount("nudgelet-test", dir.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            return false;
+        mounted = true;
+        return true;
+    }
+    // Fills the disk up, leaving no room for another block.
+    void fillDisk()
+    {
+        const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        for (std::size_t n = 2048; n > 0; n /= 2) {
+            while (::write(fd, block.data(), n) > 0) {
+            }
+        }
+        ::close(fd);
     }
 
     void writeOld(const std::string& bytes)
@@ -43,7 +81,26 @@ protected:
 
     fs::path dir;
     std::string path;
+    bool mounted = false;
 };
+
+// Runs a save in a child process that the kernel kills once it has written limit bytes of its
+// new file, as a power cut or a kill would stop it half-way.
+void saveKilledAfter(const std::string& path, std::string_view bytes, rlim_t limit)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit fileSize{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        replaceFileContents(path, bytes);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+}
 
 mode_t modeOf(const std::string& path)
 {
@@ -54,16 +111,74 @@ mode_t modeOf(const std::string& path)
 
 TEST_F(SafeFileTest, CreatesAndReplaces)
 {
-    EXPECT_EQ(readWholeFile(path), std::nullopt);
-    ASSERT_TRUE(replaceFileContents(path, "first\n"));
-    EXPECT_EQ(readWholeFile(path), "first\n");
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(modeOf(path), 0666 & ~mask);
-    ASSERT_TRUE(replaceFileContents(path, "second, longer\n"));
-    ASSERT_TRUE(replaceFileContents(path, "3\n"));
-    EXPECT_EQ(readWholeFile(path), "3\n");
+    // The unnamed new file, and the named one of a file system without unnamed files.
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named new file" : "unnamed new file");
+        fs::remove(path);
+        fileFault = {.noUnnamedFile = named};
+        EXPECT_EQ(readWholeFile(path), std::nullopt);
+        ASSERT_TRUE(replaceFileContents(path, "first\n"));
+        EXPECT_EQ(readWholeFile(path), "first\n");
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(modeOf(path), 0666 & ~mask);
+        ASSERT_TRUE(replaceFileContents(path, "second, longer\n"));
+        ASSERT_TRUE(replaceFileContents(path, "3\n"));
+        EXPECT_EQ(readWholeFile(path), "3\n");
+        EXPECT_EQ(entries(), std::vector<std::string>{"DEFAULT.CAL"});
+    }
+}
+
+TEST_F(SafeFileTest, KilledSaveLeavesNoTemporaryFileForLong)
+{
+    const std::string old = "old calendar\n";
+    const std::string replacement(20000, 'n');
+    writeOld(old);
+    // An unnamed new file vanishes with the process.
+    saveKilledAfter(path, replacement, 4096);
+    EXPECT_EQ(readWholeFile(path), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"DEFAULT.CAL"});
+
+    // A named one stays until the next save.
+    fileFault = {.noUnnamedFile = true};
+    saveKilledAfter(path, replacement, 4096);
+    EXPECT_EQ(readWholeFile(path), old);
+    const std::vector<std::string> left = entries();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].substr(0, 10), ".nudgelet-");
+    fileFault = {};
+    ASSERT_TRUE(replaceFileContents(path, "new\n"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"DEFAULT.CAL"});
+}
+
+TEST_F(SafeFileTest, SaveRemovesOnlyItsOwnStaleTemporaryFiles)
+{
+    const auto make = [&](const char* name) { std::ofstream(dir / name) << "x"; };
+    make(".nudgelet-Ab12cD"); // stale: goes
+    make(".nudgelet-zz");     // other names stay
+    make(".nudgelet-notes.txt");
+    make("nudgelet-Ab12cD");
+    fs::create_directory(dir / ".nudgelet-dir123");
+    fs::create_symlink("DEFAULT.CAL", dir / ".nudgelet-link12");
+    // A save running in another process holds its file locked.
+    make(".nudgelet-RUNNIN");
+    const int running = ::open((dir / ".nudgelet-RUNNIN").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    std::vector<std::string> kept{".nudgelet-RUNNIN", ".nudgelet-dir123", ".nudgelet-link12",
+                                  ".nudgelet-notes.txt", ".nudgelet-zz", "DEFAULT.CAL",
+                                  "nudgelet-Ab12cD"};
+    if (::geteuid() == 0) {
+        // Another user's file, which only root could remove.
+        make(".nudgelet-OTHERS");
+        ASSERT_EQ(::chown((dir / ".nudgelet-OTHERS").c_str(), 4242, 4242), 0);
+        kept.push_back(".nudgelet-OTHERS");
+        std::sort(kept.begin(), kept.end());
+    }
+
+    ASSERT_TRUE(replaceFileContents(path, "new\n"));
+    ::close(running);
+    EXPECT_EQ(entries(), kept);
 }
 
 TEST_F(SafeFileTest, KeepsPermissionBits)
@@ -87,6 +202,44 @@ TEST_F(SafeFileTest, WritesThroughASymbolicLink)
     EXPECT_EQ(readWholeFile(path), "new\n");
 }
 
+TEST_F(SafeFileTest, LinksToMissingFilesAreWrittenThroughAndLoopsRefused)
+{
+    fs::create_directory(dir / "real");
+    fs::create_directory(dir / "links");
+    struct Case {
+        const char* id;
+        std::vector<std::pair<std::string, std::string>> links; // name in dir, link text
+        const char* written;                                    // null: refused
+    } const cases[] = {
+        {"relative link to a missing file", {{"DEFAULT.CAL", "real/new.cal"}}, "real/new.cal"},
+        {"absolute link to a missing file", {{"DEFAULT.CAL", (dir / "real/abs.cal").string()}},
+         "real/abs.cal"},
+        // Each relative link counts from its own directory.
+        {"chain of links", {{"DEFAULT.CAL", "links/one"}, {"links/one", "../real/end.cal"}},
+         "real/end.cal"},
+        {"link to itself", {{"DEFAULT.CAL", "DEFAULT.CAL"}}, nullptr},
+        {"loop of two", {{"DEFAULT.CAL", "links/a"}, {"links/a", "../DEFAULT.CAL"}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        for (const auto& [name, text] : c.links)
+            fs::create_symlink(text, dir / name);
+        EXPECT_EQ(replaceFileContents(path, "new\n"), c.written != nullptr);
+        for (const auto& [name, text] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+            EXPECT_EQ(fs::read_symlink(dir / name), text) << name;
+        }
+        if (c.written != nullptr) {
+            EXPECT_EQ(readWholeFile((dir / c.written).string()), "new\n");
+            EXPECT_EQ(readWholeFile(path), "new\n");
+            fs::remove(dir / c.written);
+        }
+        for (const auto& [name, text] : c.links)
+            fs::remove(dir / name);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"links", "real"}));
+    }
+}
+
 TEST_F(SafeFileTest, EveryFailingStepLeavesTheOldFile)
 {
     const std::string old = "old calendar\r\nwith two lines\n";
@@ -102,13 +255,17 @@ TEST_F(SafeFileTest, EveryFailingStepLeavesTheOldFile)
         {"close fails", {.step = FileStep::Close}},
         {"rename fails", {.step = FileStep::Rename}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        writeOld(old);
-        fileFault = c.fault;
-        EXPECT_FALSE(replaceFileContents(path, replacement));
-        EXPECT_EQ(readWholeFile(path), old);
-        EXPECT_EQ(entries(), std::vector<std::string>{"DEFAULT.CAL"}) << "no temporary file left";
+    for (const bool named : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.id) + (named ? ", named new file" : ", unnamed new file"));
+            writeOld(old);
+            fileFault = c.fault;
+            fileFault.noUnnamedFile = named;
+            EXPECT_FALSE(replaceFileContents(path, replacement));
+            EXPECT_EQ(readWholeFile(path), old);
+            EXPECT_EQ(entries(), std::vector<std::string>{"DEFAULT.CAL"})
+                << "no temporary file left";
+        }
     }
 }
 
@@ -125,11 +282,68 @@ TEST_F(SafeFileTest, DirectoryWithoutRoomForANewFileIsWrittenInPlace)
 
 TEST_F(SafeFileTest, InPlaceWriteReportsItsFailures)
 {
-    for (const FileStep step : {FileStep::Write, FileStep::Flush, FileStep::Close}) {
-        SCOPED_TRACE(static_cast<int>(step));
-        writeOld("old\n");
-        fileFault = {.noNewFile = true, .step = step, .failAfterBytes = 2};
+    const std::string old = "old\n";
+    struct Case {
+        const char* id;
+        FileFault fault;
+        bool oldKept; // nothing of the new contents had gone out yet
+    } const cases[] = {
+        {"no room", {.noNewFile = true, .step = FileStep::Reserve}, true},
+        {"no room, no reservation",
+         {.noNewFile = true, .step = FileStep::Reserve, .noReserve = true}, true},
+        {"first write fails", {.noNewFile = true, .step = FileStep::Write}, true},
+        {"write fails after 2 bytes",
+         {.noNewFile = true, .step = FileStep::Write, .failAfterBytes = 2}, false},
+        {"flush fails", {.noNewFile = true, .step = FileStep::Flush}, false},
+        {"close fails", {.noNewFile = true, .step = FileStep::Close}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        writeOld(old);
+        fileFault = c.fault;
         EXPECT_FALSE(replaceFileContents(path, "new contents\n"));
+        if (c.oldKept) {
+            EXPECT_EQ(readWholeFile(path), old);
+        }
+    }
+}
+
+// A calendar of 4,060 bytes saved in place over a full disk, where its new contents need a
+// second block: the old file stays whole and the save fails.
+TEST_F(SafeFileTest, InPlaceWriteOnAFullDiskKeepsTheOldFile)
+{
+    if (!mountSmallDisk())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                     << "); needs CAP_SYS_ADMIN";
+    const std::string old(4060, 'o');
+    const std::string longer(8000, 'n');
+    const std::string shorter(3000, 's');
+    const auto contents = [&] {
+        const std::string bytes = readWholeFile(path).value_or("");
+        return std::to_string(bytes.size()) + " bytes from \"" + bytes.substr(0, 3) + "...\"";
+    };
+    for (const bool noReserve : {false, true}) {
+        SCOPED_TRACE(noReserve ? "file system without reservation" : "reservation");
+        writeOld(old);
+        fillDisk();
+        fileFault = {.noNewFile = true, .noReserve = noReserve};
+        EXPECT_FALSE(replaceFileContents(path, longer));
+        EXPECT_TRUE(readWholeFile(path) == old) << contents();
+        // What fits the blocks the file has is written.
+        EXPECT_TRUE(replaceFileContents(path, shorter));
+        EXPECT_TRUE(readWholeFile(path) == shorter) << contents();
+        fs::remove(dir / "filler");
+    }
+    // A new file fails on the full disk and leaves nothing behind.
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named new file" : "unnamed new file");
+        writeOld(old);
+        fillDisk();
+        fileFault = {.noUnnamedFile = named};
+        EXPECT_FALSE(replaceFileContents(path, longer));
+        EXPECT_TRUE(readWholeFile(path) == old) << contents();
+        EXPECT_EQ(entries(), (std::vector<std::string>{"DEFAULT.CAL", "filler"}));
+        fs::remove(dir / "filler");
     }
 }
 
@@ -138,6 +352,22 @@ TEST_F(SafeFileTest, RefusesADirectory)
     fs::create_directory(path);
     EXPECT_FALSE(replaceFileContents(path, "x"));
     EXPECT_TRUE(fs::is_directory(path));
+}
+
+// Only a regular file is read; anything else is refused at once, not waited on or read forever.
+TEST_F(SafeFileTest, ReadsOnlyRegularFiles)
+{
+    const std::string fifo = (dir / "fifo.cal").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return readWholeFile(fifo); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading a FIFO waits for a writer";
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); // lets it go
+    }
+    EXPECT_EQ(reading.get(), std::nullopt);
+    EXPECT_EQ(readWholeFile("/dev/zero"), std::nullopt);
+    EXPECT_EQ(readWholeFile(dir.string()), std::nullopt);
+    EXPECT_EQ(readWholeFile("/dev/null"), std::nullopt);
 }
 
 } // namespace
