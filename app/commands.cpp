@@ -7,8 +7,12 @@
 #include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
+#include "resources/calendar_options_ids.h"
 #include "resources/resource_ids.h"
+#include "resources/todo_options_ids.h"
 #include "todo/todo_list.h"
+#include "view/calendar_options_dialog.h"
+#include "view/todo_options_dialog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -101,6 +105,22 @@ static MRESULT showAbout(HWND client)
                                 AboutDialogId, nullptr));
 }
 
+static MRESULT calendarOptions(HWND client)
+{
+    WinDlgBox(HWND_DESKTOP, client, calendarOptionsDialogProc, NULLHANDLE,
+              CalendarOptionsDialogId, nullptr);
+    // However the dialog was closed, what it changed is in the settings already.
+    invalidateCalendar();
+    refreshToDoList();
+    return MRFROMLONG(0);
+}
+
+static MRESULT toDoOptions(HWND client)
+{
+    return MRFROMLONG(WinDlgBox(HWND_DESKTOP, client, toDoOptionsDialogProc, NULLHANDLE,
+                                ToDoOptionsDialogId, nullptr));
+}
+
 static MRESULT exitProgram()
 {
     WinPostMsg(viewState.calendarHandles.frame, WM_CLOSE, MPVOID, MPVOID);
@@ -123,9 +143,11 @@ MRESULT onCommand(HWND client, MPARAM mp1, MPARAM mp2)
     case CmdExit:
         return exitProgram();
     case CmdCalendarOptions:
+        return calendarOptions(client);
     case CmdToDoOptions:
+        return toDoOptions(client);
     case CmdReminderOptions:
-        // The options dialogs are not part of the program yet.
+        // The reminder options dialog is not part of the program yet.
         return MRFROMLONG(0);
     }
     return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
