@@ -56,7 +56,7 @@ void registerCalendarOptionsDialog()
                                   CheckWidth));
     d.controls.push_back(checkBox(QuickReminderCheck, QuickReminderText, Left, row(7), CheckWidth));
     d.controls.push_back(frame(CalendarSample, 166, 36, 166, 144));
-    d.controls.push_back(frame(CalendarSampleFrame, 164, 34, 170, 148));
+    d.controls.push_back(outlineFrame(CalendarSampleFrame, 164, 34, 170, 148));
     d.controls.push_back(checkBox(LabelDaysCheck, LabelDaysText, Left, row(5), CheckWidth));
     d.controls.push_back(checkBox(AbbreviateDaysCheck, AbbreviateDaysText, Indent, row(6),
                                   CheckWidth - (Indent - Left)));

@@ -42,7 +42,7 @@ void registerColorOptionsDialog()
     d.controls.push_back(pushButton(HighTextButton, HighTextText, Left, 82, Width));
     d.controls.push_back(pushButton(DoneHighlightButton, DoneHighlightText, Right, 62, Width));
     d.controls.push_back(pushButton(DayColorButton, DayColorText, 226, 28, 108));
-    d.controls.push_back(frame(ColorSampleFrame, 202, 50, 162, 128));
+    d.controls.push_back(outlineFrame(ColorSampleFrame, 202, 50, 162, 128));
     d.controls.push_back(text(ColorSampleCaption, ColorSampleCaptionText, 204, 182, 158));
     d.controls.push_back(frame(ColorSample, 204, 52, 158, 124));
     registerDialogTemplate(d);

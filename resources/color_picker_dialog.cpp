@@ -9,7 +9,7 @@ void registerColorPickerDialog()
 {
     using namespace templates;
     static const VSCDATA grid = {sizeof(VSCDATA), PickerRows, PickerColumns};
-    DlgTemplate d = dialog(ColorPickerDialogId, "", 160, 118);
+    DlgTemplate d = dialog(ColorPickerDialogId, "Color", 160, 118);
     d.controls.push_back(pushButton(PickerOkButton, PickerOkText, 55, 6, 50, WS_GROUP | BS_DEFAULT));
     DlgControlTemplate colours = control(WC_VALUESET, PickerColours, "",
                                          WS_TABSTOP | WS_GROUP | VS_COLORINDEX | VS_BORDER, 8,

@@ -49,6 +49,14 @@ inline DlgControlTemplate frame(ULONG id, SHORT x, SHORT y, SHORT cx, SHORT cy)
     return control(WC_STATIC, id, "", SS_FGNDFRAME, x, y, cx, cy);
 }
 
+// A hollow frame: only its outline, in dark grey, so that what lies inside it shows.
+inline DlgControlTemplate outlineFrame(ULONG id, SHORT x, SHORT y, SHORT cx, SHORT cy)
+{
+    DlgControlTemplate c = control(WC_STATIC, id, "", SS_BKGNDFRAME, x, y, cx, cy);
+    c.presParams.push_back(TemplatePresParam{PP_BACKGROUNDCOLORINDEX, "", CLR_DARKGRAY});
+    return c;
+}
+
 // A dialog with a title bar, a system menu (for Close) and a dialog border.
 inline DlgTemplate dialog(ULONG id, const char* title, SHORT cx, SHORT cy)
 {

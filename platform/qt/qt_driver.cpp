@@ -554,6 +554,25 @@ public:
         r->widget->setGeometry(toQRect(w.rect, containerHeight(w)));
     }
 
+    // A group box and a background frame draw only their outline (and a group box its
+    // caption): on the screen they are hollow, so the controls inside them show and take the
+    // pointer whatever their place in the z-order, as on PM.
+    static void maskHollowStatic(Window& w, QWidget* widget)
+    {
+        if (!w.windowClass || w.windowClass->name != WC_STATIC)
+            return;
+        ULONG kind = w.style & 0x1f;
+        if (kind != SS_GROUPBOX && kind != SS_BKGNDFRAME)
+            return;
+        const int edge = 3;
+        int top = edge;
+        if (kind == SS_GROUPBOX && !w.text.empty())
+            top = std::max(edge, int(QFontMetrics(toQFont(pmcore::windowFont(w.hwnd))).height()));
+        QRegion all(0, 0, int(w.cx()), int(w.cy()));
+        QRect inside(edge, top, int(w.cx()) - 2 * edge, int(w.cy()) - top - edge);
+        widget->setMask(inside.isValid() ? all.subtracted(QRegion(inside)) : all);
+    }
+
     void setGeometry(Window& w) override
     {
         WidgetRecord* r = recordOf(w);
@@ -564,6 +583,7 @@ public:
             if (paint_.image == &r->drawn->backing)
                 closePaint();
             r->drawn->resizeBacking(w.cx(), w.cy());
+            maskHollowStatic(w, r->drawn);
         }
         placeWidget(w);
         // Children keep their PM places, so their display places move with the height.
