@@ -190,9 +190,9 @@ TEST_F(CommandsTest, ExitWhenTheFileCannotBeWrittenShowsOnlyTheWriteError)
     EXPECT_TRUE(command(CmdExit));
 }
 
-TEST_F(CommandsTest, OptionsCommandsOpenNothingYet)
+TEST_F(CommandsTest, ReminderOptionsOpenNothingYet)
 {
-    for (USHORT id : {CmdCalendarOptions, CmdToDoOptions, CmdReminderOptions})
+    for (USHORT id : {CmdReminderOptions})
         EXPECT_FALSE(command(id)) << id;
     EXPECT_TRUE(pmtest::messageBoxes().empty());
 }
