@@ -24,6 +24,8 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onMouseMove(hwnd, mp1, mp2);
     case WM_BUTTON1CLICK:
         return onButton1Click(hwnd, mp1, mp2);
+    case WM_BUTTON1DBLCLK:
+        return onButton1DblClk(hwnd, mp1, mp2);
     case WM_BUTTON2DOWN:
         return onButton2Down(hwnd, mp1, mp2);
     case WM_BUTTON2DBLCLK:

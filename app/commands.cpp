@@ -8,6 +8,7 @@
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "resources/calendar_options_ids.h"
+#include "remind/reminder_options_dialog.h"
 #include "resources/resource_ids.h"
 #include "resources/todo_options_ids.h"
 #include "todo/todo_list.h"
@@ -121,6 +122,12 @@ static MRESULT toDoOptions(HWND client)
                                 ToDoOptionsDialogId, nullptr));
 }
 
+static MRESULT showReminderOptions(HWND client)
+{
+    showReminderOptionsDialog(client);
+    return MRFROMLONG(0);
+}
+
 static MRESULT exitProgram()
 {
     WinPostMsg(viewState.calendarHandles.frame, WM_CLOSE, MPVOID, MPVOID);
@@ -142,13 +149,12 @@ MRESULT onCommand(HWND client, MPARAM mp1, MPARAM mp2)
         return showAbout(client);
     case CmdExit:
         return exitProgram();
+    case CmdReminderOptions:
+        return showReminderOptions(client);
     case CmdCalendarOptions:
         return calendarOptions(client);
     case CmdToDoOptions:
         return toDoOptions(client);
-    case CmdReminderOptions:
-        // The reminder options dialog is not part of the program yet.
-        return MRFROMLONG(0);
     }
     return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
 }

@@ -5,6 +5,8 @@
 #include "app/quick_reminder.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/event_list.h"
+#include "remind/minute_clock.h"
 #include "model/settings.h"
 #include "todo/todo_list.h"
 
@@ -111,6 +113,23 @@ MRESULT onMouseMove(HWND client, MPARAM mp1, MPARAM mp2)
         }
     }
     return WinDefWindowProc(client, WM_MOUSEMOVE, mp1, mp2);
+}
+
+MRESULT onButton1DblClk(HWND client, MPARAM mp1, MPARAM mp2)
+{
+    ULONG y = pointerY(mp1);
+    // On the month title line or above it (or below the window while captured): no day.
+    int day = double(y) > viewState.titleBottom ? 0 : dayUnderPointer(pointerX(mp1), y);
+    if (day == 0)
+        return WinDefWindowProc(client, WM_BUTTON1DBLCLK, mp1, mp2);
+    viewState.selectedDay = static_cast<std::uint8_t>(day);
+    WinStopTimer(viewState.hab, client, viewState.minuteTimer);
+    // Runs a nested loop in which the events can change.
+    WinDlgBox(HWND_DESKTOP, client, eventListDialogProc, NULLHANDLE, EventListDialogId, nullptr);
+    WinInvalidateRegion(client, NULLHANDLE, FALSE);
+    refreshToDoList();
+    startMinuteClock();
+    return MRFROMLONG(0);
 }
 
 MRESULT onButton1Click(HWND client, MPARAM mp1, MPARAM mp2)

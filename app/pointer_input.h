@@ -24,6 +24,9 @@ inline constexpr ULONG PopupFlagsOnClick = PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MO
 
 // WM_MOUSEMOVE: the quick reminder of a day not shown last, then default processing.
 MRESULT onMouseMove(HWND client, MPARAM mp1, MPARAM mp2);
+// WM_BUTTON1DBLCLK: the event list of the day, with the minute clock stopped meanwhile; 0 when
+// the list was opened.
+MRESULT onButton1DblClk(HWND client, MPARAM mp1, MPARAM mp2);
 // WM_BUTTON1CLICK: next month, previous month or back to today's month.
 MRESULT onButton1Click(HWND client, MPARAM mp1, MPARAM mp2);
 // WM_BUTTON2DOWN: the window is dragged by its outline.

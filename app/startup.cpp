@@ -3,8 +3,10 @@
 
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
+#include "app/command_line.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/event_editor.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "model/settings.h"
@@ -13,6 +15,7 @@
 #include "todo/todo_list.h"
 
 #include <cstdio>
+#include <optional>
 
 inline constexpr const char* CalendarTitle = "Nudgelet";
 inline constexpr const char* ToDoTitle = "To Do List";
@@ -78,6 +81,7 @@ static HWND createToDoEntryField(const FrameHandles& toDo)
     HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, 0, 0, toDo.frame,
                                  HWND_TOP, 0, nullptr, nullptr);
     previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
+    toDoEventEditor = editEvent;
     return field;
 }
 
@@ -166,6 +170,11 @@ void shutDown()
 int runNudgelet(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Answered before the window layer starts, so they need no display.
+    if (const std::optional<std::string> text = informationRequested(arguments)) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
     if (!startUp(arguments)) {
         WinDestroyWindow(viewState.calendarHandles.frame);
         WinDestroyMsgQueue(viewState.hmq);

@@ -1,24 +1,64 @@
-// The minute clock.
+// The minute clock and the due check.
 #include "remind/minute_clock.h"
 
 #include "common/view_state.h"
+#include "model/event_table.h"
+#include "remind/reminder_dialog.h"
+#include "remind/sound_playback.h"
+#include "resources/reminder_ids.h"
 
 void startMinuteClock()
 {
     DATETIME now{};
     DosGetDateTime(&now);
-    ULONG firstInterval = (60 - now.seconds % 60) * 1000;
+    ULONG firstInterval = (60 - now.seconds % 60) * 1000;  // a whole minute at second 0
     viewState.minuteTimer = WinStartTimer(viewState.hab, viewState.calendarHandles.client,
                                           MinuteTimerId, firstInterval);
     viewState.firstTickPending = true;
 }
 
+static bool isDue(const Event& event, std::uint32_t now)
+{
+    return event.reminderOn() != 0 && event.completed() == 0 && event.reminderMinute() <= now;
+}
+
+// Gives the reminder of the event at position; the reminder dialog runs a nested loop and may
+// erase, revise (and so re-sort) or defer events before it returns.
+static void giveReminder(HWND client, std::uint8_t position)
+{
+    viewState.remindedEvent = position;
+    Event* event = eventAt(position);
+    if (event->reminderKind() == ReminderAudible) {
+        playReminderSound(event->soundFile());
+        event->setCompleted(1);  // also when the sound could not be played
+        return;
+    }
+    WinDlgBox(HWND_DESKTOP, client, reminderDialogProc, NULLHANDLE, ReminderDialogId, nullptr);
+}
+
 MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    DATETIME clock{};
+    DosGetDateTime(&clock);
+    std::uint32_t now = MinuteNumber(clock.year, clock.month, clock.day, clock.hours,
+                                     clock.minutes);
+
     if (viewState.firstTickPending) {
         WinStopTimer(viewState.hab, hwnd, viewState.minuteTimer);
         viewState.minuteTimer = WinStartTimer(viewState.hab, hwnd, MinuteTimerId, MinutePeriodMs);
         viewState.firstTickPending = false;
+    }
+    // A tick later than the first second of its minute comes after a sleep of the machine,
+    // a change of its clock, or a drift of the period: the next one falls on the minute again.
+    if (clock.seconds != 0)
+        startMinuteClock();
+
+    if (viewState.remindersSuppressed == 0) {
+        // The count is read afresh at every position: a reminder dialog may erase events.
+        for (std::uint8_t i = 0; i < eventCount(); ++i) {
+            if (isDue(*eventAt(i), now))
+                giveReminder(hwnd, i);
+        }
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -6,6 +6,10 @@
 #include "resources/color_options_ids.h"
 #include "resources/color_picker_ids.h"
 #include "resources/todo_options_ids.h"
+#include "resources/event_editor_ids.h"
+#include "resources/event_list_ids.h"
+#include "resources/reminder_ids.h"
+#include "resources/reminder_options_ids.h"
 
 #include "platform/pm.h"
 
@@ -106,6 +110,10 @@ void registerResources()
     registerToDoOptionsDialog();
     registerColorPickerDialog();
     registerColorOptionsDialog();
+    registerEventListDialog();
+    registerEventEditorDialog();
+    registerDialogTemplate(reminderDialog());
+    registerDialogTemplate(reminderOptionsDialog());
     registerIconTemplate(calendarIcon());
     registerIconTemplate(toDoIcon());
 }

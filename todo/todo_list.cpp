@@ -1,9 +1,10 @@
 // The To Do list window.
 #include "todo/todo_list.h"
 
+#include "common/captions.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
-#include "model/event_table.h"
+#include "model/new_item.h"
 #include "model/settings.h"
 
 #include <string>
@@ -11,8 +12,12 @@
 std::array<std::uint8_t, MaxEvents> ToDoLineMap{};
 std::uint8_t ToDoLineCount = 0;
 PFNWP previousEntryFieldProc = nullptr;
+ToDoEventEditor toDoEventEditor = nullptr;
 
 inline constexpr const char* ToDoLinePrefix = "* ";
+constexpr std::size_t ToDoLinePrefixChars = 2;
+// The text starts in a buffer this large, growing by half each time it is full.
+constexpr std::size_t InitialTextBytes = 256;
 
 // The minute number of 23:59 on the last day an event with daysAhead is listed, from today.
 static std::uint32_t lastListedMinute(int daysAhead)
@@ -30,9 +35,18 @@ static std::uint32_t lastListedMinute(int daysAhead)
     return MinuteNumber(year, month, day, 23, 59);
 }
 
+static void makeRoom(std::string& text, std::size_t more)
+{
+    while (text.capacity() <= text.size() + more)
+        text.reserve(text.capacity() + text.capacity() / 2);
+}
+
+// There is no lower limit: an overdue event stays listed until it is completed or taken off.
+// An every-year event's minute number lies above every limit, so it is never listed.
 void refreshToDoList()
 {
     std::string text;
+    text.reserve(InitialTextBytes);
     ToDoLineCount = 0;
     for (std::uint8_t i = 0; i < eventCount(); ++i) {
         const Event* event = eventAt(i);
@@ -40,8 +54,10 @@ void refreshToDoList()
             continue;
         if (event->eventMinute() > lastListedMinute(event->toDoDaysAhead()))
             continue;
+        const std::string& name = event->name() ? *event->name() : std::string();
+        makeRoom(text, name.size() + 4);
         text += ToDoLinePrefix;
-        text += event->name().value_or("");
+        text += name;
         text += '\n';
         ToDoLineMap[ToDoLineCount++] = i;
     }
@@ -61,9 +77,99 @@ MRESULT toDoClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+static LONG characters(const std::string& text)
+{
+    LONG count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+static int positionOf(const Event* event)
+{
+    for (std::uint8_t position = 0; position < eventCount(); ++position)
+        if (eventAt(position) == event)
+            return position;
+    return -1;
+}
+
+// A "New item" for today, opened in the editor; removed again when the editor is cancelled.
+static void addNewItem(HWND list)
+{
+    if (!roomForEvent()) {
+        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage,
+                      ErrorCaption, 0, MB_OK | MB_ERROR);
+        return;
+    }
+    const CalendarDate& today = viewState.today;
+    std::unique_ptr<Event> made =
+        makeNewItem(today.month, today.day, today.year, settings.DaysInAdvance);
+    if (!made)
+        return;
+    const Event* added = made.get();
+    appendEvent(std::move(made));
+    // co: the editor re-sorts the table; the new event is found again by its identity.
+    if (toDoEventEditor(list, std::uint8_t(eventCount() - 1))) {
+        WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+    } else {
+        int position = positionOf(added);
+        if (position >= 0)
+            removeEventAt(std::uint8_t(position));
+    }
+    refreshToDoList();
+}
+
+// The line's event selected while its editor is open.
+static void editListedEvent(HWND list, LONG line)
+{
+    std::uint8_t position = ToDoLineMap[line];
+    const Event* event = eventAt(position);
+    LONG first = LONGFROMMR(WinSendMsg(list, MLM_CHARFROMLINE, MPFROMLONG(line), MPVOID));
+    LONG end = first + LONG(ToDoLinePrefixChars) + characters(event->name().value_or(""));
+    WinSendMsg(list, MLM_SETSEL, MPFROMLONG(end), MPFROMLONG(first));
+    if (toDoEventEditor(list, position))
+        WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+    refreshToDoList();
+    WinSendMsg(list, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(0));
+}
+
+// The control's own handling of the button press before has put the cursor at the pointer.
+static MRESULT onButton1DblClk(HWND list)
+{
+    LONG cursor = LONGFROMMR(WinSendMsg(list, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), MPVOID));
+    LONG line = LONGFROMMR(WinSendMsg(list, MLM_LINEFROMCHAR, MPFROMLONG(cursor), MPVOID));
+    LONG length = LONGFROMMR(WinSendMsg(list, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
+    if (!toDoEventEditor)
+        return MRFROMLONG(TRUE);
+    if (cursor == length)
+        addNewItem(list);
+    else if (line >= 0 && line < ToDoLineCount)
+        editListedEvent(list, line);
+    // A line the user typed lists no event: nothing happens.
+    return MRFROMLONG(TRUE);
+}
+
+static void storeColours(HWND list)
+{
+    settings.ToDoBColor = LONGFROMMR(WinSendMsg(list, MLM_QUERYBACKCOLOR, MPVOID, MPVOID));
+    settings.ToDoFColor = LONGFROMMR(WinSendMsg(list, MLM_QUERYTEXTCOLOR, MPVOID, MPVOID));
+    WinSendMsg(list, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
+    WinSendMsg(list, MLM_SETBACKCOLOR, MPFROMLONG(settings.ToDoBColor), MPVOID);
+}
+
 MRESULT toDoEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
+    case WM_BUTTON1DBLCLK:
+        return onButton1DblClk(hwnd);
+    case WM_PRESPARAMCHANGED:
+        WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(CmdStoreToDoColours), MPVOID);
+        break;
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == CmdStoreToDoColours)
+            storeColours(hwnd);
+        break;
     case WM_BUTTON2DOWN:
         dragWindow(viewState.toDoHandles);
         return MRFROMLONG(TRUE);

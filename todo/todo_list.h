@@ -10,6 +10,10 @@
 
 inline constexpr PCSZ ToDoListClass = "ToDoListClass";
 
+// The list control posts itself this command when a colour or font is dropped on it; the
+// colours it then has become the To Do list's settings.
+constexpr USHORT CmdStoreToDoColours = 261;
+
 // The event table position of the event on each line of the last refresh.
 extern std::array<std::uint8_t, MaxEvents> ToDoLineMap;
 extern std::uint8_t ToDoLineCount;
@@ -17,12 +21,19 @@ extern std::uint8_t ToDoLineCount;
 // The list control's own procedure, replaced at start-up by toDoEntryFieldProc.
 extern PFNWP previousEntryFieldProc;
 
+// The event editor, which lives on a floor above this window: start-up puts editEvent here.
+// It opens the editor on a table position and gives true after OK.
+using ToDoEventEditor = bool (*)(HWND owner, std::uint8_t position);
+extern ToDoEventEditor toDoEventEditor;
+
 // Rebuilds the list's text and ToDoLineMap from the event table and today's date.
 void refreshToDoList();
 
 // The client keeps the list control sized to its whole area.
 MRESULT toDoClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// The list control's extension: button 2 drags the window, its double-click shows or hides
-// the frame controls; everything else goes to the control.
+// The list control's extension: a double-click of button 1 adds an event after the end of
+// the text or edits the event of a listed line; a colour dropped on it is kept in the
+// settings (command 261); button 2 drags the window, its double-click shows or hides the
+// frame controls; everything else goes to the control.
 MRESULT toDoEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

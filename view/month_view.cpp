@@ -4,6 +4,7 @@
 #include "common/view_state.h"
 #include "model/event.h"
 #include "model/event_table.h"
+#include "model/month_names.h"
 #include "model/settings.h"
 
 #include <cmath>
@@ -13,9 +14,6 @@
 
 namespace {
 
-const char* const MonthNames[12] = {"January", "February", "March",     "April",
-                                    "May",     "June",     "July",      "August",
-                                    "September", "October", "November", "December"};
 const char* const MonthAbbreviations[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const WeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",

@@ -167,7 +167,7 @@ MRESULT onQueryDlgCode(HWND hwnd) {
 // text's extent is measured at the top left of its rectangle, so it is moved to the label.
 RECTL labelExtent(HPS hps, const std::string& label, const RECTL& box, bool centred) {
     RECTL extent = box;
-    WinDrawText(hps, -1, label.c_str(), &extent, CLR_BLACK, ControlFace, DT_MNEMONIC | DT_QUERYEXTENT);
+    WinDrawText(hps, -1, label.c_str(), &extent, CLR_BLACK, FaceColour, DT_MNEMONIC | DT_QUERYEXTENT);
     LONG width = extent.xRight - extent.xLeft;
     LONG height = extent.yTop - extent.yBottom;
     LONG left = centred ? box.xLeft + (box.xRight - box.xLeft - width) / 2 : box.xLeft;
@@ -178,16 +178,16 @@ RECTL labelExtent(HPS hps, const std::string& label, const RECTL& box, bool cent
 void paintPush(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
     ButtonState& b = buttons()[hwnd];
     bool isDefault = (WinQueryWindowULong(hwnd, QWL_STYLE) & BS_DEFAULT) != 0;
-    WinFillRect(hps, &r, controlBackground(hwnd, ControlFace));
+    WinFillRect(hps, &r, controlBackground(hwnd, FaceColour));
     drawOutline(hps, r, CLR_BLACK);
     RECTL face = {r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
     if (isDefault) {
         drawOutline(hps, face, CLR_BLACK);
         face = {face.xLeft + 1, face.yBottom + 1, face.xRight - 1, face.yTop - 1};
     }
-    drawBevel(hps, face, b.hilite);
+    drawBevel(hps, face, b.hilite, BevelWeight::Control);
     RECTL inner = {face.xLeft + 1, face.yBottom + 1, face.xRight - 1, face.yTop - 1};
-    drawBevel(hps, inner, b.hilite);
+    drawBevel(hps, inner, b.hilite, BevelWeight::Control);
     RECTL text = inner;
     if (b.hilite) {
         text.xLeft += 1;
@@ -196,8 +196,8 @@ void paintPush(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
         text.yTop -= 1;
     }
     std::string label = windowText(hwnd);
-    LONG fg = enabled ? controlForeground(hwnd, ControlText) : ControlDisabledText;
-    WinDrawText(hps, -1, label.c_str(), &text, fg, ControlFace, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    LONG fg = enabled ? controlForeground(hwnd, TextColour) : DisabledTextColour;
+    WinDrawText(hps, -1, label.c_str(), &text, fg, FaceColour, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     if (focused) {
         RECTL extent = labelExtent(hps, label, text, true);
         RECTL ring = {extent.xLeft - 2, extent.yBottom - 1, extent.xRight + 2, extent.yTop + 1};
@@ -226,20 +226,20 @@ void fillCircle(HPS hps, LONG cx, LONG cy, LONG rad, LONG colour) {
 void paintCheckOrRadio(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
     ButtonState& b = buttons()[hwnd];
     ULONG kind = kindOf(hwnd);
-    WinFillRect(hps, &r, controlBackground(hwnd, ControlFace));
+    WinFillRect(hps, &r, controlBackground(hwnd, FaceColour));
     const LONG box = 12;
     LONG cy = (r.yBottom + r.yTop) / 2;
     RECTL mark = {r.xLeft + 1, cy - box / 2, r.xLeft + 1 + box, cy - box / 2 + box};
     LONG ink = enabled ? CLR_BLACK : CLR_DARKGRAY;
     if (isRadio(kind)) {
         LONG mx = (mark.xLeft + mark.xRight) / 2, my = (mark.yBottom + mark.yTop) / 2;
-        fillCircle(hps, mx, my, box / 2, ControlShadow);
-        fillCircle(hps, mx, my, box / 2 - 1, b.hilite ? ControlFace : CLR_WHITE);
+        fillCircle(hps, mx, my, box / 2, ShadowColour);
+        fillCircle(hps, mx, my, box / 2 - 1, b.hilite ? FaceColour : CLR_WHITE);
         if (b.check)
             fillCircle(hps, mx, my, box / 2 - 3, ink);
     } else {
-        WinFillRect(hps, &mark, b.hilite ? ControlFace : CLR_WHITE);
-        drawBevel(hps, mark, true);
+        WinFillRect(hps, &mark, b.hilite ? FaceColour : CLR_WHITE);
+        drawBevel(hps, mark, true, BevelWeight::Control);
         RECTL in = {mark.xLeft + 1, mark.yBottom + 1, mark.xRight - 1, mark.yTop - 1};
         drawOutline(hps, in, ink);
         if (b.check == 1) {
@@ -254,8 +254,8 @@ void paintCheckOrRadio(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool fo
     }
     std::string label = windowText(hwnd);
     RECTL text = {mark.xRight + 4, r.yBottom, r.xRight, r.yTop};
-    LONG fg = enabled ? controlForeground(hwnd, ControlText) : ControlDisabledText;
-    WinDrawText(hps, -1, label.c_str(), &text, fg, ControlFace, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    LONG fg = enabled ? controlForeground(hwnd, TextColour) : DisabledTextColour;
+    WinDrawText(hps, -1, label.c_str(), &text, fg, FaceColour, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     if (focused) {
         if (!label.empty()) {
             RECTL extent = labelExtent(hps, label, text, false);

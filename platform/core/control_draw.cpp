@@ -60,21 +60,11 @@ void drawOutline(HPS hps, const RECTL& r, LONG colour) {
     GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
 }
 
-void drawBevel(HPS hps, const RECTL& r, bool sunken) {
-    LONG topLeft = sunken ? ControlShadow : ControlLight;
-    LONG bottomRight = sunken ? ControlLight : ControlShadow;
-    LONG l = r.xLeft, b = r.yBottom, rt = r.xRight - 1, t = r.yTop - 1;
-    drawLine(hps, topLeft, l, b, l, t);
-    drawLine(hps, topLeft, l, t, rt, t);
-    drawLine(hps, bottomRight, rt, t, rt, b);
-    drawLine(hps, bottomRight, rt, b, l, b);
-}
-
 void drawEtchedOutline(HPS hps, const RECTL& r) {
     RECTL outer = {r.xLeft, r.yBottom + 1, r.xRight - 1, r.yTop};
     RECTL inner = {r.xLeft + 1, r.yBottom, r.xRight, r.yTop - 1};
-    drawOutline(hps, inner, ControlLight);
-    drawOutline(hps, outer, ControlShadow);
+    drawOutline(hps, inner, LightColour);
+    drawOutline(hps, outer, ShadowColour);
 }
 
 std::string windowText(HWND hwnd) {

@@ -1,26 +1,19 @@
-// Drawing shared by the layer's own controls: the 3D edges, colours from presentation
-// parameters, the control's text and the repainting when any of them changes.
+// Drawing shared by the layer's own controls: lines and outlines, colours from presentation
+// parameters, the control's text and the repainting when any of them changes. Their colours
+// and 3-D edges are the look's (platform/core/look.h).
 #pragma once
 
 #include <string>
 
+#include "platform/core/look.h"
 #include "platform/pm.h"
 
 namespace pmcore {
-
-// The dialog look: pale grey faces, white light edges, dark grey shadows.
-constexpr LONG ControlFace = CLR_PALEGRAY;
-constexpr LONG ControlLight = CLR_WHITE;
-constexpr LONG ControlShadow = CLR_DARKGRAY;
-constexpr LONG ControlText = CLR_BLACK;
-constexpr LONG ControlDisabledText = CLR_DARKGRAY;
 
 // A one-pixel line from a to b, both ends included.
 void drawLine(HPS hps, LONG colour, LONG x0, LONG y0, LONG x1, LONG y1);
 // The outline of r (its right column and top row excluded, as every RECTL).
 void drawOutline(HPS hps, const RECTL& r, LONG colour);
-// Light edges at the top and left, shadow at the bottom and right; sunken swaps them.
-void drawBevel(HPS hps, const RECTL& r, bool sunken);
 // A line etched into the face: shadow with a light line beside it, for group boxes.
 void drawEtchedOutline(HPS hps, const RECTL& r);
 

@@ -97,8 +97,8 @@ MRESULT onPaint(HWND hwnd) {
     WinQueryWindowRect(hwnd, &r);
     ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
     bool enabled = WinIsWindowEnabled(hwnd) != FALSE;
-    LONG fg = enabled ? controlForeground(hwnd, ControlText) : ControlDisabledText;
-    LONG bg = controlBackground(hwnd, ControlFace);
+    LONG fg = enabled ? controlForeground(hwnd, TextColour) : DisabledTextColour;
+    LONG bg = controlBackground(hwnd, FaceColour);
     ULONG kind = style & StaticKindMask & ~SS_AUTOSIZE;
     bool frame = kind == SS_FGNDFRAME || kind == SS_BKGNDFRAME || kind == SS_HALFTONEFRAME;
     bool getPS = false;

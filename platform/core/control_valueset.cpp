@@ -8,6 +8,7 @@
 
 #include "platform/core/control_draw.h"
 #include "platform/core/dialog.h"
+#include "platform/core/driver.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -88,8 +89,8 @@ MRESULT onPaint(HWND hwnd) {
     ValueSetState& vs = valueSets()[hwnd];
     RECTL r;
     WinQueryWindowRect(hwnd, &r);
-    WinFillRect(hps, &r, controlBackground(hwnd, ControlFace));
-    drawBevel(hps, r, true);
+    WinFillRect(hps, &r, controlBackground(hwnd, FaceColour));
+    drawBevel(hps, r, true, BevelWeight::Control);
     bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
     for (USHORT row = 1; row <= vs.rows; ++row)
         for (USHORT column = 1; column <= vs.columns; ++column) {
@@ -242,7 +243,8 @@ void registerDrawnControlClasses() {
 
 void registerControlClasses() {
     registerDrawnControlClasses();
-    registerNativeControlClasses();
+    if (hasDriver())
+        driver().registerNativeClasses();
 }
 
 }  // namespace pmcore

@@ -44,8 +44,6 @@ void registerDrawnControlClasses();
 // Every control class, the drawn ones and the native ones of the driver; idempotent. Called
 // when the layer starts and before a dialog is built.
 void registerControlClasses();
-// The driver's native control classes (entry field, MLE, list box, spin button).
-void registerNativeControlClasses();
 
 // Colour indices of a control from its presentation parameters (own or inherited): an index
 // parameter wins over an RGB one, which maps to the nearest index.

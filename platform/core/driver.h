@@ -70,6 +70,14 @@ public:
     virtual void setIcon(Window& topLevel, LONG width, LONG height,
                          const std::vector<ULONG>& argb) = 0;
     virtual void setModalFront(Window& topLevel, bool systemModal) = 0;  // stay above others
+    // A top-level menu window before it is first shown: a pop-up the window manager leaves
+    // alone (no decoration, no placement, no focus).
+    virtual void makePopup(Window& topLevel) = 0;
+
+    // ---- Native-widget controls ----
+    // Registers the driver's control classes (entry field, MLE, list box, spin button) unless
+    // they exist; called at every start of the layer and before a dialog is built.
+    virtual void registerNativeClasses() = 0;
 
     // ---- Backing image and drawing, in w's PM coordinates, clipped to clip ----
     virtual void fillRect(Window& w, const Region& clip, const RECTL& r, ULONG rgb) = 0;
@@ -99,6 +107,9 @@ public:
     // what is pending). Input events reach the core through input.h while this runs.
     virtual void waitForEvents(int timeoutMs) = 0;
     virtual void wake() = 0;  // ends a waitForEvents early (a message was posted)
+    // SIGTERM, SIGINT and SIGHUP from now on post WM_QUIT through the loop (the program's own
+    // loop ends and its shutdown runs). WinCreateMsgQueue calls it; idempotent.
+    virtual void watchQuitSignals() = 0;
 
     // ---- Screen, pointer, sound ----
     virtual RECTL screenRect() = 0;      // the virtual desktop, PM coordinates
@@ -109,7 +120,16 @@ public:
 };
 
 Driver& driver();
-void setDriver(Driver* driver);  // WinInitialize installs the Qt driver; tests may install theirs
+void setDriver(Driver* driver);  // WinInitialize installs the default driver; tests may set theirs
 bool hasDriver();
+
+// The driver WinInitialize installs when none is set. The core names no driver: the driver's
+// library (platform/qt/) registers its constructor from a file that every program linking the
+// library keeps (see platform/CMakeLists.txt), so the dependency runs from driver to core only.
+using DriverFactory = Driver* (*)();
+// Returns true, so that a driver can register from a namespace-scope initialiser.
+bool registerDefaultDriver(DriverFactory make);
+// The registered driver, made on first use; aborts with a message when none is linked.
+Driver* makeDefaultDriver();
 
 }  // namespace pmcore

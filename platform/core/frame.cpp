@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/core/driver.h"
+#include "platform/core/look.h"
 #include "platform/core/menu.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/startup.h"
@@ -482,38 +483,6 @@ void layoutFrame(HWND frame)
     place(client, left, b, right - left, top - b);
 }
 
-void drawBevel(HPS hps, const RECTL& r, bool pressed, LONG face)
-{
-    RECTL inner{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
-    WinFillRect(hps, &inner, face);
-    LONG hi = pressed ? FrameShadowColour : FrameLightColour;
-    LONG lo = pressed ? FrameLightColour : FrameDarkColour;
-    POINTL p;
-    GpiSetColor(hps, hi);
-    p = {r.xLeft, r.yBottom};
-    GpiMove(hps, &p);
-    p = {r.xLeft, r.yTop - 1};
-    GpiLine(hps, &p);
-    p = {r.xRight - 1, r.yTop - 1};
-    GpiLine(hps, &p);
-    GpiSetColor(hps, lo);
-    p = {r.xRight - 1, r.yTop - 2};
-    GpiMove(hps, &p);
-    p = {r.xRight - 1, r.yBottom};
-    GpiLine(hps, &p);
-    p = {r.xLeft + 1, r.yBottom};
-    GpiLine(hps, &p);
-    if (!pressed && r.xRight - r.xLeft > 4 && r.yTop - r.yBottom > 4) {
-        GpiSetColor(hps, FrameShadowColour);
-        p = {r.xRight - 2, r.yTop - 3};
-        GpiMove(hps, &p);
-        p = {r.xRight - 2, r.yBottom + 1};
-        GpiLine(hps, &p);
-        p = {r.xLeft + 2, r.yBottom + 1};
-        GpiLine(hps, &p);
-    }
-}
-
 void drawFrameBorder(HPS hps, HWND frame)
 {
     Window* w = findWindow(frame);
@@ -522,33 +491,33 @@ void drawFrameBorder(HPS hps, HWND frame)
     RECTL all{0, 0, w->cx(), w->cy()};
     LONG b = frameBorderWidth(frame);
     if (b <= 1) {
-        WinFillRect(hps, &all, FrameFaceColour);
+        WinFillRect(hps, &all, FaceColour);
         if (b == 1) {
             POINTL p{0, 0};
-            GpiSetColor(hps, FrameDarkColour);
+            GpiSetColor(hps, DarkColour);
             GpiMove(hps, &p);
             p = {all.xRight - 1, all.yTop - 1};
             GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
         }
         return;
     }
-    drawBevel(hps, all, false);
+    drawBevel(hps, all, false, BevelWeight::Frame, FaceColour);
     // The inner edge of the border, sunken, around the controls and the client.
-    GpiSetColor(hps, FrameShadowColour);
+    GpiSetColor(hps, ShadowColour);
     POINTL p{b - 1, b - 1};
     GpiMove(hps, &p);
     p = {b - 1, all.yTop - b};
     GpiLine(hps, &p);
     p = {all.xRight - b, all.yTop - b};
     GpiLine(hps, &p);
-    GpiSetColor(hps, FrameLightColour);
+    GpiSetColor(hps, LightColour);
     p = {all.xRight - b, b - 1};
     GpiLine(hps, &p);
     p = {b - 1, b - 1};
     GpiLine(hps, &p);
     if (w->style & FS_SIZEBORDER) {
         // Notches that mark the corners where both edges follow the pointer.
-        GpiSetColor(hps, FrameShadowColour);
+        GpiSetColor(hps, ShadowColour);
         LONG cx = all.xRight, cy = all.yTop;
         POINTL marks[][2] = {
             {{CornerReach, 0}, {CornerReach, b - 2}},

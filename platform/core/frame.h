@@ -57,18 +57,4 @@ constexpr ULONG TBS_FIXED = 0x0001;
 MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT minMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Colours of the look, as colour indices.
-constexpr LONG FrameFaceColour = CLR_PALEGRAY;
-constexpr LONG FrameLightColour = CLR_WHITE;
-constexpr LONG FrameShadowColour = CLR_DARKGRAY;
-constexpr LONG FrameDarkColour = CLR_BLACK;
-constexpr LONG ActiveTitleColour = CLR_DARKBLUE;
-constexpr LONG InactiveTitleColour = CLR_DARKGRAY;
-constexpr LONG TitleTextColour = CLR_WHITE;
-constexpr LONG InactiveTitleTextColour = CLR_PALEGRAY;
-
-// A raised (or, pressed, sunken) 3-D box over the whole of r: light top and left edges, dark
-// bottom and right ones, the face inside.
-void drawBevel(HPS hps, const RECTL& r, bool pressed, LONG face = FrameFaceColour);
-
 }  // namespace pmcore

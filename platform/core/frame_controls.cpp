@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/frame.h"
+#include "platform/core/look.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -36,7 +37,7 @@ MRESULT onTitlePaint(HWND hwnd)
     HWND frame = frameOf(hwnd);
     bool active = isFrameActive(frame);
     LONG back = active ? ActiveTitleColour : InactiveTitleColour;
-    drawBevel(hps, r, false, back);
+    drawBevel(hps, r, false, BevelWeight::Frame, back);
     char title[256] = {};
     WinQueryWindowText(frame ? frame : hwnd, sizeof title, title);
     RECTL tr{r.xLeft + 4, r.yBottom + 1, r.xRight - 4, r.yTop - 1};
@@ -141,7 +142,7 @@ void drawMinimizeMark(HPS hps, const RECTL& r)
     // A small square low in the button.
     LONG cx = (r.xLeft + r.xRight) / 2;
     POINTL p{cx - 2, r.yBottom + 6};
-    GpiSetColor(hps, FrameDarkColour);
+    GpiSetColor(hps, DarkColour);
     GpiMove(hps, &p);
     p = {cx + 2, r.yBottom + 10};
     GpiBox(hps, DRO_FILL, &p, 0, 0);
@@ -150,7 +151,7 @@ void drawMinimizeMark(HPS hps, const RECTL& r)
 void drawMaximizeMark(HPS hps, const RECTL& r, bool restore)
 {
     LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
-    GpiSetColor(hps, FrameDarkColour);
+    GpiSetColor(hps, DarkColour);
     auto box = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
         POINTL p{x0, y0};
         GpiMove(hps, &p);
@@ -164,7 +165,7 @@ void drawMaximizeMark(HPS hps, const RECTL& r, bool restore)
         // Two overlapping windows: restore.
         box(cx - 2, cy - 1, cx + 5, cy + 5);
         RECTL hide{cx - 5, cy - 6, cx + 3, cy + 2};
-        WinFillRect(hps, &hide, FrameFaceColour);
+        WinFillRect(hps, &hide, FaceColour);
         box(cx - 5, cy - 6, cx + 2, cy + 1);
     } else {
         box(cx - 6, cy - 6, cx + 6, cy + 6);
@@ -181,13 +182,15 @@ MRESULT onMinMaxPaint(HWND hwnd)
     LONG x = 0;
     if (w->style & MMS_MINBUTTON) {
         RECTL r{x, 0, x + bw, w->cy()};
-        drawBevel(hps, r, st.pressed == MinMaxButton::Minimize && st.inside);
+        bool pressed = st.pressed == MinMaxButton::Minimize && st.inside;
+        drawBevel(hps, r, pressed, BevelWeight::Frame, FaceColour);
         drawMinimizeMark(hps, r);
         x += bw;
     }
     if (w->style & MMS_MAXBUTTON) {
         RECTL r{x, 0, x + bw, w->cy()};
-        drawBevel(hps, r, st.pressed == MinMaxButton::Maximize && st.inside);
+        bool pressed = st.pressed == MinMaxButton::Maximize && st.inside;
+        drawBevel(hps, r, pressed, BevelWeight::Frame, FaceColour);
         drawMaximizeMark(hps, r, f && f->frame.maximized);
     }
     WinEndPaint(hps);

@@ -14,6 +14,7 @@
 #include "platform/core/driver.h"
 #include "platform/core/font.h"
 #include "platform/core/frame.h"
+#include "platform/core/look.h"
 #include "platform/core/modal.h"
 #include "platform/core/paint.h"
 #include "platform/core/table.h"
@@ -262,18 +263,18 @@ MRESULT onButtonPaint(HWND hwnd)
     const ButtonState& st = buttonStates()[hwnd];
     bool down = st.pressed && st.inside;
     bool isDefault = WinQueryFocus(HWND_DESKTOP) == hwnd;
-    WinFillRect(hps, &r, FrameFaceColour);
+    WinFillRect(hps, &r, FaceColour);
     RECTL face = r;
     if (isDefault) {
         // The default button wears a dark rim, as on PM.
         POINTL p{0, 0};
-        GpiSetColor(hps, FrameDarkColour);
+        GpiSetColor(hps, DarkColour);
         GpiMove(hps, &p);
         p = {r.xRight - 1, r.yTop - 1};
         GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
         face = RECTL{1, 1, r.xRight - 1, r.yTop - 1};
     }
-    drawBevel(hps, face, down);
+    drawBevel(hps, face, down, BevelWeight::Frame, FaceColour);
     char text[32] = {};
     WinQueryWindowText(hwnd, sizeof text, text);
     RECTL tr = face;
@@ -283,7 +284,7 @@ MRESULT onButtonPaint(HWND hwnd)
         tr.yBottom -= 1;
         tr.yTop -= 1;
     }
-    WinDrawText(hps, -1, text, &tr, CLR_BLACK, FrameFaceColour, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    WinDrawText(hps, -1, text, &tr, CLR_BLACK, FaceColour, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     WinEndPaint(hps);
     return MRVOID;
 }
@@ -364,7 +365,7 @@ MRESULT onBoxPaint(HWND hwnd)
         LONG y = top;
         for (const std::string& line : b->lines) {
             RECTL lr{x, y - b->lineHeight, r.xRight - Margin, y};
-            WinDrawText(hps, LONG(line.size()), line.c_str(), &lr, CLR_BLACK, FrameFaceColour, DT_LEFT | DT_TOP);
+            WinDrawText(hps, LONG(line.size()), line.c_str(), &lr, CLR_BLACK, FaceColour, DT_LEFT | DT_TOP);
             y -= b->lineHeight + LineGap;
         }
     }

@@ -12,8 +12,6 @@
 using namespace pmcore;
 
 namespace pmcore {
-// The Qt driver's constructor, in platform/qt/ (the core never names Qt).
-Driver* makeDefaultDriver();
 // The control classes of dialogs (platform/core/dialog.h).
 void registerControlClasses();
 }
@@ -46,7 +44,7 @@ HMQ WinCreateMsgQueue(HAB, LONG)
     if (!hasDriver())
         WinInitialize(0);
     if (!queueExists)
-        installQuitSignals();
+        driver().watchQuitSignals();
     queueExists = true;
     registerControlClasses();
     return TheQueue;

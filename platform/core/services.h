@@ -19,8 +19,4 @@ void setServiceObserver(ServiceObserver* observer);
 using ToneFunction = bool (*)(ULONG frequency, ULONG durationMs);
 void setToneFunction(ToneFunction tone);
 
-// Ends the program from outside: SIGTERM, SIGINT and SIGHUP post WM_QUIT (installed by
-// WinCreateMsgQueue through the driver's self-pipe).
-void installQuitSignals();
-
 }  // namespace pmcore

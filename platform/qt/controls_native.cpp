@@ -12,39 +12,15 @@
 
 namespace pmqt {
 
-QFont controlFont(const pmcore::FontSpec& spec) {
-    QFont font;
-    switch (spec.kind) {
-    case pmcore::FontFamilyKind::Serif:
-        font.setFamily(QStringLiteral("Serif"));
-        font.setStyleHint(QFont::Serif);
-        break;
-    case pmcore::FontFamilyKind::Mono:
-        font.setFamily(QStringLiteral("Monospace"));
-        font.setStyleHint(QFont::TypeWriter);
-        break;
-    case pmcore::FontFamilyKind::Sans:
-        font.setFamily(QStringLiteral("Sans Serif"));
-        font.setStyleHint(QFont::SansSerif);
-        break;
-    case pmcore::FontFamilyKind::Named:
-        font.setFamily(toQt(spec.face));
-        break;
-    }
-    font.setPointSize(spec.points > 0 ? spec.points : 10);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    return font;
-}
-
 QColor colourOfIndex(LONG index) {
-    LONG rgb = colourIndexToRGB(index);
-    return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+    return toQColor(ULONG(colourIndexToRGB(index)));
 }
 
+// The drawn windows' conversion (toQFont), so that a font text has the same face and height in
+// a native control as in a window the layer draws.
 void applyWindowFont(HWND hwnd) {
     if (QWidget* w = nativeWidget(hwnd))
-        w->setFont(controlFont(pmcore::windowFont(hwnd)));
+        w->setFont(toQFont(pmcore::windowFont(hwnd)));
 }
 
 MRESULT setTextParams(MPARAM mp1, const std::function<void(const std::string&)>& set) {
@@ -175,7 +151,7 @@ void registerListBox();
 void registerSpinButton();
 }  // namespace pmqt
 
-void pmcore::registerNativeControlClasses() {
+void pmqt::registerNativeControlClasses() {
     pmqt::installPaletteMenuItems();
     // The class table is emptied when the layer stops, so look rather than remember.
     if (pmcore::findClass(WC_ENTRYFIELD))

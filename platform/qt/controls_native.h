@@ -11,6 +11,7 @@
 
 #include "platform/core/font.h"
 #include "platform/pm.h"
+#include "platform/qt/convert.h"
 #include "platform/qt/native.h"
 
 class QWidget;
@@ -28,9 +29,9 @@ inline std::string fromQt(const QString& s) {
     return std::string(b.constData(), size_t(b.size()));
 }
 
-QFont controlFont(const pmcore::FontSpec& spec);
+// A colour index as a Qt colour (through toQColor, platform/qt/convert.h).
 QColor colourOfIndex(LONG index);
-// The window's font (own or inherited) onto its widget.
+// The window's font (own or inherited) onto its widget, converted as the drawn windows' fonts.
 void applyWindowFont(HWND hwnd);
 
 // WM_SETWINDOWPARAMS / WM_QUERYWINDOWPARAMS answered from a text the widget holds.

@@ -2,12 +2,12 @@
 // (override-redirect), so the window manager neither decorates, places nor focuses it.
 #include <QWidget>
 
-#include "platform/core/menu_native.h"
 #include "platform/qt/native.h"
 
-void pmcore::preparePopupWindow(HWND menu)
+// Called by the driver (QtDriver::makePopup) before the menu window is first shown.
+void pmqt::preparePopupWindow(HWND menu)
 {
-    QWidget* w = pmqt::nativeWidget(menu);
+    QWidget* w = nativeWidget(menu);
     if (!w || !w->isWindow())
         return;
     const Qt::WindowFlags popup = Qt::ToolTip | Qt::FramelessWindowHint |

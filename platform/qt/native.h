@@ -19,4 +19,11 @@ QWidget* nativeWidget(HWND hwnd);
 // The PM window a widget (or one of its children) belongs to, or NULLHANDLE.
 HWND windowOfWidget(const QWidget* widget);
 
+// What the driver does for the core through the files that own it: a menu window's widget
+// made a pop-up (menu_popup.cpp), the quit signals watched (quit_signals.cpp), the native
+// control classes registered (controls_native.cpp).
+void preparePopupWindow(HWND menu);
+void installQuitSignals();
+void registerNativeControlClasses();
+
 }  // namespace pmqt

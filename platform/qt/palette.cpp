@@ -177,7 +177,7 @@ private:
             auto* item = new QListWidgetItem(toQt(text), list_);
             item->setData(Qt::UserRole, QByteArray::fromStdString(text));
             if (auto spec = pmcore::parseFontText(text))
-                item->setFont(controlFont(*spec));
+                item->setFont(toQFont(*spec));
         }
     }
     QSpinBox* size_;

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/core/input.h"
-#include "platform/core/services.h"
+#include "platform/qt/native.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void onQuitSignal(int)
 
 }  // namespace
 
-namespace pmcore {
+namespace pmqt {
 
 void installQuitSignals()
 {
@@ -42,7 +42,7 @@ void installQuitSignals()
         char buffer[16];
         while (read(quitPipe[0], buffer, sizeof buffer) > 0) {
         }
-        deliverQuitRequest();
+        pmcore::deliverQuitRequest();
     });
     struct sigaction sa {};
     sa.sa_handler = onQuitSignal;
@@ -53,4 +53,4 @@ void installQuitSignals()
     sigaction(SIGHUP, &sa, nullptr);
 }
 
-}  // namespace pmcore
+}  // namespace pmqt

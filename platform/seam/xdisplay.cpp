@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/core/flip.h"
+
 namespace pmtest {
 
 namespace {
@@ -82,7 +84,7 @@ void terminate(pid_t& pid)
 
 unsigned Screenshot::pmPixel(int x, int y) const
 {
-    int row = height - 1 - y;
+    int row = int(pmcore::flipPoint(POINTL{x, y}, height).y);
     if (x < 0 || x >= width || row < 0 || row >= height)
         return 0;
     return pixels[size_t(row) * size_t(width) + size_t(x)];

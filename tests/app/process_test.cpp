@@ -80,3 +80,48 @@ TEST(Process, TerminationSavesOnceAndExitsWithZero)
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string output;
+};
+
+// Runs the built program in directory with no display at all, as on a console.
+ProgramRun runWithoutDisplay(const fs::path& directory, const std::string& argument)
+{
+    const std::string command = "cd '" + directory.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                "QT_QPA_PLATFORM=xcb '" NUDGELET_BINARY "' '" + argument + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// --help and --version answer on standard output and exit 0 without a display, and write no
+// calendar file (before, "--help" was taken for a calendar file's name and written at exit).
+TEST(Process, HelpAndVersionNeedNoDisplayAndWriteNoFile)
+{
+    const struct {
+        const char* argument;
+        const char* expected;
+    } cases[] = {{"--help", "Usage: nudgelet [CALENDAR-FILE]"}, {"--version", "Nudgelet 1.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        char pattern[] = "/tmp/nudgelet-help-XXXXXX";
+        const fs::path directory = mkdtemp(pattern);
+        const ProgramRun run = runWithoutDisplay(directory, c.argument);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.rfind(c.expected, 0), 0u) << run.output;
+        EXPECT_TRUE(fs::is_empty(directory)) << "no calendar, backup or other file written";
+        fs::remove_all(directory);
+    }
+}
+
+}  // namespace
+}  // namespace apptest

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "platform/core/flip.h"
 #include "platform/core/font.h"
+#include "platform/core/look.h"
 
 using namespace pltest;
 
@@ -91,6 +92,50 @@ TEST_F(PaintTest, BoxIncludesBothCornersInOutlineAndFill)
                         {"filled inside", 16, 5, Red},
                         {"right of the fill", 21, 5, White},
                         {"above the fill", 16, 9, White},
+                    });
+}
+
+// Frames, menus and message boxes draw the frame weight; dialog controls the control weight.
+// Each box is 10 by 10 with its left and bottom edges at x0 and y = 10, on a yellow ground
+// that shows where a box leaves its inside unfilled.
+TEST_F(PaintTest, BevelWeightsKeepTheirEdgesAndCorners)
+{
+    const ULONG light = ULONG(colourIndexToRGB(pmcore::LightColour));
+    const ULONG shadow = ULONG(colourIndexToRGB(pmcore::ShadowColour));
+    const ULONG dark = ULONG(colourIndexToRGB(pmcore::DarkColour));
+    const ULONG face = ULONG(colourIndexToRGB(pmcore::FaceColour));
+    const ULONG ground = ULONG(colourIndexToRGB(CLR_YELLOW));
+    RECTL all{0, 0, 240, 120};
+    WinFillRect(ps, &all, CLR_YELLOW);
+    using pmcore::BevelWeight;
+    pmcore::drawBevel(ps, RECTL{10, 10, 20, 20}, false, BevelWeight::Frame, pmcore::FaceColour);
+    pmcore::drawBevel(ps, RECTL{30, 10, 40, 20}, true, BevelWeight::Frame, pmcore::FaceColour);
+    pmcore::drawBevel(ps, RECTL{50, 10, 60, 20}, false, BevelWeight::Control);
+    pmcore::drawBevel(ps, RECTL{70, 10, 80, 20}, true, BevelWeight::Control);
+    expectPixels(w, {
+                        {"frame raised: left edge", 10, 15, light},
+                        {"frame raised: top right corner", 19, 19, light},
+                        {"frame raised: bottom left corner", 10, 10, light},
+                        {"frame raised: bottom right corner", 19, 10, dark},
+                        {"frame raised: right edge", 19, 15, dark},
+                        {"frame raised: bottom edge", 15, 10, dark},
+                        {"frame raised: inner shadow right", 18, 15, shadow},
+                        {"frame raised: inner shadow bottom", 15, 11, shadow},
+                        {"frame raised: face", 15, 15, face},
+                        {"frame sunken: left edge", 30, 15, shadow},
+                        {"frame sunken: top right corner", 39, 19, shadow},
+                        {"frame sunken: right edge", 39, 15, light},
+                        {"frame sunken: bottom edge", 35, 10, light},
+                        {"frame sunken: no inner line", 38, 15, face},
+                        {"control raised: top edge", 55, 19, light},
+                        {"control raised: top right corner", 59, 19, shadow},
+                        {"control raised: bottom left corner", 50, 10, shadow},
+                        {"control raised: right edge", 59, 15, shadow},
+                        {"control raised: inside left alone", 58, 15, ground},
+                        {"control sunken: left edge", 70, 15, shadow},
+                        {"control sunken: top right corner", 79, 19, light},
+                        {"control sunken: bottom edge", 75, 10, light},
+                        {"control sunken: inside left alone", 75, 15, ground},
                     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/pointer_input.h"
 #include "platform/seam/dialog_seam.h"
+#include "resources/event_list_ids.h"
 #include "resources/resource_ids.h"
 
 #include <cmath>
@@ -323,6 +324,40 @@ TEST_F(PointerTest, ManyEventsStopAtTheClientsBottom)
                 ULONG(colourIndexToRGB(CLR_BLUE)))
                 ++lowRows;
     EXPECT_GT(lowRows, 0) << "the last line is drawn down to the bottom edge";
+}
+
+TEST_F(PointerTest, DoubleClickOnADayOpensItsEventList)
+{
+    startWith(700, 500);
+    settings.LabelDays = 1;
+    repaint();
+    int opened = 0;
+    auto expectList = [&](int day) {
+        pmtest::onDialog(EventListDialogId, [&, day](HWND dialog) {
+            ++opened;
+            EXPECT_EQ(viewState.selectedDay, day);
+            WinDismissDlg(dialog, DID_CANCEL);
+        });
+    };
+    expectList(17);
+    POINTL p = cellMiddle(2, 3);
+    pmtest::doubleClick(client, 1, p.x, p.y);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(opened, 1);
+    // The weekday labels open the top row's day below them.
+    expectList(4);
+    p = cellMiddle(0, 4);
+    pmtest::doubleClick(client, 1, p.x, viewState.gridRect.top + 3);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(opened, 2);
+    // Before the 1st, on the title line, or below the window while captured: nothing opens.
+    p = cellMiddle(0, 0);
+    pmtest::doubleClick(client, 1, p.x, p.y);
+    pmtest::doubleClick(client, 1, p.x, LONG(viewState.titleBottom) + 2);
+    WinSendMsg(client, WM_BUTTON1DBLCLK, MPFROM2SHORT(USHORT(p.x), USHORT(0xfff0)), MPVOID);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(viewState.selectedDay, 4);
 }
 
 TEST_F(PointerTest, Button2DoubleClickedTwiceLeavesTheFrameAsItWas)

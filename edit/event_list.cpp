@@ -1,0 +1,192 @@
+// The event list of a day: listing the day's events, adding one, deleting one, and opening
+// one in the event editor with the way back on Cancel.
+#include "edit/event_list.h"
+
+#include "common/captions.h"
+#include "common/frame_controls.h"
+#include "common/view_state.h"
+#include "edit/event_editor.h"
+#include "model/new_item.h"
+#include "model/settings.h"
+#include "todo/todo_list.h"
+
+#include <string>
+
+std::array<std::uint8_t, MaxEvents> EventListLineMap{};
+std::uint8_t EventListLineCount = 0;
+
+static bool fallsOnSelectedDay(const Event& event)
+{
+    return (event.year() == viewState.displayedYear || event.year() == EveryYear) &&
+           (event.month() == viewState.displayedMonth || event.month() == EveryMonth) &&
+           event.day() == viewState.selectedDay;
+}
+
+static std::string lineOf(const Event& event)
+{
+    std::string line = event.onToDoList() ? OnToDoPrefix : NotOnToDoPrefix;
+    return line + event.name().value_or("");
+}
+
+static MRESULT sendList(HWND hwnd, ULONG msg, MPARAM mp1 = MPVOID, MPARAM mp2 = MPVOID)
+{
+    return WinSendDlgItemMsg(hwnd, EventListBox, msg, mp1, mp2);
+}
+
+static void fillEventList(HWND hwnd)
+{
+    centreOnDesktop(hwnd);
+    sendList(hwnd, LM_DELETEALL);
+    EventListLineCount = 0;
+    for (std::uint8_t position = 0; position < eventCount(); ++position) {
+        const Event& event = *eventAt(position);
+        if (!fallsOnSelectedDay(event))
+            continue;
+        EventListLineMap[EventListLineCount++] = position;
+        std::string line = lineOf(event);
+        sendList(hwnd, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line.c_str()));
+    }
+    if (EventListLineCount > 0)
+        sendList(hwnd, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+    BOOL lines = EventListLineCount > 0 ? TRUE : FALSE;
+    WinEnableWindow(WinWindowFromID(hwnd, EventListDeleteButton), lines);
+    WinEnableWindow(WinWindowFromID(hwnd, EventListModifyButton), lines);
+}
+
+static MRESULT openEventList(HWND hwnd)
+{
+    WinSetWindowUShort(hwnd, QWS_USER, viewState.remindersSuppressed);
+    viewState.remindersSuppressed = 1;
+    fillEventList(hwnd);
+    return MRFROMLONG(FALSE);
+}
+
+// The line selected, or none (negative).
+static SHORT selectedLine(HWND hwnd)
+{
+    SHORT line = SHORT1FROMMR(sendList(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)));
+    return line >= 0 && line < EventListLineCount ? line : LIT_NONE;
+}
+
+// Where the event stands now, or none (negative) when it has left the table.
+static int positionOf(const Event* event)
+{
+    for (std::uint8_t position = 0; position < eventCount(); ++position)
+        if (eventAt(position) == event)
+            return position;
+    return -1;
+}
+
+static void addEvent(HWND hwnd)
+{
+    if (!roomForEvent()) {
+        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage,
+                      ErrorCaption, 0, MB_OK | MB_ERROR);
+        return;
+    }
+    std::unique_ptr<Event> made = makeNewItem(viewState.displayedMonth, viewState.selectedDay,
+                                              viewState.displayedYear, settings.DaysInAdvance);
+    if (made) {
+        const Event* added = made.get();
+        appendEvent(std::move(made));
+        // co: the editor re-sorts the table; the new event is found again by its identity.
+        if (!editEvent(hwnd, std::uint8_t(eventCount() - 1))) {
+            int position = positionOf(added);
+            if (position >= 0)
+                removeEventAt(std::uint8_t(position));
+            refreshToDoList();
+        }
+    }
+    fillEventList(hwnd);
+}
+
+static void deleteEvent(HWND hwnd)
+{
+    SHORT line = selectedLine(hwnd);
+    if (line < 0)
+        return;
+    if (settings.AskBeforeDelete &&
+        WinMessageBox(HWND_DESKTOP, hwnd, DeleteQuestion, DeleteQuestionCaption, 0,
+                      MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE) != MBID_YES)
+        return;
+    // The box ran a nested loop, but the minute clock is stopped and nothing else changes
+    // the table while this dialog is up.
+    removeEventAt(EventListLineMap[line]);
+    sortEvents();
+    WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+    refreshToDoList();
+    fillEventList(hwnd);
+}
+
+static std::unique_ptr<Event> copyOf(const Event& e)
+{
+    return makeEvent(e.onToDoList(), e.completed(), e.toDoDaysAhead(), e.month(), e.day(),
+                     e.year(), e.hour(), e.minute(), e.reminderOn(), e.reminderKind(),
+                     e.remindByMinutes(), e.minutesBefore(), e.daysBefore(), e.soundFile(),
+                     e.name());
+}
+
+// The editor writes some choices into the event as they are clicked; on Cancel the copy
+// taken before it opened comes back in the event's place.
+static void modifyEvent(HWND hwnd)
+{
+    SHORT line = selectedLine(hwnd);
+    if (line >= 0) {
+        std::uint8_t position = EventListLineMap[line];
+        const Event* edited = eventAt(position);
+        std::unique_ptr<Event> copy = copyOf(*edited);
+        // co: the editor re-sorts the table; the event is found again by its identity.
+        if (!editEvent(hwnd, position) && copy) {
+            int now = positionOf(edited);
+            if (now >= 0) {
+                copy->recomputeMinutes();
+                eventTable.slots[now] = std::move(copy);
+                // Back in its old place in time order, so the table stays sorted.
+                sortEvents();
+                refreshToDoList();
+            }
+        }
+    }
+    fillEventList(hwnd);
+}
+
+static void closeEventList(HWND hwnd)
+{
+    viewState.remindersSuppressed = std::uint8_t(WinQueryWindowUShort(hwnd, QWS_USER));
+    WinDismissDlg(hwnd, TRUE);
+}
+
+static MRESULT onCommand(HWND hwnd, USHORT id)
+{
+    switch (id) {
+    case EventListDoneButton:
+    case DID_CANCEL:  // Escape and the Close command
+        closeEventList(hwnd);
+        break;
+    case EventListNewButton:
+        addEvent(hwnd);
+        break;
+    case EventListDeleteButton:
+        deleteEvent(hwnd);
+        break;
+    case EventListModifyButton:
+        modifyEvent(hwnd);
+        break;
+    }
+    return MRVOID;
+}
+
+MRESULT eventListDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG:
+        return openEventList(hwnd);
+    case WM_CONTROL:
+        if (SHORT1FROMMP(mp1) == EventListBox && SHORT2FROMMP(mp1) == LN_ENTER)
+            modifyEvent(hwnd);
+        return MRVOID;
+    case WM_COMMAND:
+        return onCommand(hwnd, SHORT1FROMMP(mp1));
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}

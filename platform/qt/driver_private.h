@@ -1,0 +1,294 @@
+// Inside the Qt driver: the driver class and the records its files share. widgets.cpp holds the
+// windows' widgets, input.cpp Qt's input turned into the core's and the pointer, drawing.cpp
+// the backing images and their painter, fonts.cpp the loaded fonts, loop.cpp the event loop,
+// the screen and the driver's registration with the core. Only platform/qt/ includes this.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QRect>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/driver.h"
+#include "platform/core/flip.h"
+#include "platform/core/input.h"
+#include "platform/core/window.h"
+#include "platform/qt/native.h"
+#include "platform/qt/convert.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace pmqt {
+
+using pmcore::Window;
+
+// ---- Coordinates: every conversion goes through pmcore::flipRect / flipPoint ----
+
+inline LONG screenHeight()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->virtualGeometry().height() : 600;
+}
+
+// The height the window's rectangle is flipped in: its parent's, or the screen's.
+inline LONG containerHeight(const Window& w)
+{
+    if (w.parent == HWND_DESKTOP)
+        return screenHeight();
+    Window* p = pmcore::findWindow(w.parent);
+    return p ? p->cy() : 0;
+}
+
+inline QRect toQRect(const RECTL& r, LONG height)
+{
+    pmcore::DisplayRect d = pmcore::flipRect(r, height);
+    return QRect(d.x, d.y, d.width, d.height);
+}
+
+// The flip is its own inverse: a display rectangle flips back to PM the same way.
+inline RECTL fromQRect(const QRect& q, LONG height)
+{
+    pmcore::DisplayRect d =
+        pmcore::flipRect(RECTL{q.x(), q.y(), q.x() + q.width(), q.y() + q.height()}, height);
+    return RECTL{d.x, d.y, d.x + d.width, d.y + d.height};
+}
+
+inline QPoint toQPoint(POINTL p, LONG height)
+{
+    POINTL f = pmcore::flipPoint(p, height);
+    return QPoint(f.x, f.y);
+}
+
+inline POINTL fromQPoint(QPoint p, LONG height)
+{
+    // The flip is its own inverse.
+    return pmcore::flipPoint(POINTL{p.x(), p.y()}, height);
+}
+
+// Qt's offscreen platform (the tests') cannot raise windows and activates every window it shows.
+inline bool offscreenPlatform()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// ---- Input (input.cpp) ----
+
+// How deep PM code runs inside Qt's event handlers (a click that opens a dialog runs the
+// dialog's loop inside the click's handler). Widgets are deleted only at depth 0, where no
+// handler of theirs can be on the stack.
+extern int handlerDepth;
+struct InHandler {
+    InHandler() { ++handlerDepth; }
+    ~InHandler() { --handlerDepth; }
+};
+
+// Turns a Qt mouse event on widget (the PM window's widget or one of its children) into the
+// core's input.
+pmcore::InputResult deliverQtMouse(HWND hwnd, QWidget* widget, QMouseEvent* e);
+pmcore::InputResult deliverQtKey(HWND hwnd, QKeyEvent* e);
+
+// Input of a native control: first to the PM procedure chain, to Qt only when the control's
+// own procedure passes it on.
+class NativeInputFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void watch(QWidget* w);
+
+private:
+    bool lastButton2Taken_ = false;
+};
+
+// ---- Widgets (widgets.cpp) ----
+
+// The factories of the native control classes, by class name.
+std::map<std::string, NativeFactory>& nativeFactories();
+
+// The widget of a PM-drawn window: it shows the backing image and hands input to the core.
+class PmWidget : public QWidget {
+public:
+    PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
+
+    QImage backing;
+    void resizeBacking(int width, int height);
+
+protected:
+    bool event(QEvent* e) override;
+    bool focusNextPrevChild(bool) override { return false; }
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
+    void keyPressEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, e); }
+    void keyReleaseEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, e); }
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void externalGeometry();
+
+    HWND hwnd_;
+};
+
+struct WidgetRecord {
+    QWidget* widget = nullptr;
+    PmWidget* drawn = nullptr;  // null for a native control
+};
+
+inline WidgetRecord* recordOf(const Window& w)
+{
+    return static_cast<WidgetRecord*>(w.driverData);
+}
+
+// ---- Drawing and fonts (drawing.cpp, fonts.cpp) ----
+
+// A fill of an open paint kept to be written with the others (QtDriver::applyFills).
+struct PendingFill {
+    QRect rect;  // inside the image
+    QRgb value;
+};
+
+// A font as the program names it, loaded once: Qt's font in its four text styles, its metrics
+// and the widths of the short texts measured in it. Looking a font up in Qt's font database
+// and shaping a text cost more than most drawings, and the program draws the same few fonts
+// and the same short texts (day numbers, weekday names) at every paint.
+struct LoadedFont {
+    explicit LoadedFont(const pmcore::FontSpec& s);
+
+    const QFont& font(bool underline, bool strikeout) const
+    {
+        return styled[(underline ? 1 : 0) | (strikeout ? 2 : 0)];
+    }
+    LONG width(const std::string& text);
+
+    static constexpr size_t MaxCachedText = 32;
+    static constexpr size_t MaxCachedWidths = 1024;
+
+    pmcore::FontSpec spec;
+    QFontMetrics metrics;
+    QFont styled[4];  // plain, underlined, struck out, both
+    pmcore::FontMetrics pm;
+    std::unordered_map<std::string, LONG> widths;
+};
+
+// ---- The driver ----
+
+class QtDriver : public pmcore::Driver {
+public:
+    QtDriver();  // loop.cpp
+
+    // Windows (widgets.cpp)
+    QWidget* widgetOf(HWND hwnd);
+    void createWidget(Window& w) override;
+    void destroyWidget(Window& w) override;
+    void reparentWidget(Window& w) override;
+    void setGeometry(Window& w) override;
+    void setVisible(Window& w) override;
+    void setEnabled(Window& w) override;
+    void restack(Window& parent) override;
+    void activate(Window& topLevel) override;
+    void setTitle(Window& topLevel) override;
+    void setFocus(Window& w) override;
+    void setTaskbarEntry(Window& topLevel, bool shown) override;
+    void setMinimized(Window& topLevel, bool minimized) override;
+    void setIcon(Window& topLevel, LONG width, LONG height,
+                 const std::vector<ULONG>& argb) override;
+    void setModalFront(Window& topLevel, bool systemModal) override;
+    void makePopup(Window& topLevel) override;
+    void registerNativeClasses() override;
+    // Brings the widgets of windows shown or hidden since the last call in line with their
+    // windows.
+    void applyPendingVisibility();
+
+    // Drawing (drawing.cpp)
+    void fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, ULONG rgb) override;
+    void drawLine(Window& w, const pmcore::Region& clip, POINTL from, POINTL to,
+                  ULONG rgb) override;
+    void fillPolygons(Window& w, const pmcore::Region& clip,
+                      const std::vector<std::vector<POINTL>>& polygons, bool winding,
+                      ULONG rgb) override;
+    void drawText(Window& w, const pmcore::Region& clip, const pmcore::FontSpec& font, LONG x,
+                  LONG baseline, const std::string& text, ULONG rgb, bool underline,
+                  bool strikeout) override;
+    ULONG pixel(Window& w, POINTL pt) override;
+    void flush(Window& w, const RECTL& area) override;
+    void beginPaint(Window& w) override;
+    void endPaint(Window& w) override;
+    // Writes the open paint's gathered fills into its image.
+    void applyFills();
+
+    // Fonts (fonts.cpp)
+    LONG textWidth(const pmcore::FontSpec& font, const std::string& text) override;
+    pmcore::FontMetrics fontMetrics(const pmcore::FontSpec& font) override;
+
+    // Event loop, screen and bell (loop.cpp)
+    void waitForEvents(int timeoutMs) override;
+    void wake() override;
+    void watchQuitSignals() override;
+    RECTL screenRect() override;
+    void beep(ULONG frequency, ULONG durationMs) override;
+
+    // Pointer (input.cpp)
+    POINTL pointerPos() override;
+    void setPointerPos(POINTL p) override;
+    void setPointer(pmcore::PointerShape shape) override;
+
+private:
+    void placeWidget(Window& w);
+    void applyVisibility(Window& w);
+    void applyPendingVisibility(HWND hwnd);
+
+    QImage* image(Window& w);
+    // The painter of the open paint when it draws on img, else one for this drawing alone (Qt
+    // lets only one painter at a time draw on an image).
+    QPainter& painterFor(QImage* img, std::optional<QPainter>& own);
+    void closePaint();
+
+    LoadedFont& loadedFont(const pmcore::FontSpec& spec);
+    static constexpr size_t MaxLoadedFonts = 32;
+
+    struct OpenPaint {
+        QImage* image = nullptr;  // the backing being painted, null when none is
+        PmWidget* widget = nullptr;  // the backing's
+        QRect changed;               // what its drawings changed, shown at the end
+        std::vector<PendingFill> fills;  // not yet in the image: see applyFills
+        HWND hwnd = NULLHANDLE;
+        int depth = 0;
+        QPainter painter;
+        const QFont* font = nullptr;  // the loaded font the painter has, null for none yet
+    };
+    OpenPaint paint_;
+    std::vector<std::unique_ptr<LoadedFont>> fonts_;
+    LoadedFont* lastFont_ = nullptr;
+
+    QWidget* objectHolder_ = nullptr;
+    std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow
+    NativeInputFilter filter_;
+};
+
+// The one driver, once the core has asked for it (loop.cpp).
+extern QtDriver* theDriver;
+
+// The widget shows its backing as painted so far, a paint still open or not (a grab from
+// inside a window procedure's paint).
+void applyOpenPaintFills();
+
+}  // namespace pmqt

@@ -1,0 +1,413 @@
+// The Qt driver's windows: one QWidget per PM window, a PM-drawn widget showing the window's
+// backing image or a registered native control, placed, shown, stacked and activated as the
+// core asks.
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMoveEvent>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "platform/qt/driver_private.h"
+
+namespace pmqt {
+
+std::map<std::string, NativeFactory>& nativeFactories()
+{
+    static std::map<std::string, NativeFactory> f;
+    return f;
+}
+
+PmWidget::PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), hwnd_(hwnd)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void PmWidget::resizeBacking(int width, int height)
+{
+    if (backing.width() == width && backing.height() == height)
+        return;
+    QImage next(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    next.fill(Qt::white);
+    if (!backing.isNull() && width > 0 && height > 0) {
+        // The pixels keep their PM coordinates: the old image stays at the bottom left.
+        QPainter p(&next);
+        p.drawImage(toQRect(RECTL{0, 0, backing.width(), backing.height()}, height).topLeft(),
+                    backing);
+    }
+    backing = std::move(next);
+}
+
+bool PmWidget::event(QEvent* e)
+{
+    // Tab and Backtab are keys like any other for PM (the dialog manager moves the focus);
+    // Qt's own focus chain must not take them first.
+    if (e->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void PmWidget::paintEvent(QPaintEvent* e)
+{
+    applyOpenPaintFills();
+    QPainter p(this);
+    p.drawImage(e->rect(), backing, e->rect());
+}
+
+void PmWidget::closeEvent(QCloseEvent* e)
+{
+    // The window manager's close (or the taskbar's) is the program's WM_CLOSE.
+    e->ignore();
+    pmcore::deliverCloseRequest(hwnd_);
+}
+
+void PmWidget::moveEvent(QMoveEvent* e)
+{
+    if (e->spontaneous())
+        externalGeometry();
+}
+
+void PmWidget::resizeEvent(QResizeEvent* e)
+{
+    if (e->spontaneous())
+        externalGeometry();
+}
+
+void PmWidget::changeEvent(QEvent* e)
+{
+    // Qt's offscreen platform activates every window it shows, and there is no user or
+    // window manager there to activate one: the layer alone decides, as SWP_SHOW must not.
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() &&
+        !offscreenPlatform())
+        pmcore::deliverActivation(hwnd_, true);
+    QWidget::changeEvent(e);
+}
+
+void PmWidget::externalGeometry()
+{
+    Window* w = pmcore::findWindow(hwnd_);
+    if (!w || !isWindow() || w->frame.minimized)
+        return;
+    RECTL r = fromQRect(geometry(), screenHeight());
+    if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom ||
+        r.xRight != w->rect.xRight || r.yTop != w->rect.yTop)
+        pmcore::deliverExternalGeometry(hwnd_, r);
+}
+
+QWidget* QtDriver::widgetOf(HWND hwnd)
+{
+    if (hwnd == HWND_OBJECT)
+        return objectHolder_;
+    Window* w = pmcore::findWindow(hwnd);
+    if (!w || hwnd == HWND_DESKTOP)
+        return nullptr;
+    WidgetRecord* r = recordOf(*w);
+    return r ? r->widget : nullptr;
+}
+
+void QtDriver::createWidget(Window& w)
+{
+    auto* rec = new WidgetRecord;
+    QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : widgetOf(w.parent);
+    auto it = w.windowClass ? nativeFactories().find(w.windowClass->name)
+                            : nativeFactories().end();
+    if (it != nativeFactories().end()) {
+        rec->widget = it->second(w.hwnd, parent);
+        filter_.watch(rec->widget);
+    } else {
+        Qt::WindowFlags flags = parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint;
+        rec->drawn = new PmWidget(w.hwnd, parent, flags);
+        rec->widget = rec->drawn;
+    }
+    rec->widget->setProperty("pmHwnd", QVariant::fromValue<uint>(w.hwnd));
+    // Showing a window neither raises nor activates it (only SWP_ACTIVATE does): the window
+    // manager must not give a newly mapped window the focus.
+    rec->widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    rec->widget->hide();
+    w.driverData = rec;
+    if (!parent)
+        rec->widget->setWindowTitle(QString::fromStdString(w.text));
+    setGeometry(w);
+}
+
+void QtDriver::destroyWidget(Window& w)
+{
+    WidgetRecord* r = recordOf(w);
+    pendingVisibility_.erase(w.hwnd);
+    if (!r)
+        return;
+    // Child windows' widgets belong to Qt's parent: detach their records first.
+    for (HWND c : w.children)
+        if (Window* cw = pmcore::findWindow(c))
+            destroyWidget(*cw);
+    if (r->drawn && paint_.image == &r->drawn->backing)
+        closePaint();
+    if (r->widget) {
+        r->widget->hide();
+        r->widget->setProperty("pmHwnd", QVariant());
+        r->widget->deleteLater();
+        r->widget->setParent(nullptr);
+    }
+    delete r;
+    w.driverData = nullptr;
+}
+
+void QtDriver::reparentWidget(Window& w)
+{
+    WidgetRecord* r = recordOf(w);
+    if (!r)
+        return;
+    QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : widgetOf(w.parent);
+    Qt::WindowFlags flags = parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint;
+    r->widget->setParent(parent, flags);
+    setGeometry(w);
+    setVisible(w);
+}
+
+void QtDriver::placeWidget(Window& w)
+{
+    WidgetRecord* r = recordOf(w);
+    if (!r)
+        return;
+    r->widget->setGeometry(toQRect(w.rect, containerHeight(w)));
+}
+
+namespace {
+
+// A group box and a background frame draw only their outline (and a group box its caption):
+// on the screen they are hollow, so the controls inside them show and take the pointer
+// whatever their place in the z-order, as on PM.
+void maskHollowStatic(Window& w, QWidget* widget)
+{
+    if (!w.windowClass || w.windowClass->name != WC_STATIC)
+        return;
+    ULONG kind = w.style & 0x1f;
+    if (kind != SS_GROUPBOX && kind != SS_BKGNDFRAME)
+        return;
+    const int edge = 3;
+    int top = edge;
+    if (kind == SS_GROUPBOX && !w.text.empty())
+        top = std::max(edge, QFontMetrics(toQFont(pmcore::windowFont(w.hwnd))).height());
+    QRegion all(0, 0, int(w.cx()), int(w.cy()));
+    QRect inside(edge, top, int(w.cx()) - 2 * edge, int(w.cy()) - top - edge);
+    widget->setMask(inside.isValid() ? all.subtracted(QRegion(inside)) : all);
+}
+
+}  // namespace
+
+void QtDriver::setGeometry(Window& w)
+{
+    WidgetRecord* r = recordOf(w);
+    if (!r)
+        return;
+    if (r->drawn) {
+        // A window resized while it paints: its painter goes with the old image.
+        if (paint_.image == &r->drawn->backing)
+            closePaint();
+        r->drawn->resizeBacking(w.cx(), w.cy());
+        maskHollowStatic(w, r->drawn);
+    }
+    placeWidget(w);
+    // Children keep their PM places, so their display places move with the height.
+    for (HWND c : w.children)
+        if (Window* cw = pmcore::findWindow(c))
+            placeWidget(*cw);
+}
+
+void QtDriver::setVisible(Window& w)
+{
+    WidgetRecord* r = recordOf(w);
+    if (!r)
+        return;
+    if (r->widget->isWindow() && !offscreenPlatform()) {
+        // A top-level window is mapped or withdrawn once the program's calls settle. An X
+        // window withdrawn and mapped again at once (a frame hidden to be measured and
+        // shown again) races the window manager, which is still taking the first map in
+        // hand: openbox then drops the second map, or places the window anew.
+        if (pendingVisibility_.empty())
+            QTimer::singleShot(0, qApp, [this] { applyPendingVisibility(); });
+        pendingVisibility_.insert(w.hwnd);
+        return;
+    }
+    applyVisibility(w);
+}
+
+void QtDriver::applyVisibility(Window& w)
+{
+    WidgetRecord* r = recordOf(w);
+    if (!r)
+        return;
+    bool show = w.visibleFlag() && w.parent != HWND_OBJECT;
+    if (!show) {
+        r->widget->hide();
+        return;
+    }
+    if (r->widget->isWindow() && w.frame.minimized) {
+        if (!r->widget->isVisible() || !r->widget->isMinimized())
+            r->widget->showMinimized();
+    } else if (!r->widget->isVisible()) {
+        r->widget->show();
+    }
+}
+
+// Brings the widgets of windows shown or hidden since the last call in line with their
+// windows.
+void QtDriver::applyPendingVisibility()
+{
+    std::set<HWND> pending;
+    pending.swap(pendingVisibility_);
+    for (HWND hwnd : pending)
+        if (Window* w = pmcore::findWindow(hwnd))
+            applyVisibility(*w);
+}
+
+void QtDriver::applyPendingVisibility(HWND hwnd)
+{
+    if (pendingVisibility_.erase(hwnd))
+        if (Window* w = pmcore::findWindow(hwnd))
+            applyVisibility(*w);
+}
+
+void QtDriver::setEnabled(Window& w)
+{
+    WidgetRecord* r = recordOf(w);
+    // PM-drawn windows stay enabled for Qt: the core drops their input itself.
+    if (r && !r->drawn)
+        r->widget->setEnabled(w.enabledFlag());
+}
+
+void QtDriver::restack(Window& parent)
+{
+    for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it)
+        if (QWidget* c = widgetOf(*it); c && (parent.hwnd != HWND_DESKTOP))
+            c->raise();
+}
+
+void QtDriver::activate(Window& topLevel)
+{
+    applyPendingVisibility(topLevel.hwnd);
+    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
+        if (!offscreenPlatform())
+            wd->raise();
+        // The core also calls this when the display has just activated the window itself;
+        // asking again would answer each activation of another window with one of ours,
+        // and two windows would take turns for ever.
+        if (!wd->isActiveWindow())
+            wd->activateWindow();
+    }
+}
+
+void QtDriver::setTitle(Window& topLevel)
+{
+    if (QWidget* wd = widgetOf(topLevel.hwnd))
+        wd->setWindowTitle(QString::fromStdString(topLevel.text));
+}
+
+void QtDriver::setFocus(Window& w)
+{
+    if (QWidget* wd = widgetOf(w.hwnd))
+        wd->setFocus(Qt::OtherFocusReason);
+}
+
+void QtDriver::setTaskbarEntry(Window& topLevel, bool shown)
+{
+    applyPendingVisibility(topLevel.hwnd);
+    QWidget* wd = widgetOf(topLevel.hwnd);
+    if (!wd || !wd->isWindow())
+        return;
+    bool visible = wd->isVisible();
+    Qt::WindowFlags flags = Qt::FramelessWindowHint | (shown ? Qt::Window : Qt::Tool);
+    if (wd->windowFlags() != flags) {
+        wd->setWindowFlags(flags);
+        if (visible)
+            wd->show();
+    }
+}
+
+void QtDriver::setMinimized(Window& topLevel, bool minimized)
+{
+    applyPendingVisibility(topLevel.hwnd);
+    QWidget* wd = widgetOf(topLevel.hwnd);
+    if (!wd || !wd->isWindow() || !wd->isVisible())
+        return;
+    if (minimized)
+        wd->showMinimized();
+    else
+        wd->showNormal();
+}
+
+void QtDriver::setIcon(Window& topLevel, LONG width, LONG height,
+                       const std::vector<ULONG>& argb)
+{
+    QWidget* wd = widgetOf(topLevel.hwnd);
+    if (!wd || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height))
+        return;
+    QImage img(int(width), int(height), QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.setPixel(x, y, argb[size_t(y) * size_t(width) + size_t(x)]);
+    wd->setWindowIcon(QIcon(QPixmap::fromImage(img)));
+}
+
+void QtDriver::setModalFront(Window& topLevel, bool systemModal)
+{
+    applyPendingVisibility(topLevel.hwnd);
+    QWidget* wd = widgetOf(topLevel.hwnd);
+    if (!wd || !wd->isWindow())
+        return;
+    if (systemModal) {
+        bool visible = wd->isVisible();
+        wd->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (visible)
+            wd->show();
+    }
+    if (!offscreenPlatform())
+        wd->raise();
+    wd->activateWindow();
+}
+
+void QtDriver::makePopup(Window& topLevel)
+{
+    preparePopupWindow(topLevel.hwnd);
+}
+
+void QtDriver::registerNativeClasses()
+{
+    registerNativeControlClasses();
+}
+
+void registerNativeClass(PCSZ className, NativeFactory factory)
+{
+    if (className)
+        nativeFactories()[className] = std::move(factory);
+}
+
+QWidget* nativeWidget(HWND hwnd)
+{
+    return theDriver ? theDriver->widgetOf(hwnd) : nullptr;
+}
+
+HWND windowOfWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        QVariant v = w->property("pmHwnd");
+        if (v.isValid())
+            return HWND(v.toUInt());
+    }
+    return NULLHANDLE;
+}
+
+}  // namespace pmqt

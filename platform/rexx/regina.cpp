@@ -1,0 +1,120 @@
+// The Regina side of the layer's REXX support: converts our arguments to Regina's types and
+// routes the calls of registered external functions back to their C++ handlers.
+#include "platform/rexx/regina.h"
+
+#define INCL_REXXSAA
+#include <rexxsaa.h>
+
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace pmrexx {
+
+namespace {
+
+std::map<std::string, ExternalFunction>& functions()
+{
+    static std::map<std::string, ExternalFunction> table;
+    return table;
+}
+
+std::string upper(std::string_view name)
+{
+    std::string s(name);
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Regina calls every function we registered here, with the name the script called it by.
+APIRET APIENTRY callExternal(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING returned)
+{
+    auto it = functions().find(upper(name ? name : ""));
+    if (it == functions().end())
+        return 40;
+    std::vector<std::string_view> args;
+    args.reserve(argc);
+    for (ULONG i = 0; i < argc; ++i)
+        args.emplace_back(argv[i].strptr ? argv[i].strptr : "",
+                          argv[i].strptr ? argv[i].strlength : 0);
+    std::string result;
+    if (!it->second(args, result))
+        return 40;
+    // The interpreter hands a buffer of RXAUTOBUFLEN; a longer result gets one of its own.
+    if (result.size() > returned->strlength || !returned->strptr) {
+        auto* block = static_cast<char*>(RexxAllocateMemory(ULONG(result.size() + 1)));
+        if (!block)
+            return 40;
+        returned->strptr = block;
+    }
+    std::memcpy(returned->strptr, result.data(), result.size());
+    returned->strlength = ULONG(result.size());
+    return 0;
+}
+
+RXSTRING toRegina(const Text& t)
+{
+    RXSTRING s;
+    s.strlength = t.length;
+    s.strptr = t.pointer;
+    return s;
+}
+
+}  // namespace
+
+long reginaStart(long argCount, const Text* args, const char* programName, Text* instore,
+                 const char* envName, long callType, const ExitEntry* exits,
+                 short* returnCode, Text* result)
+{
+    std::vector<RXSTRING> argList;
+    for (long i = 0; args && i < argCount; ++i)
+        argList.push_back(toRegina(args[i]));
+    RXSTRING store[2];
+    if (instore) {
+        store[0] = toRegina(instore[0]);
+        store[1] = toRegina(instore[1]);
+    }
+    std::vector<RXSYSEXIT> exitList;
+    for (const ExitEntry* e = exits; e; ++e) {
+        exitList.push_back(RXSYSEXIT{const_cast<char*>(e->name), e->code});
+        if (e->code == RXENDLST)
+            break;
+    }
+    RXSTRING out{0, nullptr};
+    if (result)
+        out = toRegina(*result);
+    SHORT rc = 0;
+    APIRET r = RexxStart(argCount, argList.empty() ? nullptr : argList.data(), programName,
+                         instore ? store : nullptr, envName, callType,
+                         exitList.empty() ? nullptr : exitList.data(), &rc,
+                         result ? &out : nullptr);
+    if (returnCode)
+        *returnCode = rc;
+    if (result) {
+        result->length = out.strlength;
+        result->pointer = out.strptr;
+    }
+    // Regina may tokenise the source into instore[1] for the caller to keep; we hand it back
+    // as it gave it.
+    if (instore) {
+        instore[1].length = store[1].strlength;
+        instore[1].pointer = store[1].strptr;
+    }
+    return long(r);
+}
+
+void reginaFree(void* block)
+{
+    if (block)
+        RexxFreeMemory(block);
+}
+
+unsigned long reginaRegisterFunction(const char* name, ExternalFunction function)
+{
+    functions()[upper(name)] = function;
+    return RexxRegisterFunctionExe(name, callExternal);
+}
+
+}  // namespace pmrexx

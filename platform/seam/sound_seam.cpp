@@ -1,0 +1,54 @@
+// The sound seam: an observer on the MCI string commands and a switch in the MCIAPI package.
+#include "platform/seam/sound_seam.h"
+
+#include "platform/rexx/mciapi.h"
+#include "platform/sound/mci_observer.h"
+
+namespace pmtest {
+
+namespace {
+
+std::vector<MciCommand>& recorded()
+{
+    static std::vector<MciCommand> list;
+    return list;
+}
+
+void record(std::string_view command)
+{
+    recorded().push_back(MciCommand{std::string(command), WinQueryPointer(HWND_DESKTOP)});
+}
+
+}  // namespace
+
+MciRecorder::MciRecorder()
+{
+    recorded().clear();
+    pmsound::setCommandObserver(record);
+}
+
+MciRecorder::~MciRecorder()
+{
+    pmsound::setCommandObserver(nullptr);
+    recorded().clear();
+}
+
+const std::vector<MciCommand>& MciRecorder::commands() const
+{
+    return recorded();
+}
+
+std::vector<std::string> MciRecorder::texts() const
+{
+    std::vector<std::string> out;
+    for (const MciCommand& c : recorded())
+        out.push_back(c.text);
+    return out;
+}
+
+void refuseMciPackageCalls(bool refuse)
+{
+    pmrexx::setMciPackageRefusesCalls(refuse);
+}
+
+}  // namespace pmtest

@@ -1,0 +1,203 @@
+// Wave playback of the MCI layer: libsndfile reads any format it knows (PCM of 8 to 32 bits,
+// float, ADPCM, mono or stereo, any rate) and ALSA's plug layer converts to what the card
+// takes, so the file's own format is handed over as it is.
+#include "platform/sound/wave_output.h"
+
+#include <alsa/asoundlib.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/pm_mci.h"
+
+namespace pmsound {
+
+struct WaveOutput::Handles {
+    snd_pcm_t* pcm = nullptr;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+};
+
+namespace {
+
+// ALSA reports a missing card or a bad configuration on stderr as well as in its return codes;
+// the codes are enough for us, and a machine without sound stays quiet.
+void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
+enum class SampleKind { Short, Int, Float };
+
+// Decoded samples in the narrowest form that keeps the file's precision.
+SampleKind sampleKindOf(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_DWVW_24:
+        return SampleKind::Int;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+        return SampleKind::Float;
+    default:
+        return SampleKind::Short;
+    }
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The installed program's sounds: bin/nudgelet next to share/nudgelet, under whatever prefix
+// it was installed with.
+std::string installedSoundDirectory()
+{
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return {};
+    std::string dir(exe, size_t(n));
+    dir.erase(dir.rfind('/'));
+    return dir + "/../" NUDGELET_INSTALLED_SOUNDS;
+}
+
+}  // namespace
+
+WaveOutput::WaveOutput() = default;
+
+WaveOutput::~WaveOutput()
+{
+    close();
+}
+
+ULONG WaveOutput::open()
+{
+    static const bool quiet = [] {
+        snd_lib_error_set_handler(quietAlsaErrors);
+        return true;
+    }();
+    (void)quiet;
+    if (!h_)
+        h_ = std::make_unique<Handles>();
+    if (h_->pcm)
+        return MCIERR_SUCCESS;
+    if (snd_pcm_open(&h_->pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+        h_->pcm = nullptr;
+        return MCIERR_DEVICE_NOT_READY;
+    }
+    return MCIERR_SUCCESS;
+}
+
+ULONG WaveOutput::load(const std::string& path)
+{
+    if (!h_)
+        return MCIERR_DEVICE_NOT_READY;
+    if (h_->file) {
+        sf_close(h_->file);
+        h_->file = nullptr;
+    }
+    std::string found = findSoundFile(path);
+    if (found.empty())
+        return MCIERR_FILE_NOT_FOUND;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(found.c_str(), SFM_READ, &info);
+    if (!file)
+        return MCIERR_UNSUPPORTED_FILE;
+    if (info.channels < 1 || info.samplerate < 1) {
+        sf_close(file);
+        return MCIERR_UNSUPPORTED_FILE;
+    }
+    h_->file = file;
+    h_->info = info;
+    return MCIERR_SUCCESS;
+}
+
+ULONG WaveOutput::play()
+{
+    if (!h_ || !h_->pcm)
+        return MCIERR_DEVICE_NOT_READY;
+    if (!h_->file)
+        return MCIERR_NO_ELEMENT_LOADED;
+    const SF_INFO& info = h_->info;
+    SampleKind kind = sampleKindOf(info.format);
+    snd_pcm_format_t format = kind == SampleKind::Short ? SND_PCM_FORMAT_S16
+                              : kind == SampleKind::Int ? SND_PCM_FORMAT_S32
+                                                        : SND_PCM_FORMAT_FLOAT;
+    // Soft resampling on, a tenth of a second of buffer.
+    if (snd_pcm_set_params(h_->pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED,
+                           unsigned(info.channels), unsigned(info.samplerate), 1, 100000) < 0)
+        return MCIERR_DEVICE_NOT_READY;
+    if (sf_seek(h_->file, 0, SEEK_SET) < 0 && info.frames > 0)
+        return MCIERR_UNSUPPORTED_FILE;
+
+    constexpr sf_count_t ChunkFrames = 4096;
+    const size_t sampleBytes = kind == SampleKind::Short ? sizeof(short)
+                               : kind == SampleKind::Int ? sizeof(int)
+                                                         : sizeof(float);
+    std::vector<unsigned char> chunk(size_t(ChunkFrames) * size_t(info.channels) * sampleBytes);
+    for (;;) {
+        sf_count_t frames = 0;
+        switch (kind) {
+        case SampleKind::Short:
+            frames = sf_readf_short(h_->file, reinterpret_cast<short*>(chunk.data()), ChunkFrames);
+            break;
+        case SampleKind::Int:
+            frames = sf_readf_int(h_->file, reinterpret_cast<int*>(chunk.data()), ChunkFrames);
+            break;
+        case SampleKind::Float:
+            frames = sf_readf_float(h_->file, reinterpret_cast<float*>(chunk.data()), ChunkFrames);
+            break;
+        }
+        if (frames <= 0)
+            break;
+        const unsigned char* p = chunk.data();
+        while (frames > 0) {
+            snd_pcm_sframes_t written = snd_pcm_writei(h_->pcm, p, snd_pcm_uframes_t(frames));
+            if (written < 0) {
+                // An underrun (the program was slow) is recovered; anything else ends the play.
+                if (snd_pcm_recover(h_->pcm, int(written), 1) < 0) {
+                    snd_pcm_drop(h_->pcm);
+                    return MCIERR_OUTPUT_FAILED;
+                }
+                continue;
+            }
+            frames -= written;
+            p += size_t(written) * size_t(info.channels) * sampleBytes;
+        }
+    }
+    snd_pcm_drain(h_->pcm);
+    return MCIERR_SUCCESS;
+}
+
+void WaveOutput::close()
+{
+    if (!h_)
+        return;
+    if (h_->file)
+        sf_close(h_->file);
+    if (h_->pcm)
+        snd_pcm_close(h_->pcm);
+    h_.reset();
+}
+
+std::string findSoundFile(const std::string& path)
+{
+    if (isRegularFile(path))
+        return path;
+    if (path.empty() || path.find('/') != std::string::npos)
+        return {};
+    for (const std::string& dir : {installedSoundDirectory(), std::string(NUDGELET_BUILD_SOUNDS)}) {
+        if (dir.empty())
+            continue;
+        std::string candidate = dir + "/" + path;
+        if (isRegularFile(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace pmsound

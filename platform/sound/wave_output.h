@@ -1,0 +1,34 @@
+// A wave device of the MCI layer: a sound file decoded by libsndfile and written to ALSA's
+// "default" output.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/pm_types.h"
+
+namespace pmsound {
+
+class WaveOutput {
+public:
+    WaveOutput();
+    ~WaveOutput();
+    // Opens ALSA's "default" playback device; MCIERR_DEVICE_NOT_READY when it cannot.
+    ULONG open();
+    // Opens path as a sound file, replacing one loaded before.
+    ULONG load(const std::string& path);
+    // Writes every frame of the loaded file and waits until the output has played them.
+    ULONG play();
+    void close();
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> h_;
+};
+
+// Where a sound file is: the path as given when it names a file, or, for a bare file name
+// that names none here, the program's own copy (installed, else the build's). Empty when
+// there is none.
+std::string findSoundFile(const std::string& path);
+
+}  // namespace pmsound

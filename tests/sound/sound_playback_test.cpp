@@ -1,0 +1,273 @@
+// Sound playback: the script's bytes, what reaches the MCI commands through the real REXX
+// interpreter, frames played through ALSA's "default" routed to a file, and the alarm.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/pm_mci.h"
+#include "platform/pm_rexx.h"
+#include "remind/sound_playback.h"
+#include "tests/sound/sound_fixture.h"
+
+using namespace soundtest;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+TEST(SoundScript, IsTheFifteenLinesWithTheQuoteOfThePathDoubled)
+{
+    const std::string expected =
+        "/* */\r\n"
+        "rc=call RxFuncAdd('mciRxInit','MCIAPI',,\r\n"
+        "'mciRxInit')\r\n"
+        "rc=call mciRxInit()\r\n"
+        "rc=mciRxSendString('open waveaudio',\r\n"
+        "'alias wave shareable wait',,\r\n"
+        "'RetStr','0','0')\r\n"
+        "rc=mciRxSendString('load wave C:\\SOUNDS\\DON''T.WAV wait',,\r\n"
+        "'RetStr','0','0')\r\n"
+        "rc=mciRxSendString('play wave wait',,\r\n"
+        "'RetStr','0','0')\r\n"
+        "rc=mciRxSendString('close wave wait',,\r\n"
+        "'RetStr','0','0')\r\n"
+        "call mciRxExit\r\n"
+        "exit\r\n"
+        "\x1a";
+    EXPECT_EQ(buildSoundScript("C:\\SOUNDS\\DON'T.WAV"), expected);
+}
+
+class Playback : public SoundTest {};
+
+// Whatever the path holds, the interpreter hands it whole to the load command and runs
+// nothing else: no other command, no file written, no REXX error (no alarm).
+TEST_F(Playback, AnyPathReachesTheLoadCommandWholeAndRunsNothingElse)
+{
+    const std::string paths[] = {
+        "C:\\SOUNDS\\DON'T.WAV",
+        "''",
+        "'",
+        "say \"hi\".wav",
+        "a,b;c.wav",
+        "  blanks  inside and around  ",
+        "x'); call lineout 'pwned', 'x'; ('",
+        "x',,\r\n'RetStr','0','0')\r\nrc=mciRxSendString('close wave wait",
+        "line\nfeed.wav",
+        "carriage\rreturn.wav",
+        "wait wait",
+        "/* not a comment */.wav",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE("path: " + path);
+        pmtest::MciRecorder mci;
+        playReminderSound(path);
+        EXPECT_EQ(mci.texts(), scriptCommands(path));
+        EXPECT_THAT(pmtest::alarms(), IsEmpty());
+        EXPECT_FALSE(std::filesystem::exists(dir() / "pwned"));
+        EXPECT_FALSE(std::filesystem::exists(dir() / "PWNED"));
+    }
+}
+
+TEST_F(Playback, NoPathOrAnOverlongOneRunsNoScript)
+{
+    struct Case {
+        const char* name;
+        OwnedText path;
+        size_t commands;
+    };
+    const Case cases[] = {
+        {"no sound file", std::nullopt, 0},
+        {"4097 bytes", std::string(MaxSoundPathBytes + 1, 'a'), 0},
+        {"4096 bytes", std::string(MaxSoundPathBytes, 'a'), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pmtest::MciRecorder mci;
+        playReminderSound(c.path);
+        EXPECT_EQ(mci.commands().size(), c.commands);
+        EXPECT_THAT(pmtest::alarms(), IsEmpty());
+        EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), HPOINTER(SPTR_ARROW));
+    }
+}
+
+TEST_F(Playback, PlaysEveryFrameOfTheFileUnderTheWaitPointer)
+{
+    struct Case {
+        const char* name;
+        int format;
+        int channels;
+        int rate;
+        int frames;
+        bool asFloat;
+    };
+    const Case cases[] = {
+        {"16-bit mono 8000 Hz", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800, false},
+        {"float stereo 44100 Hz", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, 5000, true},
+        {"8-bit mono 11025 Hz", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 11025, 1000, false},
+        {"IMA ADPCM stereo 22050 Hz", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 22050, 2041, false},
+    };
+    routeOutputToFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(outputFile());
+        std::filesystem::path wave =
+            writeWave(dir() / "sound file.wav", c.format, c.channels, c.rate, c.frames);
+        pmtest::MciRecorder mci;
+        playReminderSound(wave.string());
+
+        std::vector<unsigned char> expected = decodedBytes(wave, c.asFloat);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(playedBytes(), expected);
+        ASSERT_EQ(mci.commands().size(), 4u);
+        for (const pmtest::MciCommand& command : mci.commands())
+            EXPECT_EQ(command.pointer, HPOINTER(SPTR_WAIT)) << command.text;
+        EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), HPOINTER(SPTR_ARROW));
+        EXPECT_THAT(pmtest::alarms(), IsEmpty());
+    }
+}
+
+// The calendar's default sound file, DEFAULT.WAV, goes to the load command as it is and,
+// when the current directory has none, is the program's own chime.
+TEST_F(Playback, DefaultWavWithoutADirectoryIsTheProgramsChime)
+{
+    routeOutputToFile();
+    playReminderSound(std::string("DEFAULT.WAV"));
+    EXPECT_EQ(mci_.texts(), scriptCommands("DEFAULT.WAV"));
+
+    std::filesystem::path chime =
+        std::filesystem::path(NUDGELET_BINARY).parent_path().parent_path() / "resources" /
+        "chime" / "DEFAULT.WAV";
+    SF_INFO info{};
+    SNDFILE* f = sf_open(chime.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << chime;
+    sf_close(f);
+    EXPECT_EQ(info.samplerate, 44100);
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_NEAR(double(info.frames) / info.samplerate, 1.0, 0.25);
+
+    std::vector<unsigned char> played = playedBytes();
+    EXPECT_EQ(played, decodedBytes(chime, false));
+    // Not silence: some sample is loud.
+    const auto* samples = reinterpret_cast<const short*>(played.data());
+    short loudest = 0;
+    for (size_t i = 0; i < played.size() / 2; ++i)
+        loudest = std::max<short>(loudest, short(std::abs(samples[i])));
+    EXPECT_GT(loudest, 8000);
+}
+
+TEST_F(Playback, AFileThatCannotBePlayedIsSilenceWithoutAnAlarm)
+{
+    std::ofstream(dir() / "notes.wav") << "this is a text file, not a sound\n";
+    writeWave(dir() / "good.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 400);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool outputWorks;
+    };
+    const Case cases[] = {
+        {"missing file", (dir() / "missing.wav").string(), true},
+        {"missing bare name", "NOSUCH.WAV", true},
+        {"text file named .wav", (dir() / "notes.wav").string(), true},
+        {"a directory", dir().string(), true},
+        {"output cannot open", (dir() / "good.wav").string(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.outputWorks)
+            routeOutputToFile();
+        else
+            breakOutput();
+        std::filesystem::remove(outputFile());
+        pmtest::MciRecorder mci;
+        playReminderSound(c.path);
+        EXPECT_EQ(mci.texts(), scriptCommands(c.path));
+        EXPECT_THAT(playedBytes(), IsEmpty());
+        EXPECT_THAT(pmtest::alarms(), IsEmpty());
+        EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), HPOINTER(SPTR_ARROW));
+    }
+}
+
+TEST_F(Playback, AScriptStoppedByAnErrorSoundsTheNoteOnceAndPutsTheArrowBack)
+{
+    pmtest::refuseMciPackageCalls(true);
+    playReminderSound(std::string("DEFAULT.WAV"));
+    pmtest::refuseMciPackageCalls(false);
+    EXPECT_THAT(pmtest::alarms(), ElementsAre(WA_NOTE));
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), HPOINTER(SPTR_ARROW));
+    // The script stopped at mciRxInit, before any command.
+    EXPECT_THAT(mci_.commands(), IsEmpty());
+
+    playReminderSound(std::string("DEFAULT.WAV"));
+    EXPECT_THAT(pmtest::alarms(), ElementsAre(WA_NOTE)) << "a good run adds none";
+}
+
+// RexxStart itself: a script's result comes back allocated, a REXX error is a non-zero return.
+TEST(RexxStartCall, ReturnsTheResultOrTheError)
+{
+    struct Case {
+        const char* name;
+        std::string source;
+        bool ran;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"exit with a value", "/* */\r\nexit 6*7\r\n\x1a", true, "42"},
+        {"unmatched quote", "/* */\r\nsay 'open\r\nexit\r\n", false, ""},
+        {"bad arithmetic", "/* */\r\nx = 1 + 'one'\r\n", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = c.source;
+        RXSTRING instore[2];
+        MAKERXSTRING(instore[0], source.data(), ULONG(source.size()));
+        MAKERXSTRING(instore[1], nullptr, 0);
+        SHORT rc = 0;
+        RXSTRING result;
+        MAKERXSTRING(result, nullptr, 0);
+        APIRET r = RexxStart(0, nullptr, "TEST.CMD", instore, "CMD", RXCOMMAND, nullptr, &rc,
+                             &result);
+        EXPECT_EQ(r == 0, c.ran) << "RexxStart returned " << LONG(r);
+        if (c.ran) {
+            EXPECT_EQ(std::string(result.strptr, result.strlength), c.result);
+        }
+        RexxFreeMemory(result.strptr);
+        RexxFreeMemory(instore[1].strptr);
+    }
+}
+
+// The MCI commands answer an error for what they cannot do, and the device stays usable.
+TEST_F(Playback, MciCommandsReportWhatFails)
+{
+    routeOutputToFile();
+    std::filesystem::path wave =
+        writeWave(dir() / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 100);
+    struct Step {
+        std::string command;
+        ULONG rc;
+    };
+    const Step steps[] = {
+        {"play wave wait", MCIERR_INVALID_DEVICE_NAME},
+        {"open waveaudio alias wave shareable wait", MCIERR_SUCCESS},
+        {"open waveaudio alias wave wait", MCIERR_DUPLICATE_ALIAS},
+        {"open cdaudio alias disc wait", MCIERR_INVALID_DEVICE_NAME},
+        {"play wave wait", MCIERR_NO_ELEMENT_LOADED},
+        {"load wave " + (dir() / "none.wav").string() + " wait", MCIERR_FILE_NOT_FOUND},
+        {"load wave", MCIERR_MISSING_PARAMETER},
+        {"play wave from 0 wait", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"record wave wait", MCIERR_UNRECOGNIZED_COMMAND},
+        {"", MCIERR_UNRECOGNIZED_COMMAND},
+        {"LOAD WAVE " + wave.string() + " WAIT", MCIERR_SUCCESS},
+        {"play wave wait", MCIERR_SUCCESS},
+        {"close wave wait", MCIERR_SUCCESS},
+        {"close wave wait", MCIERR_INVALID_DEVICE_NAME},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(mciSendString(s.command.c_str(), nullptr, 0, NULLHANDLE, 0), s.rc) << s.command;
+    EXPECT_EQ(playedBytes(), decodedBytes(wave, false));
+}
+
+}  // namespace
