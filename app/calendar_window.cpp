@@ -2,6 +2,7 @@
 #include "app/calendar_window.h"
 
 #include "app/commands.h"
+#include "app/pointer_input.h"
 #include "common/view_state.h"
 #include "remind/minute_clock.h"
 #include "view/month_view.h"
@@ -19,6 +20,20 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onClose(hwnd, mp1, mp2);
     case WM_PRESPARAMCHANGED:
         return onPresParamChanged(hwnd, mp1, mp2);
+    case WM_MOUSEMOVE:
+        return onMouseMove(hwnd, mp1, mp2);
+    case WM_BUTTON1CLICK:
+        return onButton1Click(hwnd, mp1, mp2);
+    case WM_BUTTON1DBLCLK:
+        return onButton1DblClk(hwnd, mp1, mp2);
+    case WM_BUTTON2DOWN:
+        return onButton2Down(hwnd, mp1, mp2);
+    case WM_BUTTON2DBLCLK:
+        return onButton2DblClk(hwnd, mp1, mp2);
+    case WM_BUTTON3MOTIONSTART:
+        return onButton3(hwnd, msg, mp1, mp2, PopupFlagsWhileDragged);
+    case WM_BUTTON3CLICK:
+        return onButton3(hwnd, msg, mp1, mp2, PopupFlagsOnClick);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -5,6 +5,11 @@
 // WM_COMMAND     the commands of menu 2 (action bar and pop-up menu)
 // WM_CLOSE       saves the calendar; the program ends only when that succeeded
 // WM_PRESPARAMCHANGED  a font dropped on the window repaints it
+// WM_MOUSEMOVE   the quick reminder of the day under the pointer
+// WM_BUTTON1CLICK  the month navigation marks
+// WM_BUTTON1DBLCLK  the event list of the day
+// WM_BUTTON2DOWN, WM_BUTTON2DBLCLK  dragging the window, its frame controls off and on
+// WM_BUTTON3MOTIONSTART, WM_BUTTON3CLICK  the pop-up menu
 #pragma once
 
 #include "platform/pm.h"

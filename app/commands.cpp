@@ -7,9 +7,13 @@
 #include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
+#include "resources/calendar_options_ids.h"
 #include "remind/reminder_options_dialog.h"
 #include "resources/resource_ids.h"
+#include "resources/todo_options_ids.h"
 #include "todo/todo_list.h"
+#include "view/calendar_options_dialog.h"
+#include "view/todo_options_dialog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,6 +106,22 @@ static MRESULT showAbout(HWND client)
                                 AboutDialogId, nullptr));
 }
 
+static MRESULT calendarOptions(HWND client)
+{
+    WinDlgBox(HWND_DESKTOP, client, calendarOptionsDialogProc, NULLHANDLE,
+              CalendarOptionsDialogId, nullptr);
+    // However the dialog was closed, what it changed is in the settings already.
+    invalidateCalendar();
+    refreshToDoList();
+    return MRFROMLONG(0);
+}
+
+static MRESULT toDoOptions(HWND client)
+{
+    return MRFROMLONG(WinDlgBox(HWND_DESKTOP, client, toDoOptionsDialogProc, NULLHANDLE,
+                                ToDoOptionsDialogId, nullptr));
+}
+
 static MRESULT showReminderOptions(HWND client)
 {
     showReminderOptionsDialog(client);
@@ -132,9 +152,9 @@ MRESULT onCommand(HWND client, MPARAM mp1, MPARAM mp2)
     case CmdReminderOptions:
         return showReminderOptions(client);
     case CmdCalendarOptions:
+        return calendarOptions(client);
     case CmdToDoOptions:
-        // The options dialogs are not part of the program yet.
-        return MRFROMLONG(0);
+        return toDoOptions(client);
     }
     return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
 }

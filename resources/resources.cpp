@@ -2,6 +2,10 @@
 // About dialog, dialog 4.
 #include "resources/resource_ids.h"
 #include "resources/icons.h"
+#include "resources/calendar_options_ids.h"
+#include "resources/color_options_ids.h"
+#include "resources/color_picker_ids.h"
+#include "resources/todo_options_ids.h"
 #include "resources/event_editor_ids.h"
 #include "resources/event_list_ids.h"
 #include "resources/reminder_ids.h"
@@ -102,6 +106,10 @@ void registerResources()
 {
     registerMenuTemplate(calendarMenu());
     registerDialogTemplate(aboutDialog());
+    registerCalendarOptionsDialog();
+    registerToDoOptionsDialog();
+    registerColorPickerDialog();
+    registerColorOptionsDialog();
     registerEventListDialog();
     registerEventEditorDialog();
     registerDialogTemplate(reminderDialog());

@@ -256,8 +256,15 @@ HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG 
     t.windows.emplace(hwnd, std::move(record));
     t.order.push_back(hwnd);
     linkToParent(w, parent, insertBehind);
-    if (hasDriver())
+    if (hasDriver()) {
         driver().createWidget(w);
+        // A new widget shows above its siblings; one created lower in the z-order (a dialog's
+        // controls go in at the bottom, so that the first of a template is on top) is put in
+        // its place, or a group box would hide the controls drawn inside it before it.
+        Window* p = findWindow(parent);
+        if (p && parent != HWND_DESKTOP && !p->children.empty() && p->children.front() != hwnd)
+            driver().restack(*p);
+    }
 
     CREATESTRUCT cs{presParams, ctlData, id, insertBehind, owner, cy, cx, y, x, style, text,
                     windowClass.name.c_str(), parent};

@@ -2,11 +2,13 @@
 // backing image or a registered native control, placed, shown, stacked and activated as the
 // core asks.
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -183,6 +185,29 @@ void QtDriver::placeWidget(Window& w)
     r->widget->setGeometry(toQRect(w.rect, containerHeight(w)));
 }
 
+namespace {
+
+// A group box and a background frame draw only their outline (and a group box its caption):
+// on the screen they are hollow, so the controls inside them show and take the pointer
+// whatever their place in the z-order, as on PM.
+void maskHollowStatic(Window& w, QWidget* widget)
+{
+    if (!w.windowClass || w.windowClass->name != WC_STATIC)
+        return;
+    ULONG kind = w.style & 0x1f;
+    if (kind != SS_GROUPBOX && kind != SS_BKGNDFRAME)
+        return;
+    const int edge = 3;
+    int top = edge;
+    if (kind == SS_GROUPBOX && !w.text.empty())
+        top = std::max(edge, QFontMetrics(toQFont(pmcore::windowFont(w.hwnd))).height());
+    QRegion all(0, 0, int(w.cx()), int(w.cy()));
+    QRect inside(edge, top, int(w.cx()) - 2 * edge, int(w.cy()) - top - edge);
+    widget->setMask(inside.isValid() ? all.subtracted(QRegion(inside)) : all);
+}
+
+}  // namespace
+
 void QtDriver::setGeometry(Window& w)
 {
     WidgetRecord* r = recordOf(w);
@@ -193,6 +218,7 @@ void QtDriver::setGeometry(Window& w)
         if (paint_.image == &r->drawn->backing)
             closePaint();
         r->drawn->resizeBacking(w.cx(), w.cy());
+        maskHollowStatic(w, r->drawn);
     }
     placeWidget(w);
     // Children keep their PM places, so their display places move with the height.

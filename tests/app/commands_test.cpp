@@ -190,13 +190,6 @@ TEST_F(CommandsTest, ExitWhenTheFileCannotBeWrittenShowsOnlyTheWriteError)
     EXPECT_TRUE(command(CmdExit));
 }
 
-TEST_F(CommandsTest, OptionsCommandsOpenNothingYet)
-{
-    for (USHORT id : {CmdCalendarOptions, CmdToDoOptions})
-        EXPECT_FALSE(command(id)) << id;
-    EXPECT_TRUE(pmtest::messageBoxes().empty());
-}
-
 TEST_F(CommandsTest, AboutIsCentredAndEndsWithOk)
 {
     pmtest::ModalInfo about{};
