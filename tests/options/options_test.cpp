@@ -1,6 +1,6 @@
 // The options dialogs run from the calendar window's menu: the colour picker, the calendar
 // colour options, the To Do list options and the calendar options with its sample.
-#include "../app/app_fixture.h"
+#include "app/app_fixture.h"
 
 #include "platform/seam/dialog_seam.h"
 #include "resources/calendar_options_ids.h"

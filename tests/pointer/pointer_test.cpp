@@ -1,6 +1,6 @@
 // The calendar window's mouse: the day under the pointer, the navigation marks, the quick
 // reminder, button 2's frame controls and button 3's pop-up menu, run headless.
-#include "../app/app_fixture.h"
+#include "app/app_fixture.h"
 
 #include "app/pointer_input.h"
 #include "platform/seam/dialog_seam.h"
