@@ -54,6 +54,35 @@ APIRET APIENTRY callExternal(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTR
     return 0;
 }
 
+// Every host command of a script (a command clause, in the script's environment or one it
+// addresses) is refused here: the failure condition is raised, rc is -1, and nothing runs.
+// The interpreter would otherwise hand such commands to the system's shell. (Regina runs its
+// own SYSTEM, COMMAND and PATH environments without asking this exit; only a script that names
+// them in an ADDRESS clause reaches them, which the program's script never does.)
+constexpr const char* CommandGuardExit = "NUDGELET_NO_COMMANDS";
+
+LONG APIENTRY refuseHostCommand(LONG exitNumber, LONG subfunction, PEXIT parameters)
+{
+    if (exitNumber != RXCMD || subfunction != RXCMDHST)
+        return RXEXIT_NOT_HANDLED;
+    auto* command = reinterpret_cast<RXCMDHST_PARM*>(parameters);
+    command->rxcmd_flags.rxfcfail = 1;
+    if (command->rxcmd_retc.strptr && command->rxcmd_retc.strlength >= 2) {
+        std::memcpy(command->rxcmd_retc.strptr, "-1", 2);
+        command->rxcmd_retc.strlength = 2;
+    }
+    return RXEXIT_HANDLED;
+}
+
+void registerCommandGuard()
+{
+    static const bool registered = [] {
+        RexxRegisterExitExe(CommandGuardExit, refuseHostCommand, nullptr);
+        return true;
+    }();
+    (void)registered;
+}
+
 RXSTRING toRegina(const Text& t)
 {
     RXSTRING s;
@@ -76,19 +105,21 @@ long reginaStart(long argCount, const Text* args, const char* programName, Text*
         store[0] = toRegina(instore[0]);
         store[1] = toRegina(instore[1]);
     }
-    std::vector<RXSYSEXIT> exitList;
+    registerCommandGuard();
+    std::vector<RXSYSEXIT> exitList{RXSYSEXIT{const_cast<char*>(CommandGuardExit), RXCMD}};
     for (const ExitEntry* e = exits; e; ++e) {
-        exitList.push_back(RXSYSEXIT{const_cast<char*>(e->name), e->code});
         if (e->code == RXENDLST)
             break;
+        exitList.push_back(RXSYSEXIT{const_cast<char*>(e->name), e->code});
     }
+    exitList.push_back(RXSYSEXIT{nullptr, RXENDLST});
     RXSTRING out{0, nullptr};
     if (result)
         out = toRegina(*result);
     SHORT rc = 0;
     APIRET r = RexxStart(argCount, argList.empty() ? nullptr : argList.data(), programName,
                          instore ? store : nullptr, envName, callType,
-                         exitList.empty() ? nullptr : exitList.data(), &rc,
+                         exitList.data(), &rc,
                          result ? &out : nullptr);
     if (returnCode)
         *returnCode = rc;

@@ -18,7 +18,8 @@ struct ExitEntry {
     long code;  // 0 ends the list
 };
 
-// Regina's RexxStart with the same arguments; result->pointer may come back allocated by
+// Regina's RexxStart with the same arguments, and one system exit of ours before the caller's:
+// every host command of the script fails without running (rc -1); result->pointer may come back allocated by
 // the interpreter (release it with reginaFree).
 long reginaStart(long argCount, const Text* args, const char* programName, Text* instore,
                  const char* envName, long callType, const ExitEntry* exits,

@@ -1,5 +1,6 @@
 // RexxStart and RexxFreeMemory of the layer: our SAA types handed over to the interpreter,
-// with the layer's function packages registered before the first script runs.
+// with the layer's function packages registered, and commands to the shell refused, before
+// the first script runs.
 #include <vector>
 
 #include "platform/pm_rexx.h"

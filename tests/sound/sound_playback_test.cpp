@@ -218,6 +218,11 @@ TEST(RexxStartCall, ReturnsTheResultOrTheError)
         {"exit with a value", "/* */\r\nexit 6*7\r\n\x1a", true, "42"},
         {"unmatched quote", "/* */\r\nsay 'open\r\nexit\r\n", false, ""},
         {"bad arithmetic", "/* */\r\nx = 1 + 'one'\r\n", false, ""},
+        // A command clause reaches no shell: it fails, and the script goes on with rc -1.
+        {"a command to the shell", "/* */\r\n'touch nudgelet-shell-ran'\r\nexit rc\r\n", true,
+         "-1"},
+        {"a command to another environment",
+         "/* */\r\naddress sh 'touch nudgelet-shell-ran'\r\nexit rc\r\n", true, "-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +241,8 @@ TEST(RexxStartCall, ReturnsTheResultOrTheError)
         }
         RexxFreeMemory(result.strptr);
         RexxFreeMemory(instore[1].strptr);
+        EXPECT_FALSE(std::filesystem::exists("nudgelet-shell-ran")) << "a shell ran the command";
+        std::filesystem::remove("nudgelet-shell-ran");
     }
 }
 
