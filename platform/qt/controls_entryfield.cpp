@@ -2,6 +2,7 @@
 // EM_SETREADONLY, EM_QUERYREADONLY, EM_QUERYCHANGED, EM_SETSEL, EM_QUERYSEL and the window
 // text; reports EN_CHANGE, EN_SETFOCUS and EN_KILLFOCUS to its owner.
 #include <QLineEdit>
+#include <QValidator>
 #include <map>
 
 #include "platform/core/window.h"
@@ -13,6 +14,28 @@ namespace {
 // PM limits an entry field to 32 characters unless told otherwise; a path shown in one would
 // then be cut, so ours hold a whole path until EM_SETTEXTLIMIT says less.
 constexpr int DefaultTextLimit = int(CCHMAXPATH) - 1;
+
+// The limit counts characters, as the program does, not Qt's UTF-16 units: a character
+// outside the Basic Multilingual Plane is one character, not two. An edit that would pass the
+// limit is refused; the line edit's own limit only bounds the units.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& text, int&) const override
+    {
+        return codePointsBefore(text, text.size()) <= limit_ ? Acceptable : Invalid;
+    }
+
+private:
+    int limit_;
+};
+
+void setTextLimit(QLineEdit* e, int limit)
+{
+    delete e->validator();
+    e->setValidator(new CharacterLimit(limit, e));
+    e->setMaxLength(limit * 2);
+}
 
 std::map<HWND, bool>& changedFlags() {
     static std::map<HWND, bool> table;
@@ -27,7 +50,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     auto* cs = static_cast<CREATESTRUCT*>(PVOIDFROMMP(mp2));
     ULONG style = cs ? cs->flStyle : 0;
-    e->setMaxLength(DefaultTextLimit);
+    setTextLimit(e, DefaultTextLimit);
     e->setReadOnly(style & ES_READONLY);
     e->setFrame(true);
     if (style & ES_RIGHT)
@@ -90,7 +113,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         notifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case EM_SETTEXTLIMIT:
-        e->setMaxLength(SHORT1FROMMP(mp1) > 0 ? USHORT(SHORT1FROMMP(mp1)) : DefaultTextLimit);
+        setTextLimit(e, SHORT1FROMMP(mp1) > 0 ? USHORT(SHORT1FROMMP(mp1)) : DefaultTextLimit);
         return MRFROMLONG(TRUE);
     case EM_SETREADONLY: {
         bool old = e->isReadOnly();

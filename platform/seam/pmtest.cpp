@@ -403,8 +403,14 @@ void key(USHORT vkey, USHORT keyFlags)
 
 void type(const std::string& text)
 {
-    QString all = QString::fromUtf8(text.data(), int(text.size()));
-    for (QChar c : all) {
+    // One key a character, as a keyboard or an input method gives it: a character outside the
+    // Basic Multilingual Plane comes as one key whose text holds both of its UTF-16 units.
+    const QString all = QString::fromUtf8(text.data(), int(text.size()));
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all[i];
+        const qsizetype units = c.isHighSurrogate() && i + 1 < all.size() ? 2 : 1;
+        const QString typed = all.mid(i, units);
+        i += units - 1;
         int qtKey = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
                   : c.isDigit()  ? Qt::Key_0 + (c.unicode() - '0')
                   : c == ' '     ? int(Qt::Key_Space)
@@ -412,8 +418,8 @@ void type(const std::string& text)
         if (c.unicode() > 0x7f)
             qtKey = Qt::Key_unknown;
         Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        sendKey(QEvent::KeyPress, qtKey, mods, QString(c));
-        sendKey(QEvent::KeyRelease, qtKey, mods, QString(c));
+        sendKey(QEvent::KeyPress, qtKey, mods, typed);
+        sendKey(QEvent::KeyRelease, qtKey, mods, typed);
     }
 }
 

@@ -111,6 +111,11 @@ TEST_F(ControlTest, EntryFieldTextLimitAndReadOnly) {
         EXPECT_EQ(pmtest::itemText(d, IdEntry), "abcde");
         WinSetDlgItemText(d, IdEntry, "xy");
         EXPECT_EQ(pmtest::itemText(d, IdEntry), "xy");
+        // The limit counts characters, also those Qt holds as two UTF-16 units.
+        WinSetDlgItemText(d, IdEntry, "");
+        pmtest::typeInto(d, IdEntry, "\xF0\x9F\x93\x85\xC3\xA9\xF0\x9F\x93\x85" "abc");
+        EXPECT_EQ(pmtest::itemText(d, IdEntry), "\xF0\x9F\x93\x85\xC3\xA9\xF0\x9F\x93\x85" "ab");
+        WinSetDlgItemText(d, IdEntry, "xy");
         WinSendDlgItemMsg(d, IdEntry, EM_SETREADONLY, MPFROMSHORT(TRUE), MPVOID);
         pmtest::typeInto(d, IdEntry, "z");
         EXPECT_EQ(pmtest::itemText(d, IdEntry), "xy");
