@@ -3,7 +3,7 @@
 // the sample in the right half with "Today's Date Highlight" under it and OK at the bottom
 // right.
 #include "resources/color_options_ids.h"
-#include "resources/template_controls.h"
+#include "resources/control_templates.h"
 
 inline constexpr const char* ColorOptionsTitle = "Calendar Color Options";
 inline constexpr const char* ColorOptionsOkText = "OK";
@@ -24,7 +24,7 @@ inline constexpr const char* ColorSampleCaptionText = "Sample Calendar";
 
 void registerColorOptionsDialog()
 {
-    using namespace templates;
+    using namespace dialogtemplates;
     constexpr SHORT Left = 14, Right = 104, Width = 84;
     DlgTemplate d = dialog(ColorOptionsDialogId, ColorOptionsTitle, 370, 196);
     d.controls.push_back(pushButton(ColorOptionsOkButton, ColorOptionsOkText, 312, 6, 50,
@@ -43,7 +43,7 @@ void registerColorOptionsDialog()
     d.controls.push_back(pushButton(DoneHighlightButton, DoneHighlightText, Right, 62, Width));
     d.controls.push_back(pushButton(DayColorButton, DayColorText, 226, 28, 108));
     d.controls.push_back(outlineFrame(ColorSampleFrame, 202, 50, 162, 128));
-    d.controls.push_back(text(ColorSampleCaption, ColorSampleCaptionText, 204, 182, 158));
+    d.controls.push_back(label(ColorSampleCaption, ColorSampleCaptionText, 204, 182, 158));
     d.controls.push_back(frame(ColorSample, 204, 52, 158, 124));
     registerDialogTemplate(d);
 }

@@ -56,6 +56,19 @@ inline DlgControlTemplate pushButton(ULONG id, std::string text, SHORT x, SHORT 
                    cx, 14);
 }
 
+inline DlgControlTemplate frame(ULONG id, SHORT x, SHORT y, SHORT cx, SHORT cy)
+{
+    return control(WC_STATIC, id, "", SS_FGNDFRAME, x, y, cx, cy);
+}
+
+// A hollow frame: only its outline, in dark grey, so that what lies inside it shows.
+inline DlgControlTemplate outlineFrame(ULONG id, SHORT x, SHORT y, SHORT cx, SHORT cy)
+{
+    DlgControlTemplate c = control(WC_STATIC, id, "", SS_BKGNDFRAME, x, y, cx, cy);
+    c.presParams.push_back(TemplatePresParam{PP_BACKGROUNDCOLORINDEX, "", CLR_DARKGRAY});
+    return c;
+}
+
 inline DlgControlTemplate spinButton(ULONG id, ULONG style, SHORT x, SHORT y, SHORT cx)
 {
     return control(WC_SPINBUTTON, id, "", SPBS_MASTER | WS_TABSTOP | WS_GROUP | style, x, y, cx,
@@ -65,6 +78,19 @@ inline DlgControlTemplate spinButton(ULONG id, ULONG style, SHORT x, SHORT y, SH
 inline DlgControlTemplate entryField(ULONG id, ULONG style, SHORT x, SHORT y, SHORT cx)
 {
     return control(WC_ENTRYFIELD, id, "", ES_MARGIN | ES_AUTOSCROLL | style, x, y, cx, 10);
+}
+
+// A dialog with a title bar, a system menu (for Close) and a dialog border.
+inline DlgTemplate dialog(ULONG id, const char* title, SHORT cx, SHORT cy)
+{
+    DlgTemplate d;
+    d.id = id;
+    d.title = title;
+    d.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
+    d.style = FS_DLGBORDER;
+    d.cx = cx;
+    d.cy = cy;
+    return d;
 }
 
 }  // namespace dialogtemplates
