@@ -127,6 +127,11 @@ public:
     QImage backing;
     void resizeBacking(int width, int height);
 
+    // Minimises the top-level window or brings it back, as the layer asks (frame_state.cpp).
+    void askMinimized(bool minimized);
+    // The display says the window is now minimised or not (frame_state.cpp).
+    void displayReportedMinimized(bool minimized);
+
 protected:
     bool event(QEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }
@@ -146,7 +151,13 @@ private:
     void externalGeometry();
 
     HWND hwnd_;
+    bool askedMinimized_ = false;  // the state the layer last asked the display for
+    bool stateSettled_ = true;     // the display has reported that state since
+    bool followingDisplay_ = false;  // the layer is taking in a change the display made
 };
+
+// Lets the layer's record follow the window manager's minimise and restore (frame_state.cpp).
+void watchFrameStates();
 
 struct WidgetRecord {
     QWidget* widget = nullptr;

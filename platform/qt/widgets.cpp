@@ -136,8 +136,10 @@ void QtDriver::createWidget(Window& w)
     rec->widget->setAttribute(Qt::WA_ShowWithoutActivating);
     rec->widget->hide();
     w.driverData = rec;
-    if (!parent)
+    if (!parent) {
         rec->widget->setWindowTitle(QString::fromStdString(w.text));
+        watchFrameStates();
+    }
     setGeometry(w);
 }
 
@@ -230,7 +232,11 @@ void QtDriver::applyVisibility(Window& w)
         return;
     }
     if (r->widget->isWindow() && w.frame.minimized) {
-        if (!r->widget->isVisible() || !r->widget->isMinimized())
+        if (!r->widget->isVisible() && r->drawn && r->drawn->isMinimized())
+            r->widget->show();  // hidden while minimised: shown minimised again
+        else if (r->drawn)
+            r->drawn->askMinimized(true);
+        else if (!r->widget->isVisible() || !r->widget->isMinimized())
             r->widget->showMinimized();
     } else if (!r->widget->isVisible()) {
         r->widget->show();
@@ -317,7 +323,9 @@ void QtDriver::setMinimized(Window& topLevel, bool minimized)
     QWidget* wd = widgetOf(topLevel.hwnd);
     if (!wd || !wd->isWindow() || !wd->isVisible())
         return;
-    if (minimized)
+    if (auto* drawn = recordOf(topLevel)->drawn)
+        drawn->askMinimized(minimized);
+    else if (minimized)
         wd->showMinimized();
     else
         wd->showNormal();
