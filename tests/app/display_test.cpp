@@ -357,3 +357,69 @@ TEST_F(WindowStateDisplayTest, TheWindowManagersMinimiseAndRestoreAreThePrograms
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A placement X cannot hold (beyond its 16-bit places and sizes) is shown as near as X allows,
+// and stays the window's rectangle: the calendar file keeps it as it was read. The X server
+// alone, no window manager: what it wraps or clamps is no move by the user.
+class BareDisplayTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        if (!haveProgram("xdotool"))
+            GTEST_SKIP() << "xdotool is not installed";
+        if (!pmtest::XDisplay::xvfbInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        // The helper starts openbox when it finds it on the PATH: it gets a PATH of the X
+        // tools it runs.
+        fs::path tools = fs::temp_directory_path() / ("bare-x-" + std::to_string(getpid()));
+        fs::create_directories(tools);
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+            for (const char* bin : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+                if (fs::exists(std::string(bin) + tool) && !fs::exists(tools / tool))
+                    fs::create_symlink(std::string(bin) + tool, tools / tool);
+        std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", tools.c_str(), 1);
+        bool started = server.start(ScreenWidth, ScreenHeight);
+        setenv("PATH", saved.c_str(), 1);
+        fs::remove_all(tools);
+        ASSERT_TRUE(started) << "Xvfb did not start";
+        ASSERT_FALSE(server.hasWindowManager());
+        char pattern[] = "/tmp/nudgelet-display-XXXXXX";
+        directory = mkdtemp(pattern);
+    }
+};
+
+TEST_F(BareDisplayTest, APlacementBeyondWhatXHoldsIsSavedAsItWasRead)
+{
+    const char* placements[] = {
+        "CalWindow=-40000,50000,500,400,0",
+        "CalWindow=100,100,40000,400,0",
+        "CalWindow=100,100,-50,-60,0",
+        "CalWindow=-2147483648,-2147483648,2147483647,2147483647,1",
+        "CalWindow=0,0,100000,100000,0",
+    };
+    for (const char* placement : placements) {
+        SCOPED_TRACE(placement);
+        std::string original = calendarText(
+            {"ToDoWindow=20,20,320,240,0", placement, "NumReminders=0"});
+        writeFile(directory / "work.cal", original);
+        program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+        // The To Do window shows once the calendar's placement has been read and applied.
+        std::string toDo = x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
+        ASSERT_FALSE(toDo.empty()) << "the program did not start";
+        std::this_thread::sleep_for(1s);  // the server's answers arrive
+        kill(program, SIGTERM);
+        int status = waitExit(program, 15s);
+        if (status >= 0)
+            program = -1;
+        ASSERT_EQ(status, 0);
+        std::string saved = readFile(directory / "work.cal");
+        EXPECT_NE(saved.find(std::string(placement) + "\n"), std::string::npos) << saved;
+    }
+}
+
+}  // namespace
+}  // namespace apptest
