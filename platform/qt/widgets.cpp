@@ -212,6 +212,14 @@ void QtDriver::placeWidget(Window& w)
     if (!r)
         return;
     QRect place = nearestXPlace(toQRect(w.rect, containerHeight(w)));
+    if (r->widget->isWindow()) {
+        // Qt keeps a top-level window's pixels once more in its own image: no more of a window
+        // than the desktop holds can be seen at once.
+        QSize desktop = QGuiApplication::primaryScreen()
+                            ? QGuiApplication::primaryScreen()->virtualGeometry().size()
+                            : place.size();
+        place.setSize(place.size().boundedTo(desktop));
+    }
     if (r->drawn)
         r->drawn->askedPlace = place;
     r->widget->setGeometry(place);
