@@ -2,16 +2,20 @@
 // display's (origin at the top left, y downwards).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/pm_types.h"
 
 namespace pmcore {
 
-// A rectangle with its top left corner and size, y downwards, as the display sees it.
+// A rectangle with its top left corner and size, y downwards, as the display sees it. In 64
+// bits: a rectangle across LONG's whole range is wider than LONG holds, and its flipped top may
+// lie beyond it; the driver clamps where its own types end.
 struct DisplayRect {
-    LONG x;
-    LONG y;
-    LONG width;
-    LONG height;
+    int64_t x;
+    int64_t y;
+    int64_t width;
+    int64_t height;
     bool operator==(const DisplayRect&) const = default;
 };
 

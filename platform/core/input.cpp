@@ -230,6 +230,19 @@ void deliverExternalGeometry(HWND topLevel, const RECTL& desktopRect)
     applyWindowPos(*w, swp);
 }
 
+void deliverExternalMinimize(HWND topLevel, bool minimized)
+{
+    Window* w = findWindow(topLevel);
+    if (!w || !isTopLevel(*w) || w->frame.minimized == minimized)
+        return;
+    USHORT cmd = minimized ? SC_MINIMIZE : SC_RESTORE;
+    sendMessage(topLevel, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+    // A window whose procedure takes no system commands still follows the display.
+    w = findWindow(topLevel);
+    if (w && w->frame.minimized != minimized)
+        WinSetWindowPos(topLevel, NULLHANDLE, 0, 0, 0, 0, minimized ? SWP_MINIMIZE : SWP_RESTORE);
+}
+
 void deliverActivation(HWND topLevel, bool active)
 {
     if (active && findWindow(topLevel))

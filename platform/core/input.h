@@ -50,6 +50,9 @@ void passInputToNative();
 void deliverCloseRequest(HWND topLevel);
 // A top-level window was moved or sized from outside (window manager): record and notify.
 void deliverExternalGeometry(HWND topLevel, const RECTL& desktopRect);
+// The window manager (a taskbar, a pager) minimised a top-level window or brought it back: the
+// window gets what its own minimise button or Restore would give it (WM_SYSCOMMAND).
+void deliverExternalMinimize(HWND topLevel, bool minimized);
 // The window manager activated or deactivated a top-level window.
 void deliverActivation(HWND topLevel, bool active);
 // The system asks the program to end (signal, session end): WM_QUIT is posted.

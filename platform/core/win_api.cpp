@@ -568,6 +568,11 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP swp)
     swp->y = w->rect.yBottom;
     swp->cx = w->cx();
     swp->cy = w->cy();
+    // An empty window that was given a negative size keeps it.
+    if (swp->cx == 0 && w->frame.setCx < 0)
+        swp->cx = w->frame.setCx;
+    if (swp->cy == 0 && w->frame.setCy < 0)
+        swp->cy = w->frame.setCy;
     if (w->frame.minimized)
         swp->fl |= SWP_MINIMIZE;
     if (w->frame.maximized)

@@ -381,6 +381,8 @@ void applyWindowPos(Window& w, const SWP& swp)
     if (swp.fl & SWP_SIZE) {
         next.xRight = next.xLeft + std::max<LONG>(swp.cx, 0);
         next.yTop = next.yBottom + std::max<LONG>(swp.cy, 0);
+        w.frame.setCx = swp.cx;
+        w.frame.setCy = swp.cy;
     }
     bool moved = next.xLeft != old.xLeft || next.yBottom != old.yBottom;
     bool sized = (next.xRight - next.xLeft) != (old.xRight - old.xLeft) ||

@@ -27,6 +27,9 @@ struct FrameState {
     RECTL restore{};  // the normal rectangle (parent coordinates) while minimised or maximised
     bool hasRestore = false;
     ULONG createFlags = 0;  // FCF_ flags the frame was created with
+    // The size last set, as set: a negative one makes an empty window, and reads back as set.
+    LONG setCx = 0;
+    LONG setCy = 0;
 };
 
 constexpr ULONG UserWordsSize = 8;  // every window's QWL_USER area

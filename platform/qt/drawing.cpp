@@ -60,6 +60,9 @@ void QtDriver::fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, 
     QImage* img = image(w);
     if (!img)
         return;
+    // A fill of all of the window is its background (see PmWidget::background).
+    if (rc.xLeft <= 0 && rc.yBottom <= 0 && rc.xRight >= w.cx() && rc.yTop >= w.cy())
+        recordOf(w)->drawn->background = 0xff000000u | rgb;
     if (img->format() == QImage::Format_RGB32) {
         // An opaque fill is the colour's pixels: write them straight into the backing,
         // clip rectangle by clip rectangle, without the cost of a painter and its clip

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,24 +57,43 @@ inline LONG containerHeight(const Window& w)
     return p ? p->cy() : 0;
 }
 
+// Qt keeps a rectangle as its first and last column and row in int, and computes its width
+// from them: edges are held to a range in which that cannot overflow. Any image or widget lies
+// far inside it, so what a drawing covers of one stays exact.
+inline constexpr int64_t QtCoordinateLimit = int64_t(1) << 29;
+
+inline int clampToQt(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, -QtCoordinateLimit, QtCoordinateLimit));
+}
+
 inline QRect toQRect(const RECTL& r, LONG height)
 {
     pmcore::DisplayRect d = pmcore::flipRect(r, height);
-    return QRect(d.x, d.y, d.width, d.height);
+    return QRect(QPoint(clampToQt(d.x), clampToQt(d.y)),
+                 QPoint(clampToQt(d.x + d.width) - 1, clampToQt(d.y + d.height) - 1));
+}
+
+inline LONG clampToLong(int64_t v)
+{
+    return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // The flip is its own inverse: a display rectangle flips back to PM the same way.
 inline RECTL fromQRect(const QRect& q, LONG height)
 {
-    pmcore::DisplayRect d =
-        pmcore::flipRect(RECTL{q.x(), q.y(), q.x() + q.width(), q.y() + q.height()}, height);
-    return RECTL{d.x, d.y, d.x + d.width, d.y + d.height};
+    pmcore::DisplayRect d = pmcore::flipRect(
+        RECTL{q.x(), q.y(), clampToLong(int64_t(q.x()) + q.width()),
+              clampToLong(int64_t(q.y()) + q.height())},
+        height);
+    return RECTL{clampToLong(d.x), clampToLong(d.y), clampToLong(d.x + d.width),
+                 clampToLong(d.y + d.height)};
 }
 
 inline QPoint toQPoint(POINTL p, LONG height)
 {
     POINTL f = pmcore::flipPoint(p, height);
-    return QPoint(f.x, f.y);
+    return QPoint(clampToQt(f.x), clampToQt(f.y));
 }
 
 inline POINTL fromQPoint(QPoint p, LONG height)
@@ -124,8 +145,21 @@ class PmWidget : public QWidget {
 public:
     PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
 
+    // The window's pixels: all of them, or for a window larger than the desktop the top left
+    // part of it as large as the desktop (nothing more can be seen at once).
     QImage backing;
-    void resizeBacking(int width, int height);
+    void resizeBacking(LONG windowWidth, LONG windowHeight);
+    // Newly exposed pixels show this until the window paints them: the colour of the window's
+    // last fill of all of itself, its background.
+    QRgb background = qRgb(255, 255, 255);
+    // The place last asked of the display, as near to the window's rectangle as X holds: the
+    // display's answer with this place is no move by the user.
+    QRect askedPlace;
+
+    // Minimises the top-level window or brings it back, as the layer asks (frame_state.cpp).
+    void askMinimized(bool minimized);
+    // The display says the window is now minimised or not (frame_state.cpp).
+    void displayReportedMinimized(bool minimized);
 
 protected:
     bool event(QEvent* e) override;
@@ -146,7 +180,14 @@ private:
     void externalGeometry();
 
     HWND hwnd_;
+    LONG backingWindowHeight_ = 0;  // the window's height when the backing was last sized
+    bool askedMinimized_ = false;  // the state the layer last asked the display for
+    bool stateSettled_ = true;     // the display has reported that state since
+    bool followingDisplay_ = false;  // the layer is taking in a change the display made
 };
+
+// Lets the layer's record follow the window manager's minimise and restore (frame_state.cpp).
+void watchFrameStates();
 
 struct WidgetRecord {
     QWidget* widget = nullptr;

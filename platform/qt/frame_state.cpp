@@ -1,50 +1,85 @@
-// A frame minimised or brought back by the window manager or the taskbar rather than through
-// WinSetWindowPos: the layer's record of the frame's state follows, so that queries stay exact.
+// A top-level window minimised or brought back by the window manager, a taskbar or a pager
+// rather than by the program: the layer's record follows the X window's real state, through the
+// same system command the window's own buttons give.
+//
+// The display reports every state change of a window late, the program's own ones included: a
+// minimise and a maximise at once arrive as "minimised" after the maximise. Each window
+// remembers the state the layer last asked for and takes no report for the window manager's
+// until the display has reported that state (FramesTest.MinimiseMaximiseRestoreKeep...).
 #include <QApplication>
 #include <QEvent>
-#include <QWidget>
+#include <QWindow>
 
-#include "platform/core/startup.h"
-#include "platform/core/window.h"
-#include "platform/qt/native.h"
+#include "platform/core/input.h"
+#include "platform/qt/driver_private.h"
+
+namespace pmqt {
 
 namespace {
+
+QWidget* topLevelWidgetOf(QObject* object)
+{
+    auto* window = qobject_cast<QWindow*>(object);
+    if (!window)
+        return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
 
 class FrameStateWatcher : public QObject {
 public:
     FrameStateWatcher() : QObject(qApp) {}
 
-
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() != QEvent::WindowStateChange)
+        // The display's reports reach the QWindow as spontaneous events; Qt's own echo of a
+        // QWidget::setWindowState reaches the widget and is no report.
+        if (event->type() != QEvent::WindowStateChange || !event->spontaneous())
             return false;
-        auto* widget = qobject_cast<QWidget*>(object);
-        if (!widget || !widget->isWindow())
+        auto* widget = dynamic_cast<PmWidget*>(topLevelWidgetOf(object));
+        if (!widget)
             return false;
-        pmcore::Window* w = pmcore::findWindow(pmqt::windowOfWidget(widget));
-        if (!w || !pmcore::isTopLevel(*w))
-            return false;
-        bool iconic = widget->isMinimized();
-        pmcore::FrameState& f = w->frame;
-        if (iconic == f.minimized)
-            return false;
-        if (iconic) {
-            if (!f.maximized) {
-                f.restore = w->rect;
-                f.hasRestore = true;
-            }
-            f.minimized = true;
-            f.maximized = false;
-            w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-        } else {
-            f.minimized = false;
-            w->style &= ~WS_MINIMIZED;
-        }
+        bool iconic = (static_cast<QWindow*>(object)->windowStates() & Qt::WindowMinimized) != 0;
+        widget->displayReportedMinimized(iconic);
         return false;
     }
 };
+
+}  // namespace
+
+void PmWidget::askMinimized(bool minimized)
+{
+    if (followingDisplay_)
+        return;  // the display is there already
+    if (isMinimized() == minimized)
+        return;
+    askedMinimized_ = minimized;
+    stateSettled_ = false;
+    if (minimized)
+        showMinimized();
+    else
+        showNormal();
+}
+
+void PmWidget::displayReportedMinimized(bool minimized)
+{
+    if (!stateSettled_) {
+        // A report of an older request of the layer's: only the one asked for last settles.
+        stateSettled_ = minimized == askedMinimized_;
+        return;
+    }
+    askedMinimized_ = minimized;
+    Window* w = pmcore::findWindow(hwnd_);
+    if (!w || !pmcore::isTopLevel(*w) || w->frame.minimized == minimized)
+        return;
+    InHandler inHandler;
+    followingDisplay_ = true;
+    pmcore::deliverExternalMinimize(hwnd_, minimized);
+    followingDisplay_ = false;
+}
 
 void watchFrameStates()
 {
@@ -55,6 +90,4 @@ void watchFrameStates()
     qApp->installEventFilter(new FrameStateWatcher);
 }
 
-pmcore::StartupHook watchAtStart(&watchFrameStates);
-
-}  // namespace
+}  // namespace pmqt

@@ -34,17 +34,25 @@ PmWidget::PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void PmWidget::resizeBacking(int width, int height)
+void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
 {
-    if (backing.width() == width && backing.height() == height)
+    QSize desktop = QGuiApplication::primaryScreen()
+                        ? QGuiApplication::primaryScreen()->virtualGeometry().size()
+                        : QSize(1024, 768);
+    int width = int(std::clamp<LONG>(windowWidth, 0, std::max(desktop.width(), 1)));
+    int height = int(std::clamp<LONG>(windowHeight, 0, std::max(desktop.height(), 1)));
+    LONG oldWindowHeight = backingWindowHeight_;
+    backingWindowHeight_ = windowHeight;
+    if (backing.width() == width && backing.height() == height &&
+        oldWindowHeight == windowHeight)
         return;
-    QImage next(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
-    next.fill(Qt::white);
+    QImage next(width, height, QImage::Format_RGB32);
+    next.fill(background);
     if (!backing.isNull() && width > 0 && height > 0) {
-        // The pixels keep their PM coordinates: the old image stays at the bottom left.
+        // The pixels keep their PM coordinates: the old image's rows move down by as much as
+        // the window has grown, since the image holds the window's top rows.
         QPainter p(&next);
-        p.drawImage(toQRect(RECTL{0, 0, backing.width(), backing.height()}, height).topLeft(),
-                    backing);
+        p.drawImage(QPoint(0, clampToQt(int64_t(windowHeight) - oldWindowHeight)), backing);
     }
     backing = std::move(next);
 }
@@ -64,7 +72,11 @@ void PmWidget::paintEvent(QPaintEvent* e)
 {
     applyOpenPaintFills();
     QPainter p(this);
-    p.drawImage(e->rect(), backing, e->rect());
+    QRect shown = e->rect().intersected(backing.rect());
+    p.drawImage(shown, backing, shown);
+    // A window larger than the desktop shows its background beyond its image.
+    for (const QRect& beyond : QRegion(e->rect()).subtracted(shown))
+        p.fillRect(beyond, QColor::fromRgb(background));
 }
 
 void PmWidget::closeEvent(QCloseEvent* e)
@@ -101,6 +113,8 @@ void PmWidget::externalGeometry()
     Window* w = pmcore::findWindow(hwnd_);
     if (!w || !isWindow() || w->frame.minimized)
         return;
+    if (geometry() == askedPlace)
+        return;  // X's answer to the layer's own placement, as near as X could
     RECTL r = fromQRect(geometry(), screenHeight());
     if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom ||
         r.xRight != w->rect.xRight || r.yTop != w->rect.yTop)
@@ -138,8 +152,10 @@ void QtDriver::createWidget(Window& w)
     rec->widget->setAttribute(Qt::WA_ShowWithoutActivating);
     rec->widget->hide();
     w.driverData = rec;
-    if (!parent)
+    if (!parent) {
         rec->widget->setWindowTitle(QString::fromStdString(w.text));
+        watchFrameStates();
+    }
     setGeometry(w);
 }
 
@@ -177,12 +193,38 @@ void QtDriver::reparentWidget(Window& w)
     setVisible(w);
 }
 
+namespace {
+
+// X keeps a window's place and size in 16 bits, and wraps or clamps what does not fit.
+constexpr int XCoordinateMax = 32767;
+
+// The place nearest to q that X holds as it is.
+QRect nearestXPlace(const QRect& q)
+{
+    return QRect(std::clamp(q.x(), -XCoordinateMax, XCoordinateMax),
+                 std::clamp(q.y(), -XCoordinateMax, XCoordinateMax),
+                 std::clamp(q.width(), 0, XCoordinateMax), std::clamp(q.height(), 0, XCoordinateMax));
+}
+
+}  // namespace
+
 void QtDriver::placeWidget(Window& w)
 {
     WidgetRecord* r = recordOf(w);
     if (!r)
         return;
-    r->widget->setGeometry(toQRect(w.rect, containerHeight(w)));
+    QRect place = nearestXPlace(toQRect(w.rect, containerHeight(w)));
+    if (r->widget->isWindow()) {
+        // Qt keeps a top-level window's pixels once more in its own image: no more of a window
+        // than the desktop holds can be seen at once.
+        QSize desktop = QGuiApplication::primaryScreen()
+                            ? QGuiApplication::primaryScreen()->virtualGeometry().size()
+                            : place.size();
+        place.setSize(place.size().boundedTo(desktop));
+    }
+    if (r->drawn)
+        r->drawn->askedPlace = place;
+    r->widget->setGeometry(place);
 }
 
 namespace {
@@ -256,7 +298,11 @@ void QtDriver::applyVisibility(Window& w)
         return;
     }
     if (r->widget->isWindow() && w.frame.minimized) {
-        if (!r->widget->isVisible() || !r->widget->isMinimized())
+        if (!r->widget->isVisible() && r->drawn && r->drawn->isMinimized())
+            r->widget->show();  // hidden while minimised: shown minimised again
+        else if (r->drawn)
+            r->drawn->askMinimized(true);
+        else if (!r->widget->isVisible() || !r->widget->isMinimized())
             r->widget->showMinimized();
     } else if (!r->widget->isVisible()) {
         r->widget->show();
@@ -343,7 +389,9 @@ void QtDriver::setMinimized(Window& topLevel, bool minimized)
     QWidget* wd = widgetOf(topLevel.hwnd);
     if (!wd || !wd->isWindow() || !wd->isVisible())
         return;
-    if (minimized)
+    if (auto* drawn = recordOf(topLevel)->drawn)
+        drawn->askMinimized(minimized);
+    else if (minimized)
         wd->showMinimized();
     else
         wd->showNormal();

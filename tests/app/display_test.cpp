@@ -271,3 +271,155 @@ TEST_F(FrameControlsDisplayTest, ControlsHiddenByTheMouseStayInPlaceThroughASave
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The window manager's minimise and restore (a taskbar, a pager: xdotool sends the requests
+// they send) are the program's too: a window minimised with its own button and activated from
+// outside is a normal window again, so the keyboard reaches its action bar and a Save stores
+// it restored; a window the window manager minimises is saved minimised.
+class WindowStateDisplayTest : public DisplayTest {
+protected:
+    std::string windowId(const char* title)
+    {
+        return x(std::string("timeout 20 xdotool search --sync --onlyvisible --name '^") + title +
+                 "$' | head -1");
+    }
+    // Whether the window manager has the X window iconic (WM_STATE), waited for with a deadline.
+    bool waitIconic(const std::string& id, bool iconic)
+    {
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(100ms)) {
+            std::string state = x("xprop -id " + id + " WM_STATE");
+            if ((state.find("Iconic") != std::string::npos) == iconic &&
+                state.find("window state") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    std::string waitSaved(const std::string& before)
+    {
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(100ms)) {
+            std::string now = readFile(directory / "work.cal");
+            if (now != before)
+                return now;
+        }
+        return readFile(directory / "work.cal");
+    }
+};
+
+TEST_F(WindowStateDisplayTest, TheWindowManagersMinimiseAndRestoreAreThePrograms)
+{
+    std::string original = calendarText({"ToDoWindow=20,20,320,240,0",
+                                         "CalWindow=400,200,800,600,0", "NumReminders=0"});
+    writeFile(directory / "work.cal", original);
+    program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+    std::string calendar = windowId("Nudgelet");
+    ASSERT_FALSE(calendar.empty()) << "the calendar window did not appear";
+    std::string toDo = windowId("To Do List");
+    ASSERT_FALSE(toDo.empty()) << "the To Do window did not appear";
+    activate(calendar);
+
+    // The calendar's minimise button: the left one of the two at the title row's right end
+    // (X coordinates: the frame is 800 wide at x 400, its top at 1024 - 800; 4 of border, 20
+    // of title row, buttons 20 wide).
+    x("xdotool mousemove 1166 238 click 1");
+    ASSERT_TRUE(waitIconic(calendar, true)) << "the minimise button did not minimise";
+    x("xdotool windowactivate " + calendar);
+    ASSERT_TRUE(waitIconic(calendar, false)) << "the window manager did not restore";
+    activate(calendar);
+    x("xdotool key --clearmodifiers alt+f");
+    std::this_thread::sleep_for(500ms);
+    screenshot("restored-file-menu");
+    x("xdotool key --clearmodifiers s");
+    std::string saved = waitSaved(original);
+    EXPECT_NE(saved.find("CalWindow=400,200,800,600,0"), std::string::npos)
+        << "the restored window is saved restored\n" << saved;
+    EXPECT_TRUE(waitIconic(calendar, false)) << "the Save minimised the window again";
+
+    // Minimised by the window manager alone: saved minimised at the end.
+    x("xdotool windowminimize " + toDo);
+    ASSERT_TRUE(waitIconic(toDo, true));
+    x("xdotool windowminimize " + calendar);
+    ASSERT_TRUE(waitIconic(calendar, true));
+    std::this_thread::sleep_for(500ms);
+    kill(program, SIGTERM);
+    int status = waitExit(program, 15s);
+    if (status >= 0)
+        program = -1;
+    ASSERT_EQ(status, 0);
+    saved = readFile(directory / "work.cal");
+    EXPECT_NE(saved.find("CalWindow=400,200,800,600,1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("ToDoWindow=20,20,320,240,1"), std::string::npos) << saved;
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A placement X cannot hold (beyond its 16-bit places and sizes) is shown as near as X allows,
+// and stays the window's rectangle: the calendar file keeps it as it was read. The X server
+// alone, no window manager: what it wraps or clamps is no move by the user.
+class BareDisplayTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        if (!haveProgram("xdotool"))
+            GTEST_SKIP() << "xdotool is not installed";
+        if (!pmtest::XDisplay::xvfbInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        // The helper starts openbox when it finds it on the PATH: it gets a PATH of the X
+        // tools it runs.
+        fs::path tools = fs::temp_directory_path() / ("bare-x-" + std::to_string(getpid()));
+        fs::create_directories(tools);
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+            for (const char* bin : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+                if (fs::exists(std::string(bin) + tool) && !fs::exists(tools / tool))
+                    fs::create_symlink(std::string(bin) + tool, tools / tool);
+        std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", tools.c_str(), 1);
+        bool started = server.start(ScreenWidth, ScreenHeight);
+        setenv("PATH", saved.c_str(), 1);
+        fs::remove_all(tools);
+        ASSERT_TRUE(started) << "Xvfb did not start";
+        ASSERT_FALSE(server.hasWindowManager());
+        char pattern[] = "/tmp/nudgelet-display-XXXXXX";
+        directory = mkdtemp(pattern);
+    }
+};
+
+TEST_F(BareDisplayTest, APlacementBeyondWhatXHoldsIsSavedAsItWasRead)
+{
+    const char* placements[] = {
+        "CalWindow=-40000,50000,500,400,0",
+        "CalWindow=100,100,40000,400,0",
+        "CalWindow=100,100,-50,-60,0",
+        "CalWindow=-2147483648,-2147483648,2147483647,2147483647,1",
+        "CalWindow=0,0,100000,100000,0",
+    };
+    for (const char* placement : placements) {
+        SCOPED_TRACE(placement);
+        std::string original = calendarText(
+            {"ToDoWindow=20,20,320,240,0", placement, "NumReminders=0"});
+        writeFile(directory / "work.cal", original);
+        program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+        // The To Do window shows once the calendar's placement has been read and applied.
+        std::string toDo = x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
+        ASSERT_FALSE(toDo.empty()) << "the program did not start";
+        std::this_thread::sleep_for(1s);  // the server's answers arrive
+        kill(program, SIGTERM);
+        int status = waitExit(program, 15s);
+        if (status >= 0)
+            program = -1;
+        ASSERT_EQ(status, 0);
+        std::string saved = readFile(directory / "work.cal");
+        EXPECT_NE(saved.find(std::string(placement) + "\n"), std::string::npos) << saved;
+    }
+}
+
+}  // namespace
+}  // namespace apptest

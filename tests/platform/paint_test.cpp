@@ -336,19 +336,25 @@ TEST(CoordinateFlip, EdgeRows)
         {"above the container", {0, 100, 10, 120}, 100, {0, -20, 10, 20}},
         {"empty rectangle", {7, 30, 7, 30}, 100, {7, 70, 0, 0}},
         {"zero-height container", {0, 0, 4, 4}, 0, {0, -4, 4, 4}},
+        // Edges and sizes beyond LONG's range are computed exactly.
+        {"the whole of LONG's range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 1024,
+         {INT32_MIN, 1024 - int64_t(INT32_MAX), UINT32_MAX, UINT32_MAX}},
+        {"far below a tall container", {0, INT32_MIN, 10, INT32_MIN + 10}, INT32_MAX,
+         {0, int64_t(INT32_MAX) - (INT32_MIN + 10), 10, 10}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pmcore::flipRect(c.pm, c.height), c.display) << c.name;
         // The flip is its own inverse.
         DisplayRect d = c.display;
-        RECTL back{d.x, d.y, d.x + d.width, d.y + d.height};
-        DisplayRect twice = pmcore::flipRect(back, c.height);
-        EXPECT_EQ((RECTL{twice.x, twice.y, twice.x + twice.width, twice.y + twice.height}.yBottom),
-                  c.pm.yBottom)
-            << c.name << " flipped back";
+        if (d.y >= INT32_MIN && d.y + d.height <= INT32_MAX) {
+            RECTL back{LONG(d.x), LONG(d.y), LONG(d.x + d.width), LONG(d.y + d.height)};
+            DisplayRect twice = pmcore::flipRect(back, c.height);
+            EXPECT_EQ(twice.y, c.pm.yBottom) << c.name << " flipped back";
+        }
     }
     EXPECT_EQ(pmcore::flipPoint(POINTL{3, 0}, 100).y, 99);
     EXPECT_EQ(pmcore::flipPoint(POINTL{3, 99}, 100).y, 0);
+    EXPECT_EQ(pmcore::flipPoint(POINTL{3, INT32_MAX}, 100).y, 100 - 1 - int64_t(INT32_MAX));
 }
 
 TEST_F(LayerTest, ReadBackShowsTheWindowAfterItsPendingPaint)
