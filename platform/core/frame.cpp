@@ -201,10 +201,11 @@ MRESULT onActivate(HWND hwnd, MPARAM mp1)
 
 // A frame shown while no shown window of the program is active takes the activation, as the
 // desktop gives it to a program's first window: after an error box at start-up closes over
-// still hidden windows, the calendar then takes the keyboard when it appears.
+// still hidden windows, the calendar then takes the keyboard when it appears. The file dialog
+// or a palette keeps it.
 MRESULT onShow(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
-    if (SHORT1FROMMP(mp1)) {
+    if (SHORT1FROMMP(mp1) && !focusState().nativeActive) {
         HWND active = WinQueryActiveWindow(HWND_DESKTOP);
         if (active == NULLHANDLE || !WinIsWindowVisible(active))
             WinSetActiveWindow(HWND_DESKTOP, hwnd);

@@ -649,6 +649,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd)
     if (!top)
         return FALSE;
     FocusState& f = focusState();
+    f.nativeActive = false;
     if (f.active == top)
         return TRUE;
     HWND old = f.active;

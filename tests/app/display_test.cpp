@@ -391,7 +391,8 @@ TEST_F(ActivationDisplayTest, SaveLeavesTheStackingAndTheActivation)
 }
 
 // Open saves the calendar in use and reads another, which moves and sizes both windows; the
-// calendar window stays active and in front.
+// calendar window stays active and in front. While the file dialog is up, the calendar's
+// title bar shows inactive.
 TEST_F(ActivationDisplayTest, OpenLeavesTheCalendarActiveAndInFront)
 {
     startWith({"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=0"});
@@ -402,6 +403,10 @@ TEST_F(ActivationDisplayTest, OpenLeavesTheCalendarActiveAndInFront)
     Id dialog = windowId("Open a new calendar file...");
     ASSERT_NE(dialog, 0u) << "no file dialog after Open";
     ASSERT_TRUE(waitForSteady([&] { return active() == dialog; })) << describe();
+    // The calendar's title bar, left of its title and above the dialog, in the inactive colour
+    // (CLR_DARKGRAY, where the active one is CLR_DARKBLUE).
+    pmtest::Screenshot shot = screenshot("file-dialog");
+    EXPECT_GT(share(shot, 0x808080, 430, 780, 480, 792), 0.9) << "calendar title bar";
 
     x("xdotool type --delay 20 '" + (directory / "other.cal").string() + "'");
     x("xdotool key --clearmodifiers Return");
