@@ -73,17 +73,35 @@ void minimise(HWND frame)
     WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
 }
 
-// The frame's rectangle with all its controls shown and, for a minimised window, restored;
-// then the controls as the user wants them. Without a window the stored rectangle stays.
+bool isMaximised(HWND frame)
+{
+    SWP swp{};
+    return WinQueryWindowPos(frame, &swp) && (swp.fl & SWP_MAXIMIZE) != 0;
+}
+
+bool controlsShown(const FrameHandles& h)
+{
+    return h.titleBar != NULLHANDLE && WinQueryWindow(h.titleBar, QW_PARENT) == h.frame;
+}
+
+// The frame's rectangle with all its controls on and, for a minimised window, restored; a
+// maximised one is stored as it stands. Measured without hiding or showing the frame, so that
+// a save leaves the stacking and the activation alone. Then the controls as the user wants
+// them, which only a calendar read since the last save can have changed. Without a window
+// the stored rectangle stays.
 void measureFrame(const FrameHandles& h, ULONG showControls, WindowRect& rect)
 {
     if (h.frame == NULLHANDLE)
         return;
-    showFrameControls(TRUE, h);
     SWP swp{};
-    if (WinQueryWindowPos(h.frame, &swp))
+    if (isMaximised(h.frame) && WinQueryWindowPos(h.frame, &swp)) {
         rect = {swp.x, swp.y, swp.cx, swp.cy};
-    showFrameControls(showControls, h);
+    } else {
+        RECTL r = normalRectWithControls(h);
+        rect = {r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+    }
+    if (controlsShown(h) != (showControls != 0))
+        showFrameControls(showControls, h);
 }
 
 // The window's own font, or none. The buffer holds 127 characters of any width.

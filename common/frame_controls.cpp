@@ -46,6 +46,21 @@ void showFrameControls(int show, FrameHandles handles)
         WinShowWindow(frame, TRUE);
 }
 
+RECTL normalRectWithControls(FrameHandles handles)
+{
+    HWND frame = handles.frame;
+    LONG x = SHORT(WinQueryWindowUShort(frame, QWS_XRESTORE));
+    LONG y = SHORT(WinQueryWindowUShort(frame, QWS_YRESTORE));
+    RECTL rect{x, y, x + WinQueryWindowUShort(frame, QWS_CXRESTORE),
+               y + WinQueryWindowUShort(frame, QWS_CYRESTORE)};
+    // The client keeps its place; the frame grows around it by the controls it lacks now.
+    WinCalcFrameRect(frame, &rect, TRUE);
+    ULONG all = (handles.menu ? FCF_MENU : 0) | (handles.sysMenu ? FCF_SYSMENU : 0) |
+                (handles.titleBar ? FCF_TITLEBAR : 0) | (handles.minMax ? FCF_MINBUTTON : 0);
+    calcFrameRectWith(frame, &rect, FALSE, all);
+    return rect;
+}
+
 void dragWindow(FrameHandles handles)
 {
     SWP swp{};

@@ -9,6 +9,11 @@
 // one stays hidden, a minimised one comes back restored.
 void showFrameControls(int show, FrameHandles handles);
 
+// The frame's rectangle in its normal position (the one a minimised or maximised frame is
+// restored to) with all its controls on, whether they are on now or not. Measured without
+// moving, hiding or showing anything.
+RECTL normalRectWithControls(FrameHandles handles);
+
 // Lets the user move the frame's outline with the pointer; Esc leaves the frame where it was.
 void dragWindow(FrameHandles handles);
 

@@ -96,6 +96,10 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ cla
 // clientFromFrame TRUE: rect holds a frame rectangle and becomes its client rectangle;
 // FALSE: the other way. Uses the frame controls present at the time of the call.
 BOOL WinCalcFrameRect(HWND frame, PRECTL rect, BOOL clientFromFrame);
+// The same as if the frame held just the frame controls frameControls names (FCF_TITLEBAR,
+// FCF_SYSMENU, FCF_MINBUTTON / FCF_MAXBUTTON, FCF_MENU), whichever it holds now: the rectangle
+// a frame would have with controls it has put away, without moving any of them.
+BOOL calcFrameRectWith(HWND frame, PRECTL rect, BOOL clientFromFrame, ULONG frameControls);
 
 // ---- Menus -----------------------------------------------------------------------------------
 constexpr ULONG MIS_TEXT = 0x0001;

@@ -226,6 +226,12 @@ constexpr LONG QWS_USER = 0;
 constexpr LONG QWS_ID = -1;
 constexpr LONG QWL_STYLE = -2;
 constexpr LONG QWP_PFNWP = -3;
+// A frame's normal rectangle, as 16-bit values (x and y signed): while it is minimised or
+// maximised the rectangle it is restored to, else its own. Read only.
+constexpr LONG QWS_XRESTORE = -8;
+constexpr LONG QWS_YRESTORE = -9;
+constexpr LONG QWS_CXRESTORE = -10;
+constexpr LONG QWS_CYRESTORE = -11;
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value);
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value);

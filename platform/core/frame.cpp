@@ -201,10 +201,11 @@ MRESULT onActivate(HWND hwnd, MPARAM mp1)
 
 // A frame shown while no shown window of the program is active takes the activation, as the
 // desktop gives it to a program's first window: after an error box at start-up closes over
-// still hidden windows, the calendar then takes the keyboard when it appears.
+// still hidden windows, the calendar then takes the keyboard when it appears. The file dialog
+// or a palette keeps it.
 MRESULT onShow(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
-    if (SHORT1FROMMP(mp1)) {
+    if (SHORT1FROMMP(mp1) && !focusState().nativeActive) {
         HWND active = WinQueryActiveWindow(HWND_DESKTOP);
         if (active == NULLHANDLE || !WinIsWindowVisible(active))
             WinSetActiveWindow(HWND_DESKTOP, hwnd);
@@ -426,18 +427,32 @@ LONG frameBorderWidth(HWND frame)
     return 0;
 }
 
-FrameInsets frameInsets(HWND frame)
+// The frame controls the frame holds now, as FCF_ flags.
+static ULONG presentControls(HWND frame)
+{
+    return (childWithId(frame, FID_TITLEBAR) ? FCF_TITLEBAR : 0) |
+           (childWithId(frame, FID_SYSMENU) ? FCF_SYSMENU : 0) |
+           (childWithId(frame, FID_MINMAX) ? FCF_MINBUTTON : 0) |
+           (childWithId(frame, FID_MENU) ? FCF_MENU : 0);
+}
+
+// What the frame's border and the given controls (FCF_ flags) take from its rectangle.
+static FrameInsets insetsWith(HWND frame, ULONG controls)
 {
     FrameInsets in;
     LONG b = frameBorderWidth(frame);
     in.left = in.right = in.bottom = in.top = b;
     const FrameMetrics& m = frameMetrics();
-    if (childWithId(frame, FID_TITLEBAR) || childWithId(frame, FID_SYSMENU) ||
-        childWithId(frame, FID_MINMAX))
+    if (controls & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX))
         in.top += m.titleHeight;
-    if (childWithId(frame, FID_MENU))
+    if (controls & FCF_MENU)
         in.top += m.menuHeight;
     return in;
+}
+
+FrameInsets frameInsets(HWND frame)
+{
+    return insetsWith(frame, presentControls(frame));
 }
 
 void layoutFrame(HWND frame)
@@ -594,9 +609,16 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ cla
 
 BOOL WinCalcFrameRect(HWND frame, PRECTL rect, BOOL clientFromFrame)
 {
+    if (!findWindow(frame))
+        return FALSE;
+    return calcFrameRectWith(frame, rect, clientFromFrame, presentControls(frame));
+}
+
+BOOL calcFrameRectWith(HWND frame, PRECTL rect, BOOL clientFromFrame, ULONG frameControls)
+{
     if (!rect || !findWindow(frame))
         return FALSE;
-    FrameInsets in = frameInsets(frame);
+    FrameInsets in = insetsWith(frame, frameControls);
     LONG s = clientFromFrame ? 1 : -1;
     rect->xLeft += s * in.left;
     rect->yBottom += s * in.bottom;

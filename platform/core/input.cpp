@@ -249,6 +249,16 @@ void deliverActivation(HWND topLevel, bool active)
         WinSetActiveWindow(HWND_DESKTOP, topLevel);
 }
 
+void deliverNativeActivation()
+{
+    FocusState& f = focusState();
+    f.nativeActive = true;
+    HWND old = f.active;
+    f.active = NULLHANDLE;
+    if (old && findWindow(old))
+        WinSendMsg(old, WM_ACTIVATE, MPFROMLONG(FALSE), MPVOID);
+}
+
 void deliverQuitRequest()
 {
     postMessage(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);

@@ -55,6 +55,9 @@ void deliverExternalGeometry(HWND topLevel, const RECTL& desktopRect);
 void deliverExternalMinimize(HWND topLevel, bool minimized);
 // The window manager activated or deactivated a top-level window.
 void deliverActivation(HWND topLevel, bool active);
+// A window of the program that is none of the layer's (the file dialog, a palette) became
+// active: no frame is active meanwhile, and each draws its title bar inactive.
+void deliverNativeActivation();
 // The system asks the program to end (signal, session end): WM_QUIT is posted.
 void deliverQuitRequest();
 

@@ -269,11 +269,31 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
     return storeWord(hwnd, index, value);
 }
 
+// The rectangle a frame is restored to, or its own while it is neither minimised nor
+// maximised.
+static RECTL normalRect(const Window& w)
+{
+    const FrameState& f = w.frame;
+    return (f.minimized || f.maximized) && f.hasRestore ? f.restore : w.rect;
+}
+
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
 {
     if (index == QWS_ID) {
         Window* w = findWindow(hwnd);
         return w ? USHORT(w->id) : 0;
+    }
+    if (index <= QWS_XRESTORE && index >= QWS_CYRESTORE) {
+        Window* w = findWindow(hwnd);
+        if (!w)
+            return 0;
+        RECTL r = normalRect(*w);
+        switch (index) {
+        case QWS_XRESTORE: return USHORT(SHORT(r.xLeft));
+        case QWS_YRESTORE: return USHORT(SHORT(r.yBottom));
+        case QWS_CXRESTORE: return USHORT(r.xRight - r.xLeft);
+        default: return USHORT(r.yTop - r.yBottom);
+        }
     }
     return loadWord<USHORT>(hwnd, index);
 }
@@ -634,6 +654,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd)
     if (!top)
         return FALSE;
     FocusState& f = focusState();
+    f.nativeActive = false;
     if (f.active == top)
         return TRUE;
     HWND old = f.active;

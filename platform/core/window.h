@@ -95,6 +95,7 @@ struct FocusState {
     HWND focus = NULLHANDLE;
     HWND active = NULLHANDLE;
     HWND capture = NULLHANDLE;
+    bool nativeActive = false;  // a window of the program that is none of ours is active
 };
 FocusState& focusState();
 

@@ -12,6 +12,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QCoreApplication>
@@ -32,9 +35,9 @@ QPointer<QFileDialog>& currentDialog() {
 
 bool hasWildcard(const std::string& s) { return s.find_first_of("*?[") != std::string::npos; }
 
+// Centres the dialog, at its size, on the owner's top-level window or else on the screen.
 void centreOn(QFileDialog* dialog, HWND owner) {
-    QSize size = dialog->sizeHint().expandedTo(QSize(560, 380));
-    dialog->resize(size);
+    QSize size = dialog->size();
     RECTL area;
     HWND top = owner && owner != HWND_DESKTOP ? pmcore::topLevelOf(owner) : NULLHANDLE;
     RECTL screen = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
@@ -50,6 +53,29 @@ void centreOn(QFileDialog* dialog, HWND owner) {
 
 // The file system model inside the dialog, where its listing comes from.
 QFileSystemModel* modelOf(QFileDialog* dialog) { return dialog->findChild<QFileSystemModel*>(); }
+
+// The list of files in detail (name, size, type, date modified).
+QTreeView* detailViewOf(QFileDialog* dialog) { return dialog->findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+// Each column as wide as its texts and the dialog wide enough for all of them: at Qt's own
+// size the size and the date come out cut ("952...tes", "22 Dec...:29:04"). Run again once a
+// directory is listed, as the texts are known only then.
+void fitColumns(QFileDialog* dialog, HWND owner, bool centre) {
+    QTreeView* view = detailViewOf(dialog);
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    for (int column = 0; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            view->resizeColumnToContents(column);
+    int needed = header->length() + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    int missing = needed - view->width();
+    if (missing <= 0)
+        return;
+    dialog->resize(dialog->width() + missing, dialog->height());
+    if (centre)
+        centreOn(dialog, owner);
+}
 
 }  // namespace
 
@@ -175,6 +201,7 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (!start.fileName.empty())
         dialog.selectFile(toQt(start.fileName));
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(640, 400)));
     if (fd->fl & FDS_CENTER)
         centreOn(&dialog, owner);
     // Asked from a system-modal dialog (or a window it owns), it must come in front of it.
@@ -204,7 +231,12 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
         if (!loop.ended)
             pmcore::endModalLoop(loop, code == QDialog::Accepted ? DID_OK : DID_CANCEL);
     });
+    const bool centre = (fd->fl & FDS_CENTER) != 0;
+    if (QFileSystemModel* model = modelOf(&dialog))
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                         [&dialog, owner, centre] { fitColumns(&dialog, owner, centre); });
     dialog.show();
+    fitColumns(&dialog, owner, centre);
     dialog.raise();
     dialog.activateWindow();
     ULONG result = pmcore::runModalLoop(loop);

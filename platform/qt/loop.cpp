@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/qt/driver_private.h"
+#include "platform/qt/native_activation.h"
 
 namespace pmqt {
 
@@ -22,6 +23,7 @@ QtDriver::QtDriver()
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { pmcore::deliverQuitRequest(); });
+    watchNativeActivation();
     objectHolder_ = new QWidget;
     objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
 }

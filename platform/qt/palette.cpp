@@ -6,6 +6,7 @@
 #include "platform/qt/palette.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -15,7 +16,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -150,6 +153,41 @@ private:
     const char* mime_;
 };
 
+// A font entry's name in the palette's own font, so that every name can be read (a symbol
+// font's own glyphs would show no letters), and a sample of the font beside it.
+constexpr int SampleFontRole = Qt::UserRole + 1;
+const char* const FontSample = "AaBbYyZz";
+constexpr int SampleGap = 12;
+
+class FontEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        QVariant font = index.data(SampleFontRole);
+        if (!font.isValid())
+            return;
+        painter->save();
+        painter->setFont(font.value<QFont>());
+        painter->setPen(option.palette.color((option.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                     : QPalette::Text));
+        QRect sample = option.rect.adjusted(0, 0, -SampleGap / 2, 0);
+        painter->drawText(sample, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(FontSample));
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QVariant font = index.data(SampleFontRole);
+        if (!font.isValid())
+            return size;
+        QFontMetrics metrics(font.value<QFont>());
+        return QSize(size.width() + SampleGap + metrics.horizontalAdvance(QString::fromLatin1(FontSample)),
+                     std::max(size.height(), metrics.height()));
+    }
+};
+
 class FontPalette : public QWidget {
 public:
     FontPalette() {
@@ -164,10 +202,14 @@ public:
         sizeRow->addStretch();
         layout->addLayout(sizeRow);
         list_ = new PaletteList(FontMime);
+        list_->setItemDelegate(new FontEntryDelegate(list_));
         layout->addWidget(list_);
         fill();
         QObject::connect(size_, &QSpinBox::valueChanged, this, [this](int) { fill(); });
-        resize(320, 420);
+        // Wide enough for the longest name with its sample beside it.
+        const int frameAndBar = 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+        const QMargins margins = layout->contentsMargins();
+        resize(std::max(320, list_->sizeHintForColumn(0) + frameAndBar + margins.left() + margins.right()), 420);
     }
 
 private:
@@ -177,7 +219,7 @@ private:
             auto* item = new QListWidgetItem(toQt(text), list_);
             item->setData(Qt::UserRole, QByteArray::fromStdString(text));
             if (auto spec = pmcore::parseFontText(text))
-                item->setFont(toQFont(*spec));
+                item->setData(SampleFontRole, toQFont(*spec));
         }
     }
     QSpinBox* size_;

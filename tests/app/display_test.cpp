@@ -5,9 +5,11 @@
 
 #include "platform/seam/xdisplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -267,6 +269,155 @@ TEST_F(FrameControlsDisplayTest, ControlsHiddenByTheMouseStayInPlaceThroughASave
     save();
     expectSavedInPlace();
     expectToDoInPlace("after the save");
+}
+
+
+// The window manager's view of the program: which windows stand in front of which, and which
+// one is active. Every check waits for its condition with a deadline, as the window manager
+// takes each request in hand in its own time.
+class ActivationDisplayTest : public DisplayTest {
+protected:
+    using Id = unsigned long;
+
+    void startWith(const std::vector<std::string>& lines)
+    {
+        writeFile(directory / "work.cal", calendarText(lines));
+        program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+        calendar = windowId("Nudgelet");
+        toDo = windowId("To Do List");
+        ASSERT_NE(calendar, 0u) << "the calendar window did not appear";
+        ASSERT_NE(toDo, 0u) << "the To Do window did not appear";
+    }
+    // The mapped window with exactly this title, 0 when none appears within 20 s.
+    Id windowId(const std::string& title)
+    {
+        std::string found =
+            x("timeout 20 xdotool search --sync --onlyvisible --name '^" + title + "$'");
+        return std::strtoul(found.c_str(), nullptr, 10);
+    }
+    bool shown(const std::string& title)
+    {
+        return !x("xdotool search --onlyvisible --name '^" + title + "$'").empty();
+    }
+    // _NET_CLIENT_LIST_STACKING, from the bottom to the top.
+    std::vector<Id> stacking()
+    {
+        std::vector<Id> ids;
+        std::string list = x("xprop -root _NET_CLIENT_LIST_STACKING");
+        std::size_t at = list.find('#');
+        while (at != std::string::npos) {
+            char* end = nullptr;
+            ids.push_back(std::strtoul(list.c_str() + at + 1, &end, 16));
+            at = list.find(',', at + 1);
+        }
+        return ids;
+    }
+    Id active()
+    {
+        std::string text = x("xprop -root _NET_ACTIVE_WINDOW");
+        std::size_t at = text.find('#');
+        return at == std::string::npos ? 0 : std::strtoul(text.c_str() + at + 1, nullptr, 16);
+    }
+    // front stands in front of behind in the stacking order.
+    bool inFront(Id front, Id behind)
+    {
+        std::vector<Id> ids = stacking();
+        auto f = std::find(ids.begin(), ids.end(), front);
+        auto b = std::find(ids.begin(), ids.end(), behind);
+        return f != ids.end() && b != ids.end() && f > b;
+    }
+    std::string describe()
+    {
+        std::string text = "calendar " + std::to_string(calendar) + ", To Do " +
+                           std::to_string(toDo) + "; stacking from the bottom:";
+        for (Id id : stacking())
+            text += " " + std::to_string(id);
+        return text + "; active " + std::to_string(active());
+    }
+    template <typename Condition>
+    bool waitFor(Condition condition, std::chrono::milliseconds within = 10s)
+    {
+        auto until = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < until) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return condition();
+    }
+    // The condition holds now and still after a moment, so that a late request of the program
+    // would have been seen.
+    template <typename Condition>
+    bool waitForSteady(Condition condition)
+    {
+        if (!waitFor(condition))
+            return false;
+        std::this_thread::sleep_for(700ms);
+        return condition();
+    }
+    // The calendar window active, in front of the To Do window.
+    bool calendarInFront() { return active() == calendar && inFront(calendar, toDo); }
+    void menuCommand(const char* letter)
+    {
+        activate(std::to_string(calendar));
+        ASSERT_TRUE(waitForSteady([&] { return calendarInFront(); })) << describe();
+        x("xdotool key --clearmodifiers alt+f");
+        std::this_thread::sleep_for(300ms);
+        x(std::string("xdotool key --clearmodifiers ") + letter);
+    }
+
+    Id calendar = 0, toDo = 0;
+};
+
+// Save measures both frames with their controls for the file; the windows stay as they are:
+// the calendar keeps the activation and its place in front of the To Do window while the
+// message box is up and after it.
+TEST_F(ActivationDisplayTest, SaveLeavesTheStackingAndTheActivation)
+{
+    startWith({"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=0"});
+    menuCommand("s");
+    Id box = windowId("Save a calendar file as...");
+    ASSERT_NE(box, 0u) << "no message box after Save";
+    ASSERT_TRUE(waitForSteady([&] { return active() == box; })) << describe();
+    EXPECT_TRUE(inFront(box, calendar)) << describe();
+    EXPECT_TRUE(inFront(calendar, toDo)) << "while the box is up: " << describe();
+
+    x("xdotool key --clearmodifiers Return");
+    ASSERT_TRUE(waitFor([&] { return !shown("Save a calendar file as..."); }));
+    EXPECT_TRUE(waitForSteady([&] { return calendarInFront(); })) << "after the box: "
+                                                                   << describe();
+    std::string saved = readFile(directory / "work.cal");
+    EXPECT_NE(saved.find("CalWindow=400,200,800,600,0"), std::string::npos) << saved;
+}
+
+// Open saves the calendar in use and reads another, which moves and sizes both windows; the
+// calendar window stays active and in front. While the file dialog is up, the calendar's
+// title bar shows inactive.
+TEST_F(ActivationDisplayTest, OpenLeavesTheCalendarActiveAndInFront)
+{
+    startWith({"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=0"});
+    writeFile(directory / "other.cal",
+              calendarText({"ToDoWindow=40,30,330,250,0", "CalWindow=380,180,820,620,0",
+                            "NumReminders=0"}));
+    menuCommand("o");
+    Id dialog = windowId("Open a new calendar file...");
+    ASSERT_NE(dialog, 0u) << "no file dialog after Open";
+    ASSERT_TRUE(waitForSteady([&] { return active() == dialog; })) << describe();
+    // The calendar's title bar, left of its title and above the dialog, in the inactive colour
+    // (CLR_DARKGRAY, where the active one is CLR_DARKBLUE).
+    pmtest::Screenshot shot = screenshot("file-dialog");
+    EXPECT_GT(share(shot, 0x808080, 430, 780, 480, 792), 0.9) << "calendar title bar";
+
+    x("xdotool type --delay 20 '" + (directory / "other.cal").string() + "'");
+    x("xdotool key --clearmodifiers Return");
+    Place moved;
+    ASSERT_TRUE(waitFor([&] {
+        return server.findWindow("Nudgelet", 1000, &moved.x, &moved.y, &moved.width,
+                                 &moved.height) &&
+               moved.x == 380 && moved.width == 820;
+    })) << "the calendar window was not placed as other.cal says";
+    EXPECT_TRUE(waitForSteady([&] { return calendarInFront(); })) << "after Open: "
+                                                                   << describe();
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
+
 #include "platform/qt/filedlg.h"
 
 namespace fs = std::filesystem;
@@ -145,4 +151,53 @@ TEST_F(FileDialogTest, TimersFireWhileItIsUpAndTheOwnerIsDisabled) {
     EXPECT_EQ(reminderResult, 245u) << "the dialog opened meanwhile took the click";
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(WinIsWindowEnabled(frame));
+}
+
+// Every column of the listing shows its texts whole ("952 bytes", the date with its seconds)
+// and none is pushed out of sight: the dialog opens wide enough for all of them.
+TEST_F(FileDialogTest, TheColumnsShowTheirTextsWhole) {
+    std::ofstream(dir + "a calendar with a rather long name.cal") << std::string(952, 'x');
+    setFullFile(dir + "*.CAL");
+    std::vector<std::string> cut;
+    bool seen = false;
+    pmtest::onFileDialog([&](const pmtest::FileDialogView& v) {
+        EXPECT_TRUE(has(v.listed, "a calendar with a rather long name.cal"));
+        QTreeView* view = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+                view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view)
+            return std::string();
+        seen = true;
+        QHeaderView* header = view->header();
+        // What the texts of a column take (public on the item view, not on the tree view).
+        const QAbstractItemView* items = view;
+        auto contentWidth = [&](int column) { return items->sizeHintForColumn(column); };
+        auto fits = [&](int column) {
+            return header->isSectionHidden(column) ||
+                   header->sectionSize(column) >= std::max(contentWidth(column),
+                                                           header->sectionSizeHint(column));
+        };
+        // The columns are fitted once the listing is in: wait for that with a deadline.
+        QElapsedTimer waited;
+        waited.start();
+        auto allFit = [&] {
+            for (int c = 0; c < header->count(); ++c)
+                if (!fits(c))
+                    return false;
+            return header->length() <= view->viewport()->width();
+        };
+        while (!allFit() && waited.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int c = 0; c < header->count(); ++c)
+            if (!fits(c))
+                cut.push_back(view->model()->headerData(c, Qt::Horizontal).toString().toStdString() +
+                              " " + std::to_string(header->sectionSize(c)) + " of " +
+                              std::to_string(contentWidth(c)));
+        EXPECT_LE(header->length(), view->viewport()->width()) << "columns out of sight";
+        return std::string();
+    });
+    WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd);
+    EXPECT_TRUE(seen) << "no detail view in the file dialog";
+    EXPECT_EQ(cut, std::vector<std::string>{});
 }

@@ -4,9 +4,11 @@
 #include "dialog_fixture.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QWidget>
 
 #include "platform/core/font.h"
+#include "platform/qt/convert.h"
 
 namespace {
 
@@ -92,4 +94,35 @@ TEST_F(PaletteTest, TheSystemMenuOpensThePalettes) {
     }
     EXPECT_TRUE(shown("Font Palette"));
     EXPECT_TRUE(shown("Color Palette"));
+}
+
+// Every font's name is shown in the palette's own font, a symbol font's too, so that it can be
+// read; the font itself shows in the entry's sample.
+TEST_F(PaletteTest, FontNamesShowInThePalettesOwnFont) {
+    ASSERT_TRUE(WinOpenFontPalette(frame));
+    QListWidget* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Font Palette"))
+            list = w->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->count(), 0);
+    std::vector<std::string> ownGlyphs, noSample;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        const std::string name = item->text().toStdString();
+        if (item->data(Qt::FontRole).isValid() && item->font() != list->font())
+            ownGlyphs.push_back(name);
+        auto spec = pmcore::parseFontText(item->data(Qt::UserRole).toByteArray().toStdString());
+        bool sampled = false;
+        for (int role = Qt::UserRole + 1; role < Qt::UserRole + 8; ++role)
+            if (QVariant v = item->data(role); spec && v.typeId() == QMetaType::QFont &&
+                                               v.value<QFont>() == pmqt::toQFont(*spec))
+                sampled = true;
+        if (!sampled)
+            noSample.push_back(name);
+    }
+    EXPECT_EQ(ownGlyphs, std::vector<std::string>{}) << "names drawn in their own font";
+    EXPECT_EQ(noSample, std::vector<std::string>{}) << "entries without a sample of the font";
+    QWidget* palette = list->window();
+    palette->close();
 }

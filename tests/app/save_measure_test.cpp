@@ -1,0 +1,126 @@
+// Saving measures both frames for the file without touching them: the stored rectangle is the
+// frame's with all its controls in its normal position, and no frame is hidden, shown,
+// activated or restored on the way.
+#include "app_fixture.h"
+
+namespace apptest {
+namespace {
+
+enum class State { Normal, Minimised, Maximised, Hidden };
+
+struct MeasureCase {
+    const char* name;
+    bool toDoWindow;
+    State state;
+    bool controlsOn;
+};
+
+// What the frames are told while the save runs.
+std::vector<std::string> frameLog;
+PFNWP calendarFrameProc = nullptr;
+PFNWP toDoFrameProc = nullptr;
+
+MRESULT logged(const char* frame, PFNWP next, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_SHOW || msg == WM_ACTIVATE)
+        frameLog.push_back(std::string(frame) + (msg == WM_SHOW ? " show " : " activate ") +
+                           (SHORT1FROMMP(mp1) ? "on" : "off"));
+    return next(h, msg, mp1, mp2);
+}
+MRESULT calendarFrameLog(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return logged("calendar", calendarFrameProc, h, msg, mp1, mp2);
+}
+MRESULT toDoFrameLog(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return logged("To Do", toDoFrameProc, h, msg, mp1, mp2);
+}
+
+std::string windowLine(const std::string& saved, const std::string& key)
+{
+    std::size_t at = saved.find(key + "=");
+    return at == std::string::npos ? "" : saved.substr(at, saved.find('\n', at) - at);
+}
+
+class SaveMeasureTest : public AppTest, public ::testing::WithParamInterface<MeasureCase> {};
+
+TEST_P(SaveMeasureTest, StoresTheFrameWithItsControlsAndTouchesNoWindow)
+{
+    const MeasureCase& c = GetParam();
+    const std::string key = c.toDoWindow ? "ToDoWindow" : "CalWindow";
+    const std::string place = c.toDoWindow ? "40,30,320,240" : "300,200,640,480";
+    writeFile("DEFAULT.CAL",
+              calendarText({"ToDoWindow=40,30,320,240,0", "CalWindow=300,200,640,480,0",
+                            std::string(c.toDoWindow ? "ShwToDoCtrls=" : "ShwCalCtrls=") +
+                                (c.controlsOn ? "1" : "0"),
+                            "NumReminders=0"}));
+    start();
+    const FrameHandles h = c.toDoWindow ? viewState.toDoHandles : viewState.calendarHandles;
+    switch (c.state) {
+    case State::Normal: break;
+    case State::Minimised: WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE); break;
+    case State::Maximised: WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE); break;
+    case State::Hidden: WinShowWindow(h.frame, FALSE); break;
+    }
+    WinSetActiveWindow(HWND_DESKTOP, viewState.calendarHandles.frame);
+    pmtest::runUntilIdle();
+    const Rect before = windowRect(h.frame);
+    SWP state{};
+    WinQueryWindowPos(h.frame, &state);
+    const HWND top = WinQueryWindow(HWND_DESKTOP, QW_TOP);
+
+    frameLog.clear();
+    calendarFrameProc = WinSubclassWindow(viewState.calendarHandles.frame, calendarFrameLog);
+    toDoFrameProc = WinSubclassWindow(viewState.toDoHandles.frame, toDoFrameLog);
+    ASSERT_TRUE(saveCalendar());
+    pmtest::runUntilIdle();
+    WinSubclassWindow(viewState.calendarHandles.frame, calendarFrameProc);
+    WinSubclassWindow(viewState.toDoHandles.frame, toDoFrameProc);
+
+    // A maximised frame is stored as it stands, over the whole desktop.
+    std::string rect = place;
+    if (c.state == State::Maximised)
+        rect = "0,0," + std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)) + "," +
+               std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    const std::string minimised = c.state == State::Minimised ? "1" : "0";
+    EXPECT_EQ(windowLine(readFile("DEFAULT.CAL"), key), key + "=" + rect + "," + minimised);
+
+    EXPECT_EQ(frameLog, std::vector<std::string>{}) << "no frame is shown, hidden or activated";
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), viewState.calendarHandles.frame);
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), top) << "the stacking stays";
+    EXPECT_EQ(windowRect(h.frame), before);
+    SWP after{};
+    WinQueryWindowPos(h.frame, &after);
+    EXPECT_EQ(after.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_SHOW | SWP_HIDE),
+              state.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_SHOW | SWP_HIDE));
+    EXPECT_EQ(WinWindowFromID(h.frame, FID_TITLEBAR) != NULLHANDLE, c.controlsOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, SaveMeasureTest,
+    ::testing::Values(MeasureCase{"Calendar", false, State::Normal, true},
+                      MeasureCase{"CalendarControlsOff", false, State::Normal, false},
+                      MeasureCase{"CalendarMinimised", false, State::Minimised, true},
+                      MeasureCase{"CalendarMinimisedControlsOff", false, State::Minimised, false},
+                      MeasureCase{"CalendarMaximised", false, State::Maximised, true},
+                      MeasureCase{"CalendarMaximisedControlsOff", false, State::Maximised, false},
+                      MeasureCase{"CalendarHiddenControlsOff", false, State::Hidden, false},
+                      MeasureCase{"ToDo", true, State::Normal, true},
+                      MeasureCase{"ToDoControlsOff", true, State::Normal, false},
+                      MeasureCase{"ToDoMinimisedControlsOff", true, State::Minimised, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A calendar read with the controls set otherwise than the windows show them: the save puts
+// them as the file says, as it always has.
+TEST_F(AppTest, SaveAppliesTheControlsSetting)
+{
+    writeFile("DEFAULT.CAL", calendarText({"NumReminders=0"}));
+    start();
+    settings.ShwCalCtrls = 0;
+    ASSERT_TRUE(saveCalendar());
+    pmtest::runUntilIdle();
+    EXPECT_EQ(WinWindowFromID(viewState.calendarHandles.frame, FID_TITLEBAR), NULLHANDLE);
+}
+
+}  // namespace
+}  // namespace apptest
