@@ -49,10 +49,8 @@ void showFrameControls(int show, FrameHandles handles)
 RECTL normalRectWithControls(FrameHandles handles)
 {
     HWND frame = handles.frame;
-    LONG x = SHORT(WinQueryWindowUShort(frame, QWS_XRESTORE));
-    LONG y = SHORT(WinQueryWindowUShort(frame, QWS_YRESTORE));
-    RECTL rect{x, y, x + WinQueryWindowUShort(frame, QWS_CXRESTORE),
-               y + WinQueryWindowUShort(frame, QWS_CYRESTORE)};
+    RECTL rect{};
+    queryNormalRect(frame, &rect);
     // The client keeps its place; the frame grows around it by the controls it lacks now.
     WinCalcFrameRect(frame, &rect, TRUE);
     ULONG all = (handles.menu ? FCF_MENU : 0) | (handles.sysMenu ? FCF_SYSMENU : 0) |

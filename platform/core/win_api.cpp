@@ -1,5 +1,6 @@
 // The API's window functions over the window table: classes, creation, the tree, default
 // processing, window words, text, visibility, enabling, positions, focus and activation.
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 
@@ -275,6 +276,25 @@ static RECTL normalRect(const Window& w)
 {
     const FrameState& f = w.frame;
     return (f.minimized || f.maximized) && f.hasRestore ? f.restore : w.rect;
+}
+
+BOOL queryNormalRect(HWND frame, PRECTL rect)
+{
+    Window* w = findWindow(frame);
+    if (!w || !rect)
+        return FALSE;
+    const FrameState& f = w->frame;
+    if ((f.minimized || f.maximized) && f.hasRestore) {
+        *rect = f.restore;
+        return TRUE;
+    }
+    // As WinQueryWindowPos reports it: a size set negative stays as set.
+    SWP swp{};
+    if (!WinQueryWindowPos(frame, &swp))
+        return FALSE;
+    *rect = RECTL{swp.x, swp.y, LONG(std::int64_t(swp.x) + swp.cx),
+                  LONG(std::int64_t(swp.y) + swp.cy)};
+    return TRUE;
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
