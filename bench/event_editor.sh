@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Opening the event editor (bench_event_editor) next to its floor, a plain Qt dialog with the
+# same widgets (bench/floor/editor_dialog_floor), both on one Xvfb with openbox: the time from
+# the call to the first paint handed to the X server, and the ratio (target: at most 1.5).
+#
+#   bench/event_editor.sh [-b BUILD_DIR]
+#
+# Needs the release build (make build), Xvfb, and openbox when installed.
+set -euo pipefail
+
+build=build/release
+[ "${1:-}" = -b ] && build=$2
+cd "$(dirname "$0")/.."
+ours=$PWD/$build/bench/bench_event_editor
+floor=$PWD/$build/bench/floor/editor_dialog_floor
+for program in "$ours" "$floor"; do
+  [ -x "$program" ] || { echo "missing $program: build first (make build)" >&2; exit 1; }
+done
+
+cleanup() {
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+display=90
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
+if command -v openbox >/dev/null; then
+  DISPLAY=:$display openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+fi
+export NUDGELET_BENCH_DISPLAY=:$display
+
+# The median of five repetitions, in ms.
+median() {
+  "$1" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk '/_median / { print $2 }'
+}
+floor_ms=$(median "$floor")
+ours_ms=$(median "$ours")
+echo "opening the event editor to its first paint, median of 5 repetitions:"
+echo "  floor (plain Qt dialog)  $floor_ms ms"
+echo "  Nudgelet (dialog 7)      $ours_ms ms  (ratio $(awk "BEGIN { printf \"%.2f\", $ours_ms / $floor_ms }"))"
