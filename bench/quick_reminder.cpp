@@ -4,16 +4,13 @@
 #include "app/calendar_window.h"
 #include "app/pointer_input.h"
 #include "app/quick_reminder.h"
+#include "bench/floor/text_box_floor.h"
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "platform/pm.h"
 #include "platform/seam/pmtest.h"
 
-#include <QFont>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -57,18 +54,9 @@ BENCHMARK(BM_QuickReminderTenEvents)->Unit(benchmark::kMicrosecond);
 void BM_FloorQuickReminderIntoImage(benchmark::State& state)
 {
     pmtest::Session session;
-    QImage image(int(Width * 5 / 7), int(Height / 7), QImage::Format_RGB32);
-    QFont font(QGuiApplication::font());
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.fillRect(image.rect(), QColor(204, 204, 204));
-        painter.setPen(Qt::black);
-        painter.drawText(0, 12, QStringLiteral("(3/12)  "));
-        for (int i = 0; i < 10; ++i)
-            painter.drawText(60, 12 + 14 * i,
-                             QStringLiteral("Benchmark event number %1").arg(i));
-    }
+    TextBoxFloor floor(int(Width * 5 / 7), int(Height / 7));
+    for (auto _ : state)
+        floor.draw();
 }
 BENCHMARK(BM_FloorQuickReminderIntoImage)->Unit(benchmark::kMicrosecond);
 
