@@ -32,6 +32,7 @@
 #include "platform/qt/convert.h"
 
 class QKeyEvent;
+class QSocketNotifier;
 class QMouseEvent;
 
 namespace pmqt {
@@ -278,6 +279,10 @@ private:
     OpenPaint paint_;
     std::vector<std::unique_ptr<LoadedFont>> fonts_;
     LoadedFont* lastFont_ = nullptr;
+
+    void armWakeTimer(int timeoutMs);  // loop.cpp
+    int wakeTimerFd_ = -1;
+    QSocketNotifier* wakeNotifier_ = nullptr;
 
     QWidget* objectHolder_ = nullptr;
     std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow

@@ -3,7 +3,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSessionManager>
-#include <QTimer>
+#include <QSocketNotifier>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include "platform/qt/driver_private.h"
 
@@ -39,16 +42,38 @@ void QtDriver::waitForEvents(int timeoutMs)
     if (timeoutMs == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     } else {
-        QTimer wakeTimer;
-        wakeTimer.setSingleShot(true);
         if (timeoutMs > 0)
-            wakeTimer.start(timeoutMs);
+            armWakeTimer(timeoutMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents |
                                         QEventLoop::WaitForMoreEvents);
+        if (timeoutMs > 0)
+            armWakeTimer(0);
     }
     // The program never runs Qt's own loop, which would delete destroyed windows' widgets.
     if (handlerDepth == 0)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The wait for the next PM timer runs on a timer descriptor of CLOCK_BOOTTIME, the core's
+// clock: Qt's own timers count CLOCK_MONOTONIC, which stands still while the machine is
+// suspended, so a timer due during a suspend would come that much late. 0 disarms it.
+void QtDriver::armWakeTimer(int timeoutMs)
+{
+    if (wakeTimerFd_ < 0) {
+        wakeTimerFd_ = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (wakeTimerFd_ < 0)
+            return;
+        wakeNotifier_ = new QSocketNotifier(wakeTimerFd_, QSocketNotifier::Read);
+        QObject::connect(wakeNotifier_, &QSocketNotifier::activated, [this] {
+            uint64_t expirations = 0;
+            ssize_t n = read(wakeTimerFd_, &expirations, sizeof expirations);
+            (void)n;
+        });
+    }
+    itimerspec due{};
+    due.it_value.tv_sec = timeoutMs / 1000;
+    due.it_value.tv_nsec = long(timeoutMs % 1000) * 1000000;
+    timerfd_settime(wakeTimerFd_, 0, &due, nullptr);
 }
 
 void QtDriver::wake()

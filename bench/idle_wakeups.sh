@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Wake-ups of Nudgelet while it is idle under Xvfb: the voluntary context switches of each of
+# its threads (/proc/PID/task/*/status), counted over a span that starts just after one full
+# minute (the minute clock's tick) and ends just before the next ticks, so that nothing the
+# program is asked to do falls inside it. Reports the count per span and per thread.
+#
+#   bench/idle_wakeups.sh [-b BUILD_DIR] [-n SPANS]
+#
+# Needs the release build (make build) and Xvfb; openbox when installed.
+set -euo pipefail
+
+build=build/release
+spans=2
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -b) build=$2; shift 2 ;;
+    -n) spans=$2; shift 2 ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [-n SPANS]" >&2; exit 2 ;;
+  esac
+done
+cd "$(dirname "$0")/.."
+nudgelet=$PWD/$build/app/nudgelet
+[ -x "$nudgelet" ] || { echo "missing $nudgelet: build first (make build)" >&2; exit 1; }
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=90
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+fi
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+printf 'NumReminders=0\n' > "$work/DEFAULT.CAL"
+(cd "$work" && exec "$nudgelet") >/dev/null 2>&1 &
+program_pid=$!
+
+# Sum of the voluntary context switches of every thread, and one line per thread.
+switches() {
+  local total=0 n
+  for status in /proc/$program_pid/task/*/status; do
+    n=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$status" 2>/dev/null || echo 0)
+    total=$((total + ${n:-0}))
+  done
+  echo "$total"
+}
+per_thread() {
+  for task in /proc/$program_pid/task/*; do
+    printf '%s:%s ' "$(cat "$task/comm")" \
+      "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")"
+  done
+}
+
+# Waits until the wall clock is `offset` seconds past a full minute.
+until_second() {
+  local offset=$1 now
+  now=$(date +%s.%N)
+  sleep "$(awk -v n="$now" -v o="$offset" 'BEGIN { s = n % 60; d = o - s; if (d <= 0) d += 60; print d }')"
+}
+
+sleep 3  # start-up and the first paints
+for span in $(seq "$spans"); do
+  until_second 2
+  before=$(switches); threads_before=$(per_thread)
+  until_second 58
+  after=$(switches); threads_after=$(per_thread)
+  echo "span $span (56 s between two minute ticks): $((after - before)) wake-ups"
+  echo "  threads before: $threads_before"
+  echo "  threads after:  $threads_after"
+done
