@@ -8,6 +8,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include "platform/qt/display_connection.h"
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {
@@ -17,6 +18,7 @@ QtDriver* theDriver = nullptr;
 QtDriver::QtDriver()
 {
     if (!QApplication::instance()) {
+        // Qt aborts when it cannot reach the X display; makeQtDriver asked first.
         static int argc = 1;
         static char name[] = "nudgelet";
         static char* argv[] = {name, nullptr};
@@ -105,8 +107,11 @@ namespace {
 
 pmcore::Driver* makeQtDriver()
 {
-    if (!pmqt::theDriver)
+    if (!pmqt::theDriver) {
+        if (!QApplication::instance() && !pmqt::displayReachable())
+            return nullptr;
         pmqt::theDriver = new pmqt::QtDriver;
+    }
     return pmqt::theDriver;
 }
 
