@@ -27,6 +27,7 @@ QtDriver::QtDriver()
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { pmcore::deliverQuitRequest(); });
+    watchDisplayConnection();
     objectHolder_ = new QWidget;
     objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
 }
@@ -46,8 +47,15 @@ void QtDriver::waitForEvents(int timeoutMs)
     } else {
         if (timeoutMs > 0)
             armWakeTimer(timeoutMs);
-        QCoreApplication::processEvents(QEventLoop::AllEvents |
-                                        QEventLoop::WaitForMoreEvents);
+        if (displayLost()) {
+            // Nothing will come from the display: the loop is ending through the WM_QUIT
+            // posted for the loss, and a loop that waits nonetheless must not spin.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            usleep(useconds_t(timeoutMs < 0 || timeoutMs > 100 ? 100 : timeoutMs) * 1000);
+        } else {
+            QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                            QEventLoop::WaitForMoreEvents);
+        }
         if (timeoutMs > 0)
             armWakeTimer(0);
     }
