@@ -44,7 +44,16 @@ if command -v openbox >/dev/null; then
 fi
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-printf 'NumReminders=0\n' > "$work/DEFAULT.CAL"
+# A calendar of one event that is not due (no reminder comes up while it is measured).
+{
+  bar=$(printf '=%.0s' $(seq 70))
+  echo "$bar"; echo "Nudgelet for OS/2 - idle calendar"; echo "Version 1.00 - 1 event"; echo "$bar"
+  echo "ToDoWindow=25,20,320,256,0"
+  echo "CalWindow=256,204,960,768,0"
+  echo
+  echo "NumReminders=1"
+  echo "Event=1,0,14,1,1,2000,10,30,0,6,0,0,3,DEFAULT.WAV,Long past"
+} > "$work/DEFAULT.CAL"
 (cd "$work" && exec "$nudgelet") >/dev/null 2>&1 &
 program_pid=$!
 
@@ -72,6 +81,9 @@ until_second() {
 }
 
 sleep 3  # start-up and the first paints
+if [ "$(DISPLAY=:$display xdotool search --name 'Error' 2>/dev/null | wc -l)" != 0 ]; then
+  echo "the program shows an error box: the calendar was not read" >&2; exit 1
+fi
 for span in $(seq "$spans"); do
   until_second 2
   before=$(switches); threads_before=$(per_thread)
