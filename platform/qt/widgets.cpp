@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/attention.h"
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {
@@ -361,8 +362,11 @@ void QtDriver::setModalFront(Window& topLevel, bool systemModal)
     if (systemModal) {
         bool visible = wd->isVisible();
         wd->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // It takes the focus as it is mapped, where other windows are shown without.
+        wd->setAttribute(Qt::WA_ShowWithoutActivating, false);
         if (visible)
             wd->show();
+        demandAttention(wd);
     }
     if (!offscreenPlatform())
         wd->raise();
