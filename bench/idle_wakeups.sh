@@ -24,7 +24,7 @@ nudgelet=$PWD/$build/app/nudgelet
 
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "${program_pid:-}" ] && { kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; } || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -57,14 +57,16 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 (cd "$work" && exec "$nudgelet") >/dev/null 2>&1 &
 program_pid=$!
 
-# Sum of the voluntary context switches of every thread, and one line per thread.
+# "TID COUNT" of the voluntary context switches of every thread; a span counts the threads
+# that live through it (a thread that ends meanwhile takes its count with it).
 switches() {
-  local total=0 n
-  for status in /proc/$program_pid/task/*/status; do
-    n=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$status" 2>/dev/null || echo 0)
-    total=$((total + ${n:-0}))
+  for task in /proc/$program_pid/task/*; do
+    echo "${task##*/} $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)"
   done
-  echo "$total"
+}
+wakeups() {
+  awk 'NR == FNR { before[$1] = $2; next } ($1 in before) { total += $2 - before[$1] }
+       END { print total + 0 }' <(echo "$1") <(echo "$2")
 }
 per_thread() {
   for task in /proc/$program_pid/task/*; do
@@ -89,7 +91,7 @@ for span in $(seq "$spans"); do
   before=$(switches); threads_before=$(per_thread)
   until_second 58
   after=$(switches); threads_after=$(per_thread)
-  echo "span $span (56 s between two minute ticks): $((after - before)) wake-ups"
+  echo "span $span (56 s between two minute ticks): $(wakeups "$before" "$after") wake-ups"
   echo "  threads before: $threads_before"
   echo "  threads after:  $threads_after"
 done
