@@ -109,6 +109,8 @@ bool startUp(const std::vector<std::string>& arguments)
     readToday();
     buildBuiltInCalendar();
     viewState.hab = WinInitialize(0);
+    if (viewState.hab == NULLHANDLE)
+        return false;  // no display: the layer has said so on standard error
     viewState.hmq = WinCreateMsgQueue(viewState.hab, 0);
     queryDesktop();
     registerResources();

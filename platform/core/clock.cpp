@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <time.h>
 
 namespace pmcore {
 
@@ -31,8 +32,11 @@ int64_t clockMs()
 {
     if (virtualMode)
         return virtualMs;
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    // CLOCK_BOOTTIME goes on while the machine is suspended and is not moved when the wall
+    // clock is set, so a timer due in a minute is due a minute of real time later either way.
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 DATETIME clockLocalTime()

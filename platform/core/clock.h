@@ -8,7 +8,7 @@
 
 namespace pmcore {
 
-int64_t clockMs();           // monotonic milliseconds
+int64_t clockMs();           // monotonic milliseconds, counting suspend (CLOCK_BOOTTIME)
 DATETIME clockLocalTime();   // local date and time now
 
 // Virtual clock (test seam): time stands still until advanced. The local time moves with the

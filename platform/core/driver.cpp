@@ -44,7 +44,7 @@ Driver* makeDefaultDriver()
             std::fputs("nudgelet: no display driver is linked (link nudgelet_platform_qt)\n", stderr);
             std::abort();
         }
-        defaultDriver = defaultFactory();
+        defaultDriver = defaultFactory();  // null when the display cannot be opened
     }
     return defaultDriver;
 }

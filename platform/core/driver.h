@@ -129,7 +129,8 @@ bool hasDriver();
 using DriverFactory = Driver* (*)();
 // Returns true, so that a driver can register from a namespace-scope initialiser.
 bool registerDefaultDriver(DriverFactory make);
-// The registered driver, made on first use; aborts with a message when none is linked.
+// The registered driver, made on first use; aborts with a message when none is linked. Null
+// when the driver cannot start (no display): the factory has said why on standard error.
 Driver* makeDefaultDriver();
 
 }  // namespace pmcore

@@ -2,6 +2,7 @@
 #include "platform/core/queue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -183,10 +184,11 @@ void waitForWork(const std::function<bool()>& stop)
             return;
         if (!hasDriver())
             return;
+        // Asleep until the next timer is due or input arrives: no wake-up in between.
         int timeout = -1;
         int64_t due = nextTimerDue();
         if (due >= 0 && !isVirtualClock())
-            timeout = int(std::clamp<int64_t>(due - clockMs(), 0, 1000));
+            timeout = int(std::clamp<int64_t>(due - clockMs(), 0, INT32_MAX));
         // Under the virtual clock time moves only when the test seam advances it.
         if (isVirtualClock()) {
             if (!idleHook || !idleHook())

@@ -22,10 +22,15 @@ constexpr HMQ TheQueue = 1;
 bool queueExists = false;
 }  // namespace
 
+// NULLHANDLE when the display cannot be opened (the driver has said why on standard error).
 HAB WinInitialize(ULONG)
 {
-    if (!hasDriver())
-        setDriver(makeDefaultDriver());
+    if (!hasDriver()) {
+        Driver* made = makeDefaultDriver();
+        if (!made)
+            return NULLHANDLE;
+        setDriver(made);
+    }
     desktopWindow();
     objectWindow();
     runStartupHooks();
@@ -41,8 +46,8 @@ BOOL WinTerminate(HAB)
 
 HMQ WinCreateMsgQueue(HAB, LONG)
 {
-    if (!hasDriver())
-        WinInitialize(0);
+    if (!hasDriver() && WinInitialize(0) == NULLHANDLE)
+        return NULLHANDLE;
     if (!queueExists)
         driver().watchQuitSignals();
     queueExists = true;

@@ -8,6 +8,7 @@
 #include "platform/core/dialog.h"
 #include "platform/core/input.h"
 #include "platform/core/window.h"
+#include "platform/qt/driver_private.h"
 #include "platform/qt/palette.h"
 
 namespace pmqt {
@@ -116,6 +117,8 @@ MRESULT nativeDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void notifyOwner(HWND hwnd, USHORT code) {
+    // Called from the widget's signals: its window may be destroyed from here, the widget not.
+    InHandler depth(nativeWidget(hwnd));
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     if (owner && owner != HWND_DESKTOP && owner != HWND_OBJECT)
         WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));

@@ -34,6 +34,7 @@
 #include "platform/qt/convert.h"
 
 class QKeyEvent;
+class QSocketNotifier;
 class QMouseEvent;
 
 namespace pmqt {
@@ -110,19 +111,29 @@ inline bool offscreenPlatform()
 
 // ---- Input (input.cpp) ----
 
-// How deep PM code runs inside Qt's event handlers (a click that opens a dialog runs the
-// dialog's loop inside the click's handler). Widgets are deleted only at depth 0, where no
-// handler of theirs can be on the stack.
+// How deep PM code runs inside Qt's event handlers and signals (a click that opens a dialog
+// runs the dialog's loop inside the click's handler), and the widgets whose handlers those
+// are. A destroyed window's widget is deleted at once unless it is one of them or holds one;
+// those are deleted later, at depth 0, where no handler of theirs can be on the stack.
 extern int handlerDepth;
+extern std::vector<QWidget*> busyWidgets;
 struct InHandler {
-    InHandler() { ++handlerDepth; }
-    ~InHandler() { --handlerDepth; }
+    explicit InHandler(QWidget* widget)
+    {
+        ++handlerDepth;
+        busyWidgets.push_back(widget);
+    }
+    ~InHandler()
+    {
+        --handlerDepth;
+        busyWidgets.pop_back();
+    }
 };
 
 // Turns a Qt mouse event on widget (the PM window's widget or one of its children) into the
 // core's input.
 pmcore::InputResult deliverQtMouse(HWND hwnd, QWidget* widget, QMouseEvent* e);
-pmcore::InputResult deliverQtKey(HWND hwnd, QKeyEvent* e);
+pmcore::InputResult deliverQtKey(HWND hwnd, QWidget* widget, QKeyEvent* e);
 
 // Input of a native control: first to the PM procedure chain, to Qt only when the control's
 // own procedure passes it on.
@@ -169,8 +180,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
     void mouseMoveEvent(QMouseEvent* e) override { deliverQtMouse(hwnd_, this, e); }
-    void keyPressEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, e); }
-    void keyReleaseEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, e); }
+    void keyPressEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, this, e); }
+    void keyReleaseEvent(QKeyEvent* e) override { deliverQtKey(NULLHANDLE, this, e); }
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -319,6 +330,10 @@ private:
     OpenPaint paint_;
     std::vector<std::unique_ptr<LoadedFont>> fonts_;
     LoadedFont* lastFont_ = nullptr;
+
+    void armWakeTimer(int timeoutMs);  // loop.cpp
+    int wakeTimerFd_ = -1;
+    QSocketNotifier* wakeNotifier_ = nullptr;
 
     QWidget* objectHolder_ = nullptr;
     std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow

@@ -75,7 +75,7 @@ void PmWidget::displayReportedMinimized(bool minimized)
     Window* w = pmcore::findWindow(hwnd_);
     if (!w || !pmcore::isTopLevel(*w) || w->frame.minimized == minimized)
         return;
-    InHandler inHandler;
+    InHandler inHandler(this);
     followingDisplay_ = true;
     pmcore::deliverExternalMinimize(hwnd_, minimized);
     followingDisplay_ = false;

@@ -28,10 +28,11 @@ bool altAlone = false;
 }  // namespace
 
 int handlerDepth = 0;
+std::vector<QWidget*> busyWidgets;
 
 pmcore::InputResult deliverQtMouse(HWND hwnd, QWidget* widget, QMouseEvent* e)
 {
-    InHandler depth;
+    InHandler depth(widget);
     Window* w = pmcore::findWindow(hwnd);
     if (!w)
         return pmcore::InputResult::Dropped;
@@ -62,9 +63,9 @@ pmcore::InputResult deliverQtMouse(HWND hwnd, QWidget* widget, QMouseEvent* e)
     return pmcore::deliverMouse(in);
 }
 
-pmcore::InputResult deliverQtKey(HWND hwnd, QKeyEvent* e)
+pmcore::InputResult deliverQtKey(HWND hwnd, QWidget* widget, QKeyEvent* e)
 {
-    InHandler depth;
+    InHandler depth(widget);
     pmcore::KeyInput in;
     in.hwnd = hwnd;
     in.release = e->type() == QEvent::KeyRelease;
@@ -110,7 +111,7 @@ bool NativeInputFilter::eventFilter(QObject* obj, QEvent* e)
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        return deliverQtKey(hwnd, static_cast<QKeyEvent*>(e)) !=
+        return deliverQtKey(hwnd, widget, static_cast<QKeyEvent*>(e)) !=
                pmcore::InputResult::PassToNative;
     case QEvent::ContextMenu:
         // No context menu for a button-2 press a PM procedure took.

@@ -3,8 +3,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSessionManager>
-#include <QTimer>
+#include <QSocketNotifier>
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include "platform/qt/display_connection.h"
 #include "platform/qt/driver_private.h"
 #include "platform/qt/native_activation.h"
 
@@ -15,6 +19,7 @@ QtDriver* theDriver = nullptr;
 QtDriver::QtDriver()
 {
     if (!QApplication::instance()) {
+        // Qt aborts when it cannot reach the X display; makeQtDriver asked first.
         static int argc = 1;
         static char name[] = "nudgelet";
         static char* argv[] = {name, nullptr};
@@ -24,6 +29,7 @@ QtDriver::QtDriver()
     QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { pmcore::deliverQuitRequest(); });
     watchNativeActivation();
+    watchDisplayConnection();
     objectHolder_ = new QWidget;
     objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
 }
@@ -41,16 +47,45 @@ void QtDriver::waitForEvents(int timeoutMs)
     if (timeoutMs == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     } else {
-        QTimer wakeTimer;
-        wakeTimer.setSingleShot(true);
         if (timeoutMs > 0)
-            wakeTimer.start(timeoutMs);
-        QCoreApplication::processEvents(QEventLoop::AllEvents |
-                                        QEventLoop::WaitForMoreEvents);
+            armWakeTimer(timeoutMs);
+        if (displayLost()) {
+            // Nothing will come from the display: the loop is ending through the WM_QUIT
+            // posted for the loss, and a loop that waits nonetheless must not spin.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            usleep(useconds_t(timeoutMs < 0 || timeoutMs > 100 ? 100 : timeoutMs) * 1000);
+        } else {
+            QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                            QEventLoop::WaitForMoreEvents);
+        }
+        if (timeoutMs > 0)
+            armWakeTimer(0);
     }
     // The program never runs Qt's own loop, which would delete destroyed windows' widgets.
     if (handlerDepth == 0)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The wait for the next PM timer runs on a timer descriptor of CLOCK_BOOTTIME, the core's
+// clock: Qt's own timers count CLOCK_MONOTONIC, which stands still while the machine is
+// suspended, so a timer due during a suspend would come that much late. 0 disarms it.
+void QtDriver::armWakeTimer(int timeoutMs)
+{
+    if (wakeTimerFd_ < 0) {
+        wakeTimerFd_ = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (wakeTimerFd_ < 0)
+            return;
+        wakeNotifier_ = new QSocketNotifier(wakeTimerFd_, QSocketNotifier::Read);
+        QObject::connect(wakeNotifier_, &QSocketNotifier::activated, [this] {
+            uint64_t expirations = 0;
+            ssize_t n = read(wakeTimerFd_, &expirations, sizeof expirations);
+            (void)n;
+        });
+    }
+    itimerspec due{};
+    due.it_value.tv_sec = timeoutMs / 1000;
+    due.it_value.tv_nsec = long(timeoutMs % 1000) * 1000000;
+    timerfd_settime(wakeTimerFd_, 0, &due, nullptr);
 }
 
 void QtDriver::wake()
@@ -82,8 +117,11 @@ namespace {
 
 pmcore::Driver* makeQtDriver()
 {
-    if (!pmqt::theDriver)
+    if (!pmqt::theDriver) {
+        if (!QApplication::instance() && !pmqt::displayReachable())
+            return nullptr;
         pmqt::theDriver = new pmqt::QtDriver;
+    }
     return pmqt::theDriver;
 }
 

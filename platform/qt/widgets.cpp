@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/attention.h"
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {
@@ -88,14 +89,18 @@ void PmWidget::closeEvent(QCloseEvent* e)
 
 void PmWidget::moveEvent(QMoveEvent* e)
 {
-    if (e->spontaneous())
+    if (e->spontaneous()) {
+        InHandler depth(this);
         externalGeometry();
+    }
 }
 
 void PmWidget::resizeEvent(QResizeEvent* e)
 {
-    if (e->spontaneous())
+    if (e->spontaneous()) {
+        InHandler depth(this);
         externalGeometry();
+    }
 }
 
 void PmWidget::changeEvent(QEvent* e)
@@ -103,8 +108,10 @@ void PmWidget::changeEvent(QEvent* e)
     // Qt's offscreen platform activates every window it shows, and there is no user or
     // window manager there to activate one: the layer alone decides, as SWP_SHOW must not.
     if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() &&
-        !offscreenPlatform())
+        !offscreenPlatform()) {
+        InHandler depth(this);
         pmcore::deliverActivation(hwnd_, true);
+    }
     QWidget::changeEvent(e);
 }
 
@@ -172,10 +179,20 @@ void QtDriver::destroyWidget(Window& w)
     if (r->drawn && paint_.image == &r->drawn->backing)
         closePaint();
     if (r->widget) {
-        r->widget->hide();
-        r->widget->setProperty("pmHwnd", QVariant());
-        r->widget->deleteLater();
-        r->widget->setParent(nullptr);
+        QWidget* widget = r->widget;
+        widget->hide();
+        widget->setProperty("pmHwnd", QVariant());
+        // At once, unless a Qt handler of the widget (or of a child) is on the stack: a box
+        // ended by WM_QUIT never returns to a loop that would delete it later.
+        bool busy = std::any_of(busyWidgets.begin(), busyWidgets.end(), [&](QWidget* b) {
+            return b == widget || widget->isAncestorOf(b);
+        });
+        if (busy) {
+            widget->deleteLater();
+            widget->setParent(nullptr);
+        } else {
+            delete widget;
+        }
     }
     delete r;
     w.driverData = nullptr;
@@ -419,8 +436,11 @@ void QtDriver::setModalFront(Window& topLevel, bool systemModal)
     if (systemModal) {
         bool visible = wd->isVisible();
         wd->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // It takes the focus as it is mapped, where other windows are shown without.
+        wd->setAttribute(Qt::WA_ShowWithoutActivating, false);
         if (visible)
             wd->show();
+        demandAttention(wd);
     }
     if (!offscreenPlatform())
         wd->raise();

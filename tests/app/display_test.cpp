@@ -190,6 +190,38 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
     EXPECT_EQ(readFile(directory / "BACKUP.CAL"), original);
 }
 
+// The X server going away ends the program as the system's request to end does: the
+// calendar is saved first, with what was only in memory (the window moved by the user).
+TEST_F(DisplayTest, TheDisplayGoingAwaySavesBeforeTheEnd)
+{
+    writeFile(directory / "work.cal",
+              calendarText({"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0",
+                            "NumReminders=1", eventLine(3, "Pay the rent")}));
+    program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+    std::string calendar = x("timeout 20 xdotool search --sync --onlyvisible --name '^Nudgelet$'");
+    ASSERT_FALSE(calendar.empty()) << "the calendar window did not appear";
+
+    // X's top left (100, 100) is PM's lower left (100, 1024 - 100 - 600).
+    const std::string moved = "X=100\nY=100";
+    std::string where;
+    for (int attempt = 0; attempt < 20 && where.find(moved) == std::string::npos; ++attempt) {
+        x("xdotool windowmove --sync " + calendar + " 100 100");
+        std::this_thread::sleep_for(200ms);
+        where = x("xdotool getwindowgeometry --shell " + calendar);
+    }
+    ASSERT_NE(where.find(moved), std::string::npos) << where;
+    std::this_thread::sleep_for(1s);  // the program takes the ConfigureNotify in hand
+
+    server.stop();
+    int status = waitExit(program, 15s);
+    if (status >= 0)
+        program = -1;
+    EXPECT_GE(status, 0) << "the program did not end with its display";
+    std::string saved = readFile(directory / "work.cal");
+    EXPECT_NE(saved.find("CalWindow=100,324,800,600,0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Pay the rent"), std::string::npos) << saved;
+}
+
 // A window's place on the display, X coordinates (y down from the top of the screen).
 struct Place {
     int x = 0, y = 0, width = 0, height = 0;

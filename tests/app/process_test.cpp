@@ -103,6 +103,65 @@ ProgramRun runWithoutDisplay(const fs::path& directory, const std::string& argum
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// Runs the built program in directory with this environment (added to or removed from the
+// test's: a null value unsets the name), with standard output and error together.
+ProgramRun runWith(const fs::path& directory,
+                   const std::vector<std::pair<std::string, const char*>>& environment)
+{
+    std::string unset, set;  // env takes every -u before the assignments
+    for (const auto& [name, value] : environment)
+        (value ? set : unset) += value ? " " + name + "='" + value + "'" : " -u " + name;
+    const std::string settings = "env" + unset + set;
+    const std::string command =
+        "cd '" + directory.string() + "' && " + settings + " '" NUDGELET_BINARY "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
+}
+
+// A display number no X server listens on.
+std::string absentDisplay()
+{
+    for (int n = 99;; ++n)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return ":" + std::to_string(n);
+}
+
+// Without a display the program says so in one line and ends with status 1 (Qt itself would
+// abort, advising to reinstall), writing no file; with DISPLAY unset Qt's own choice, xcb.
+TEST(Process, WithoutADisplayOneLineAndStatusOne)
+{
+    const std::string display = absentDisplay();
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, const char*>> environment;
+        std::string expected;
+    } cases[] = {
+        {"a display with no server",
+         {{"DISPLAY", display.c_str()}, {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}},
+         "nudgelet: cannot open the X display \"" + display +
+             "\" (set DISPLAY, or run it on a desktop)\n"},
+        {"no DISPLAY and no platform named",
+         {{"DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}},
+         "nudgelet: cannot open the X display \"\" (set DISPLAY, or run it on a desktop)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/nudgelet-nodisplay-XXXXXX";
+        const fs::path directory = mkdtemp(pattern);
+        const ProgramRun run = runWith(directory, c.environment);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, c.expected);
+        EXPECT_TRUE(fs::is_empty(directory)) << "no calendar or backup written";
+        fs::remove_all(directory);
+    }
+}
+
 // --help and --version answer on standard output and exit 0 without a display, and write no
 // calendar file (before, "--help" was taken for a calendar file's name and written at exit).
 TEST(Process, HelpAndVersionNeedNoDisplayAndWriteNoFile)

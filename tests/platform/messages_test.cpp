@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <csignal>
+#include <sys/resource.h>
 
 #include "fixture.h"
 #include "platform/core/clock.h"
@@ -145,6 +146,27 @@ TEST_F(LayerTest, StartingARunningTimerRestartsItWithTheNewInterval)
     WinStopTimer(layer.hab, w, 1000);
     pmtest::advance(5000);
     EXPECT_EQ(tickTimes.size(), 1u) << "a stopped timer ticks no more";
+}
+
+// The real clock: the thread sleeps once, until the timer is due, instead of waking to look
+// (each sleep ended by a wake-up is one voluntary context switch of the thread).
+TEST_F(LayerTest, TheLoopSleepsUntilTheNextTimerIsDue)
+{
+    HWND w = makeTopLevel(10, 10, 50, 50);
+    pmtest::runUntilIdle();
+    pmcore::setRealClock();
+    WinStartTimer(layer.hab, w, 9, 3500);
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    ULONG started = WinGetCurrentTime(layer.hab);
+    QMSG m{};
+    ASSERT_TRUE(WinGetMsg(layer.hab, &m, NULLHANDLE, 0, 0));
+    ULONG waited = WinGetCurrentTime(layer.hab) - started;
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    EXPECT_EQ(m.msg, ULONG(WM_TIMER));
+    EXPECT_GE(waited, 3500u);
+    EXPECT_LE(after.ru_nvcsw - before.ru_nvcsw, 2) << "the loop woke up before the timer was due";
 }
 
 namespace {
