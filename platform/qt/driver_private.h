@@ -87,6 +87,9 @@ inline bool offscreenPlatform()
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
+// Drops the offscreen platform's warning for each raised native window (offscreen_messages.cpp).
+void quietOffscreenRaiseWarnings();
+
 // ---- Input (input.cpp) ----
 
 // How deep PM code runs inside Qt's event handlers (a click that opens a dialog runs the

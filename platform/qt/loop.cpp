@@ -20,6 +20,7 @@ QtDriver::QtDriver()
         new QApplication(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    quietOffscreenRaiseWarnings();
     QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { pmcore::deliverQuitRequest(); });
     objectHolder_ = new QWidget;
