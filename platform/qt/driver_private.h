@@ -109,6 +109,9 @@ inline bool offscreenPlatform()
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
+// Drops the offscreen platform's warning for each raised native window (offscreen_messages.cpp).
+void quietOffscreenRaiseWarnings();
+
 // ---- Input (input.cpp) ----
 
 // How deep PM code runs inside Qt's event handlers and signals (a click that opens a dialog

@@ -26,6 +26,7 @@ QtDriver::QtDriver()
         new QApplication(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    quietOffscreenRaiseWarnings();
     QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { pmcore::deliverQuitRequest(); });
     watchNativeActivation();
