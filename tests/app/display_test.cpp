@@ -1,9 +1,7 @@
 // The built program on a real X display (Xvfb with openbox): both windows appear painted, and
 // the Exit command given with the keyboard saves the calendar and ends the program; BACKUP.CAL
 // then holds the calendar file as it was at start-up.
-#include "app_fixture.h"
-
-#include "platform/seam/xdisplay.h"
+#include "app/display_fixture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,25 +19,6 @@ using namespace std::chrono_literals;
 
 constexpr LONG ScreenWidth = 1280;
 constexpr LONG ScreenHeight = 1024;
-
-bool haveProgram(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
 
 pid_t spawn(const std::vector<std::string>& command, const std::string& display,
             const fs::path& directory = fs::current_path())
@@ -110,7 +89,7 @@ protected:
     }
     std::string x(const std::string& command)
     {
-        return output("DISPLAY=" + server.name() + " " + command + " 2>/dev/null");
+        return commandOutput("DISPLAY=" + server.name() + " " + command + " 2>/dev/null");
     }
     pmtest::Screenshot screenshot(const std::string& name)
     {

@@ -1,9 +1,7 @@
 // The built program on a real X display (Xvfb with openbox): a double-click after the end of
 // the To Do list's text opens the event editor centred on a "New item" for today; Enter keeps
 // it with the name typed, Escape drops it, and Exit saves the calendar file.
-#include "app/app_fixture.h"
-
-#include "platform/seam/xdisplay.h"
+#include "app/display_fixture.h"
 
 #include <chrono>
 #include <csignal>
@@ -19,39 +17,9 @@ constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 1024;
 constexpr const char* EditorTitle = "Enter/Modify Event...";
 
-bool haveProgram(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-class NewItemDisplayTest : public ::testing::Test {
+class NewItemDisplayTest : public ProgramDisplayTest {
 protected:
-    void SetUp() override
-    {
-        for (const char* program : {"openbox", "xdotool"})
-            if (!haveProgram(program))
-                GTEST_SKIP() << program << " is not installed";
-        if (!pmtest::XDisplay::xvfbInstalled())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.start(ScreenWidth, ScreenHeight)) << "Xvfb did not start";
-        ASSERT_TRUE(server.hasWindowManager()) << "openbox did not start";
-        char pattern[] = "/tmp/nudgelet-newitem-XXXXXX";
-        directory = mkdtemp(pattern);
-    }
-    void TearDown() override
-    {
-        if (program > 0) {
-            kill(program, SIGKILL);
-            server.wait(program, 3000);
-        }
-        server.stop();
-        if (!directory.empty() && !HasFailure())
-            fs::remove_all(directory);
-    }
-    void x(const std::string& command)
-    {
-        std::system(("DISPLAY=" + server.name() + " " + command + " >/dev/null 2>&1").c_str());
-    }
+    void SetUp() override { startDisplay(ScreenWidth, ScreenHeight, "newitem"); }
 
     // Starts the program on a calendar of one event, its To Do window 400 x 300 at the lower
     // left; double-clicks below the list's one line; the editor must open centred.
@@ -61,11 +29,7 @@ protected:
                                  "DaysInAdvance=5", "NumReminders=1",
                                  eventLine(3, "Pay the rent")});
         writeFile(directory / "work.cal", original);
-        // Run in the calendar's directory, where it writes BACKUP.CAL.
-        program = server.run({"sh", "-c", "cd '" + directory.string() + "' && exec '" +
-                                              NUDGELET_BINARY + "' work.cal"},
-                             {"QT_QPA_PLATFORM=xcb", "HOME=" + directory.string(),
-                              "PATH=/usr/bin:/bin"});
+        startProgram({"work.cal"});
         int wx, wy, ww, wh;
         ASSERT_TRUE(server.findWindow("To Do List", 20000, &wx, &wy, &ww, &wh));
         std::this_thread::sleep_for(1s);
@@ -90,10 +54,7 @@ protected:
         x("xdotool key --clearmodifiers alt+f");
         std::this_thread::sleep_for(500ms);
         x("xdotool key --clearmodifiers e");
-        int status = server.wait(program, 15000);
-        if (status >= 0)
-            program = -1;
-        EXPECT_EQ(status, 0) << "the program did not end by Exit";
+        EXPECT_EQ(waitForExit(15000), 0) << "the program did not end by Exit";
         return readFile(directory / "work.cal");
     }
 
@@ -109,9 +70,6 @@ protected:
         return lines;
     }
 
-    pmtest::XDisplay server;
-    fs::path directory;
-    pid_t program = -1;
     std::string original;
 };
 

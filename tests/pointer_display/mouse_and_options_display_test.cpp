@@ -7,7 +7,7 @@
 // in-process on the test seam, where the month view's paint leaves its grid and title geometry
 // in viewState and the hit-testing confirms each point; the points are then carried over to
 // the screen through the calendar frame's place there.
-#include "app/app_fixture.h"
+#include "app/display_fixture.h"
 
 #include "app/pointer_input.h"
 #include "platform/seam/xdisplay.h"
@@ -39,37 +39,6 @@ constexpr unsigned Pink = 0xFF00FF;      // Clr_RemindDone of this file: complet
 
 constexpr int OpenDay = 10;  // of next month: "Water the plants", open
 constexpr int DoneDay = 20;  // of next month: "Filed the taxes", completed
-
-bool haveProgram(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-// Polls until done() holds; false after the deadline.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 15s)
-{
-    auto until = Clock::now() + within;
-    while (Clock::now() < until) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
 
 // A point on the screen, X coordinates (y down from the top).
 struct ScreenPoint {
@@ -158,7 +127,7 @@ protected:
 
     std::string x(const std::string& command)
     {
-        return output("DISPLAY=" + server.name() + " " + command + " 2>/dev/null");
+        return commandOutput("DISPLAY=" + server.name() + " " + command + " 2>/dev/null");
     }
     bool shown(const std::string& title)
     {

@@ -1,9 +1,7 @@
 // The built program on a real X display (Xvfb with openbox), its clock a few seconds before a
 // full minute through faketime: a reminder already due comes up above the calendar window at
 // the minute, Enter marks it done, and Exit saves the event completed.
-#include "../app/app_fixture.h"
-
-#include "platform/seam/xdisplay.h"
+#include "app/display_fixture.h"
 
 #include <chrono>
 #include <csignal>
@@ -16,62 +14,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-bool haveProgram(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-class ReminderDisplayTest : public ::testing::Test {
+class ReminderDisplayTest : public apptest::ProgramDisplayTest {
 protected:
-    void SetUp() override
-    {
-        for (const char* program : {"openbox", "xdotool", "faketime", "xprop"})
-            if (!haveProgram(program))
-                GTEST_SKIP() << program << " is not installed";
-        if (!pmtest::XDisplay::xvfbInstalled())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.start(1280, 1024)) << "Xvfb did not start";
-        ASSERT_TRUE(server.hasWindowManager()) << "openbox did not start";
-        char pattern[] = "/tmp/nudgelet-remind-XXXXXX";
-        directory = mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
-    }
-    void TearDown() override
-    {
-        if (program > 0) {
-            kill(program, SIGKILL);
-            server.wait(program, 3000);
-        }
-        server.stop();
-        if (!previous.empty())
-            std::filesystem::current_path(previous);
-        if (!directory.empty() && !HasFailure())
-            std::filesystem::remove_all(directory);
-    }
-    std::string x(const std::string& command)
-    {
-        std::string text;
-        if (FILE* pipe = popen(("DISPLAY=" + server.name() + " " + command + " 2>/dev/null").c_str(), "r")) {
-            char buffer[4096];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                text += buffer;
-            pclose(pipe);
-        }
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-            text.pop_back();
-        return text;
-    }
-    // The X window id of the visible window titled exactly title, or "".
-    std::string window(const std::string& title)
-    {
-        return x("xdotool search --onlyvisible --name '^" + title + "$' | head -1");
-    }
-
-    pmtest::XDisplay server;
-    std::filesystem::path directory;
-    std::filesystem::path previous;
-    pid_t program = -1;
+    void SetUp() override { startDisplay(1280, 1024, "remind", {"faketime", "xprop"}); }
 };
 
 TEST_F(ReminderDisplayTest, DueReminderComesUpAtTheMinuteAndIsMarkedDone)
@@ -82,7 +27,10 @@ TEST_F(ReminderDisplayTest, DueReminderComesUpAtTheMinuteAndIsMarkedDone)
                                   "Event=0,0,7,12,22,2026,10,0,1,4,1,0,0,DEFAULT.WAV,Dentist"}));
     // The program's clock starts at 10:14:56: its first tick is four seconds after it starts.
     auto started = Clock::now();
-    program = server.run({"faketime", "-f", "@2026-12-22 10:14:56", NUDGELET_BINARY, file.string()},
+    // In the calendar's directory, where it writes BACKUP.CAL.
+    program = server.run({"sh", "-c",
+                          "cd '" + directory.string() + "' && exec faketime -f '@2026-12-22 "
+                          "10:14:56' '" NUDGELET_BINARY "' work.cal"},
                          {"QT_QPA_PLATFORM=xcb", "FAKETIME_DONT_FAKE_MONOTONIC=1"});
     ASSERT_GT(program, 0);
 
@@ -121,10 +69,7 @@ TEST_F(ReminderDisplayTest, DueReminderComesUpAtTheMinuteAndIsMarkedDone)
     x("xdotool key --clearmodifiers alt+f");
     std::this_thread::sleep_for(500ms);
     x("xdotool key --clearmodifiers e");
-    int status = server.wait(program, 15000);
-    if (status >= 0)
-        program = -1;
-    ASSERT_EQ(status, 0) << "the program did not end by Exit";
+    ASSERT_EQ(waitForExit(15000), 0) << "the program did not end by Exit";
     std::string saved = apptest::readFile(file);
     EXPECT_NE(saved.find("Event=0,1,7,12,22,2026,10,0,1,4,1,0,0,DEFAULT.WAV,Dentist"), std::string::npos)
         << saved;
