@@ -31,7 +31,9 @@ TEST_F(ReminderDisplayTest, DueReminderComesUpAtTheMinuteAndIsMarkedDone)
     program = server.run({"sh", "-c",
                           "cd '" + directory.string() + "' && exec faketime -f '@2026-12-22 "
                           "10:14:56' '" NUDGELET_BINARY "' work.cal"},
-                         {"QT_QPA_PLATFORM=xcb", "FAKETIME_DONT_FAKE_MONOTONIC=1"});
+                         // faketime comes before the sanitizers' runtime in a sanitized build.
+                         {"QT_QPA_PLATFORM=xcb", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                          "ASAN_OPTIONS=verify_asan_link_order=0"});
     ASSERT_GT(program, 0);
 
     std::string calendar, dialog;
