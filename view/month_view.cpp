@@ -7,6 +7,7 @@
 #include "model/month_names.h"
 #include "model/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,11 @@ struct Layout {
     int weekday;        // of the 1st, 0 = Sunday
     int days;
 };
+
+LONG toLong(std::int64_t v)
+{
+    return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 void drawBox(HPS hps, LONG colour, LONG control, LONG x0, LONG y0, LONG x1, LONG y1)
 {
@@ -208,10 +214,12 @@ void drawNumberFrame(HPS hps, const Layout& layout, const char* number, const RE
     RECTL extent = cell;
     WinDrawText(hps, -1, number, &extent, settings.Clr_Text, settings.Clr_Middle,
                 DT_LEFT | DT_TOP | DT_QUERYEXTENT);
-    LONG el = extent.xLeft, eb = extent.yBottom, er = extent.xRight, et = extent.yTop;
+    // In 64 bits: a window at the ends of LONG's range has cells whose edges are at them too.
+    const std::int64_t el = extent.xLeft, eb = extent.yBottom, er = extent.xRight,
+                       et = extent.yTop;
     bool etched = settings.Drw3DCal != 0;
     struct {
-        LONG x0, y0, x1, y1;
+        std::int64_t x0, y0, x1, y1;
         LONG colour;
     } boxes[3] = {
         {el - 2, et, er, eb - 2, etched ? settings.Clr_Light : settings.Clr_Middle},
@@ -221,11 +229,12 @@ void drawNumberFrame(HPS hps, const Layout& layout, const char* number, const RE
     for (auto& box : boxes) {
         if (settings.DayAlign == 3) {
             // The number stands at the right of its cell: move the frame with it.
-            float shift = layout.columnWidth - (er - el) - 2;
-            box.x0 = static_cast<LONG>(box.x0 + shift);
-            box.x1 = static_cast<LONG>(box.x1 + shift);
+            float shift = layout.columnWidth - float(er - el) - 2;
+            box.x0 = static_cast<std::int64_t>(double(box.x0) + shift);
+            box.x1 = static_cast<std::int64_t>(double(box.x1) + shift);
         }
-        drawBox(hps, box.colour, DRO_OUTLINE, box.x0, box.y0, box.x1, box.y1);
+        drawBox(hps, box.colour, DRO_OUTLINE, toLong(box.x0), toLong(box.y0), toLong(box.x1),
+                toLong(box.y1));
     }
 }
 

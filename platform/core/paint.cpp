@@ -3,6 +3,7 @@
 #include "platform/core/paint.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -323,7 +324,10 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH text, PRECTL rect, LONG foreground,
     FontMetrics m = driver().fontMetrics(font);
     LONG lineHeight = m.height + ((flags & DT_EXTERNALLEADING) ? m.externalLeading : 0);
     RECTL box = *rect;
-    LONG boxWidth = box.xRight - box.xLeft;
+    // In 64 bits: a box at the end of LONG's range (in a window placed there) has its text's
+    // place beyond it, held to the range.
+    auto held = [](int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    LONG boxWidth = held(int64_t(box.xRight) - box.xLeft);
 
     size_t count = all.size();
     if (flags & DT_WORDBREAK)
@@ -339,20 +343,22 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH text, PRECTL rect, LONG foreground,
     LONG width = textWidth(font, measured);
 
     if (flags & DT_QUERYEXTENT) {
-        *rect = RECTL{box.xLeft, box.yTop - lineHeight, box.xLeft + width, box.yTop};
+        *rect = RECTL{box.xLeft, held(int64_t(box.yTop) - lineHeight),
+                      held(int64_t(box.xLeft) + width), box.yTop};
         return LONG(count);
     }
 
     LONG x = box.xLeft;
     if (flags & DT_CENTER)
-        x = box.xLeft + (boxWidth - width) / 2;
+        x = held(box.xLeft + (int64_t(boxWidth) - width) / 2);
     else if (flags & DT_RIGHT)
-        x = box.xRight - width;
-    LONG baseline = box.yTop - m.ascent;
+        x = held(int64_t(box.xRight) - width);
+    LONG baseline = held(int64_t(box.yTop) - m.ascent);
     if (flags & DT_VCENTER)
-        baseline = box.yBottom + (box.yTop - box.yBottom - lineHeight) / 2 + m.descent;
+        baseline = held(box.yBottom + (int64_t(box.yTop) - box.yBottom - lineHeight) / 2 +
+                        m.descent);
     else if (flags & DT_BOTTOM)
-        baseline = box.yBottom + m.descent;
+        baseline = held(int64_t(box.yBottom) + m.descent);
 
     Region clip = clipFor(*ps, *w);
     clip.intersect(box);

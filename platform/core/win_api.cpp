@@ -540,11 +540,12 @@ void applyMinMax(Window& w, SWP& swp)
         // A minimised window placed anew comes back there when restored.
         RECTL r = f.restore;
         if (swp.fl & SWP_MOVE) {
-            r = RECTL{swp.x, swp.y, swp.x + (r.xRight - r.xLeft), swp.y + (r.yTop - r.yBottom)};
+            r = RECTL{swp.x, swp.y, farEdge(swp.x, r.xRight - r.xLeft),
+                      farEdge(swp.y, r.yTop - r.yBottom)};
         }
         if (swp.fl & SWP_SIZE) {
-            r.xRight = r.xLeft + swp.cx;
-            r.yTop = r.yBottom + swp.cy;
+            r.xRight = farEdge(r.xLeft, swp.cx);
+            r.yTop = farEdge(r.yBottom, swp.cy);
         }
         f.restore = r;
     }
@@ -608,10 +609,11 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP swp)
     swp->y = w->rect.yBottom;
     swp->cx = w->cx();
     swp->cy = w->cy();
-    // An empty window that was given a negative size keeps it.
-    if (swp->cx == 0 && w->frame.setCx < 0)
+    // A window given a negative size (it is empty) or one beyond the end of LONG's range (it
+    // ends there) keeps it.
+    if (farEdge(w->rect.xLeft, w->frame.setCx) == w->rect.xRight)
         swp->cx = w->frame.setCx;
-    if (swp->cy == 0 && w->frame.setCy < 0)
+    if (farEdge(w->rect.yBottom, w->frame.setCy) == w->rect.yTop)
         swp->cy = w->frame.setCy;
     if (w->frame.minimized)
         swp->fl |= SWP_MINIMIZE;

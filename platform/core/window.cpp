@@ -248,7 +248,7 @@ HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG 
     w.style = style;
     w.id = id;
     w.owner = findWindow(owner) ? owner : NULLHANDLE;
-    w.rect = RECTL{x, y, x + std::max<LONG>(cx, 0), y + std::max<LONG>(cy, 0)};
+    w.rect = RECTL{x, y, farEdge(x, cx), farEdge(y, cy)};
     w.text = text ? text : "";
     w.words.assign(UserWordsSize + windowClass.windowData, 0);
     copyPresParams(w, presParams);
@@ -373,24 +373,23 @@ void applyWindowPos(Window& w, const SWP& swp)
     RECTL old = w.rect;
     RECTL next = old;
     if (swp.fl & SWP_MOVE) {
-        next.xLeft = swp.x;
-        next.yBottom = swp.y;
-        next.xRight = swp.x + (old.xRight - old.xLeft);
-        next.yTop = swp.y + (old.yTop - old.yBottom);
+        // A window cut off at the end of LONG's range keeps its size as set.
+        LONG cx = farEdge(old.xLeft, w.frame.setCx) == old.xRight ? w.frame.setCx : w.cx();
+        LONG cy = farEdge(old.yBottom, w.frame.setCy) == old.yTop ? w.frame.setCy : w.cy();
+        next = RECTL{swp.x, swp.y, farEdge(swp.x, cx), farEdge(swp.y, cy)};
     }
     if (swp.fl & SWP_SIZE) {
-        next.xRight = next.xLeft + std::max<LONG>(swp.cx, 0);
-        next.yTop = next.yBottom + std::max<LONG>(swp.cy, 0);
+        next.xRight = farEdge(next.xLeft, swp.cx);
+        next.yTop = farEdge(next.yBottom, swp.cy);
         w.frame.setCx = swp.cx;
         w.frame.setCy = swp.cy;
     }
+    LONG ocx = w.cx(), ocy = w.cy();
     bool moved = next.xLeft != old.xLeft || next.yBottom != old.yBottom;
-    bool sized = (next.xRight - next.xLeft) != (old.xRight - old.xLeft) ||
-                 (next.yTop - next.yBottom) != (old.yTop - old.yBottom);
+    bool sized = (next.xRight - next.xLeft) != ocx || (next.yTop - next.yBottom) != ocy;
     if (!moved && !sized)
         return;
     w.rect = next;
-    LONG ocx = old.xRight - old.xLeft, ocy = old.yTop - old.yBottom;
     if (sized) {
         // Pixels keep their PM coordinates (anchored at the lower left); what is new, or all
         // of it for CS_SIZEREDRAW, must be painted.

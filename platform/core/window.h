@@ -2,6 +2,8 @@
 // its class, procedure, place in the parent/owner tree, rectangle, state and words.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,10 +29,19 @@ struct FrameState {
     RECTL restore{};  // the normal rectangle (parent coordinates) while minimised or maximised
     bool hasRestore = false;
     ULONG createFlags = 0;  // FCF_ flags the frame was created with
-    // The size last set, as set: a negative one makes an empty window, and reads back as set.
+    // The size last set, as set: a negative one makes an empty window, one beyond the end of
+    // LONG's range a window that ends there, and both read back as set.
     LONG setCx = 0;
     LONG setCy = 0;
 };
+
+// The edge a window of size extent reaches from from, held to LONG's range: a window at the end
+// of the range ends there, its size as set kept in its FrameState.
+inline LONG farEdge(LONG from, LONG extent)
+{
+    return LONG(std::clamp<int64_t>(int64_t(from) + std::max<LONG>(extent, 0), INT32_MIN,
+                                    INT32_MAX));
+}
 
 constexpr ULONG UserWordsSize = 8;  // every window's QWL_USER area
 

@@ -166,14 +166,16 @@ public:
     // Newly exposed pixels show this until the window paints them: the colour of the window's
     // last fill of all of itself, its background.
     QRgb background = qRgb(255, 255, 255);
-    // The place last asked of the display, as near to the window's rectangle as X holds: the
-    // display's answer with this place is no move by the user.
-    QRect askedPlace;
+    // Places the widget where the layer asks, as near to the window's rectangle as X holds:
+    // the display's answer with this place is no move by the user.
+    void askPlace(const QRect& place);
 
     // Minimises the top-level window or brings it back, as the layer asks (frame_state.cpp).
     void askMinimized(bool minimized);
     // The display says the window is now minimised or not (frame_state.cpp).
     void displayReportedMinimized(bool minimized);
+    // The display shows the top-level window on the screen (frame_state.cpp).
+    void displayExposed();
 
 protected:
     bool event(QEvent* e) override;
@@ -189,11 +191,22 @@ protected:
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void externalGeometry();
+    void endMapping();
 
     HWND hwnd_;
+    QRect askedPlace_;  // the place last asked of the display
+    // From the layer's show of a top-level window until it is on the screen or minimised, the
+    // window manager is taking the map in hand: it places the window as it likes (openbox
+    // moves it onto the screen) and reports states of its own on the way. The user cannot have
+    // acted on a window not yet shown, so none of it changes the window's record
+    // (DisplayTest.APlacementTheWindowManagerMovesOnScreenIsSavedAsItWasRead).
+    bool mapping_ = false;
+    QRect placedOnMap_;  // where the window manager put the window as it mapped it
     LONG backingWindowHeight_ = 0;  // the window's height when the backing was last sized
     bool askedMinimized_ = false;  // the state the layer last asked the display for
     bool stateSettled_ = true;     // the display has reported that state since

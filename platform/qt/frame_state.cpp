@@ -37,6 +37,13 @@ protected:
     {
         // The display's reports reach the QWindow as spontaneous events; Qt's own echo of a
         // QWidget::setWindowState reaches the widget and is no report.
+        if (event->type() == QEvent::Expose) {
+            auto* window = static_cast<QWindow*>(object);
+            if (auto* widget = dynamic_cast<PmWidget*>(topLevelWidgetOf(object));
+                widget && window->isExposed())
+                widget->displayExposed();
+            return false;
+        }
         if (event->type() != QEvent::WindowStateChange || !event->spontaneous())
             return false;
         auto* widget = dynamic_cast<PmWidget*>(topLevelWidgetOf(object));
@@ -56,6 +63,14 @@ void PmWidget::askMinimized(bool minimized)
         return;  // the display is there already
     if (isMinimized() == minimized)
         return;
+    if (minimized && mapping_) {
+        // The window manager is still mapping the window normally, and a minimise now races
+        // the map: openbox then maps the window normally after all and reports so. The
+        // minimise waits until the window is on the screen (endMapping).
+        askedMinimized_ = true;
+        stateSettled_ = false;
+        return;
+    }
     askedMinimized_ = minimized;
     stateSettled_ = false;
     if (minimized)
@@ -66,6 +81,14 @@ void PmWidget::askMinimized(bool minimized)
 
 void PmWidget::displayReportedMinimized(bool minimized)
 {
+    if (mapping_) {
+        // A state of the window manager's own on the way to the screen is no user's; a
+        // window mapped minimised, as asked, is mapped.
+        if (minimized != askedMinimized_)
+            return;
+        if (minimized)
+            mapping_ = false;
+    }
     if (!stateSettled_) {
         // A report of an older request of the layer's: only the one asked for last settles.
         stateSettled_ = minimized == askedMinimized_;
@@ -79,6 +102,22 @@ void PmWidget::displayReportedMinimized(bool minimized)
     followingDisplay_ = true;
     pmcore::deliverExternalMinimize(hwnd_, minimized);
     followingDisplay_ = false;
+}
+
+void PmWidget::displayExposed()
+{
+    endMapping();
+}
+
+void PmWidget::endMapping()
+{
+    if (!mapping_)
+        return;
+    mapping_ = false;
+    // A minimise asked while the window manager mapped the window waited for the map.
+    Window* w = pmcore::findWindow(hwnd_);
+    if (w && pmcore::isTopLevel(*w) && w->frame.minimized && !isMinimized())
+        askMinimized(true);
 }
 
 void watchFrameStates()

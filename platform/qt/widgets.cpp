@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -103,12 +104,36 @@ void PmWidget::resizeEvent(QResizeEvent* e)
     }
 }
 
+void PmWidget::askPlace(const QRect& place)
+{
+    if (place != askedPlace_)
+        placedOnMap_ = QRect();
+    askedPlace_ = place;
+    setGeometry(place);
+}
+
+void PmWidget::showEvent(QShowEvent* e)
+{
+    // The layer's show, not the display's report of a window brought back.
+    if (!e->spontaneous() && isWindow() && !offscreenPlatform())
+        mapping_ = true;
+    QWidget::showEvent(e);
+}
+
+void PmWidget::hideEvent(QHideEvent* e)
+{
+    if (!e->spontaneous())
+        mapping_ = false;
+    QWidget::hideEvent(e);
+}
+
 void PmWidget::changeEvent(QEvent* e)
 {
     // Qt's offscreen platform activates every window it shows, and there is no user or
     // window manager there to activate one: the layer alone decides, as SWP_SHOW must not.
     if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() &&
         !offscreenPlatform()) {
+        endMapping();  // an active window is on the screen, whether X shows any of it or not
         InHandler depth(this);
         pmcore::deliverActivation(hwnd_, true);
     }
@@ -120,8 +145,12 @@ void PmWidget::externalGeometry()
     Window* w = pmcore::findWindow(hwnd_);
     if (!w || !isWindow() || w->frame.minimized)
         return;
-    if (geometry() == askedPlace)
-        return;  // X's answer to the layer's own placement, as near as X could
+    if (mapping_) {
+        placedOnMap_ = geometry();
+        return;
+    }
+    if (geometry() == askedPlace_ || geometry() == placedOnMap_)
+        return;  // X's or the window manager's answer to the layer's own placement
     RECTL r = fromQRect(geometry(), screenHeight());
     if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom ||
         r.xRight != w->rect.xRight || r.yTop != w->rect.yTop)
@@ -240,8 +269,9 @@ void QtDriver::placeWidget(Window& w)
         place.setSize(place.size().boundedTo(desktop));
     }
     if (r->drawn)
-        r->drawn->askedPlace = place;
-    r->widget->setGeometry(place);
+        r->drawn->askPlace(place);
+    else
+        r->widget->setGeometry(place);
 }
 
 namespace {

@@ -123,6 +123,8 @@ protected:
         ADD_FAILURE() << "window " << wanted << " does not stay active";
     }
 
+    void expectPlacementsSavedAsRead();
+
     pmtest::XDisplay server;
     fs::path directory;
     pid_t program = -1;
@@ -554,16 +556,21 @@ protected:
     }
 };
 
-TEST_F(BareDisplayTest, APlacementBeyondWhatXHoldsIsSavedAsItWasRead)
+// Placements X cannot hold as they are: beyond its 16-bit places, wider than it holds, a
+// negative size, LONG's whole range (minimised), far larger than the screen.
+const char* const PlacementsBeyondX[] = {
+    "CalWindow=-40000,50000,500,400,0",
+    "CalWindow=100,100,40000,400,0",
+    "CalWindow=100,100,-50,-60,0",
+    "CalWindow=-2147483648,-2147483648,2147483647,2147483647,1",
+    "CalWindow=0,0,100000,100000,0",
+};
+
+// Starts the program on each placement, ends it by SIGTERM and expects the placement saved
+// exactly as it was read.
+void DisplayTest::expectPlacementsSavedAsRead()
 {
-    const char* placements[] = {
-        "CalWindow=-40000,50000,500,400,0",
-        "CalWindow=100,100,40000,400,0",
-        "CalWindow=100,100,-50,-60,0",
-        "CalWindow=-2147483648,-2147483648,2147483647,2147483647,1",
-        "CalWindow=0,0,100000,100000,0",
-    };
-    for (const char* placement : placements) {
+    for (const char* placement : PlacementsBeyondX) {
         SCOPED_TRACE(placement);
         std::string original = calendarText(
             {"ToDoWindow=20,20,320,240,0", placement, "NumReminders=0"});
@@ -572,7 +579,7 @@ TEST_F(BareDisplayTest, APlacementBeyondWhatXHoldsIsSavedAsItWasRead)
         // The To Do window shows once the calendar's placement has been read and applied.
         std::string toDo = x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
         ASSERT_FALSE(toDo.empty()) << "the program did not start";
-        std::this_thread::sleep_for(1s);  // the server's answers arrive
+        std::this_thread::sleep_for(1s);  // the server's (and window manager's) answers arrive
         kill(program, SIGTERM);
         int status = waitExit(program, 15s);
         if (status >= 0)
@@ -581,6 +588,19 @@ TEST_F(BareDisplayTest, APlacementBeyondWhatXHoldsIsSavedAsItWasRead)
         std::string saved = readFile(directory / "work.cal");
         EXPECT_NE(saved.find(std::string(placement) + "\n"), std::string::npos) << saved;
     }
+}
+
+TEST_F(BareDisplayTest, APlacementBeyondWhatXHoldsIsSavedAsItWasRead)
+{
+    expectPlacementsSavedAsRead();
+}
+
+// The window manager moves such a window onto the screen as it maps it (openbox keeps a window
+// on the screen and no wider than it): that placement is the window manager's answer to the
+// program's, no move by the user.
+TEST_F(DisplayTest, APlacementTheWindowManagerMovesOnScreenIsSavedAsItWasRead)
+{
+    expectPlacementsSavedAsRead();
 }
 
 }  // namespace

@@ -84,3 +84,50 @@ TEST_F(FramesTest, AWindowLargerThanTheDesktopHasImagesNoLargerThanIt)
         WinDestroyWindow(f.frame);
     }
 }
+
+// A size that reaches beyond LONG's range from the window's place: the rectangle ends at the
+// end of the range, the window shows what of it the display can, and its place and size read
+// back as set, also after a move.
+TEST_F(FramesTest, ASizeBeyondTheEndOfLongsRangeReadsBackAsSet)
+{
+    const LONG desktopCx = QGuiApplication::primaryScreen()->virtualGeometry().width();
+    struct Case {
+        const char* name;
+        LONG x, y, cx, cy;
+        LONG ownCx, ownCy;  // its rectangle's size: up to the end of LONG's range
+        LONG shownCx;       // its widget's width: at most the desktop's
+    };
+    const Case cases[] = {
+        {"one past the origin, LONG's largest size", 1, 1, INT_MAX, INT_MAX, INT_MAX - 1,
+         INT_MAX - 1, desktopCx},
+        {"at LONG's end, LONG's largest size", INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 0},
+        // Far beyond any place the display holds: nothing of it shows.
+        {"a wide window 10 before LONG's end", INT_MAX - 10, 0, 1000, 300, 10, 300, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = makeFrame(CalendarFlags, "Nudgelet", 0, 0, 300, 200);
+        WinSetWindowPos(f.frame, NULLHANDLE, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE);
+        SWP swp{};
+        WinQueryWindowPos(f.frame, &swp);
+        EXPECT_EQ(swp.x, c.x);
+        EXPECT_EQ(swp.y, c.y);
+        EXPECT_EQ(swp.cx, c.cx);
+        EXPECT_EQ(swp.cy, c.cy);
+        RECTL r;
+        WinQueryWindowRect(f.frame, &r);
+        EXPECT_EQ(r.xRight, c.ownCx);
+        EXPECT_EQ(r.yTop, c.ownCy);
+        const pmqt::PmWidget* w = widgetOf(f.frame);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->geometry().width(), c.shownCx);
+
+        WinSetWindowPos(f.frame, NULLHANDLE, 5, 6, 0, 0, SWP_MOVE);
+        WinQueryWindowPos(f.frame, &swp);
+        EXPECT_EQ(swp.x, 5);
+        EXPECT_EQ(swp.y, 6);
+        EXPECT_EQ(swp.cx, c.cx) << "moved, the window keeps its size as set";
+        EXPECT_EQ(swp.cy, c.cy);
+        WinDestroyWindow(f.frame);
+    }
+}
