@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <map>
 
@@ -431,6 +432,12 @@ BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL point)
     return TRUE;
 }
 
+// The edge just past a pixel's coordinate; a pixel at the end of LONG's range keeps it.
+static LONG pastEdge(LONG v)
+{
+    return v < std::numeric_limits<LONG>::max() ? v + 1 : v;
+}
+
 LONG GpiLine(HPS hps, PPOINTL point)
 {
     PresentationSpace* ps = findPresentationSpace(hps);
@@ -439,7 +446,7 @@ LONG GpiLine(HPS hps, PPOINTL point)
         return GPI_ERROR;
     driver().drawLine(*w, clipFor(*ps, *w), ps->position, *point, rgbOfIndex(ps->colour));
     RECTL box = normalised(ps->position, *point);
-    flushArea(*w, RECTL{box.xLeft, box.yBottom, box.xRight + 1, box.yTop + 1});
+    flushArea(*w, RECTL{box.xLeft, box.yBottom, pastEdge(box.xRight), pastEdge(box.yTop)});
     ps->position = *point;
     return GPI_OK;
 }
@@ -465,44 +472,56 @@ LONG GpiBox(HPS hps, LONG control, PPOINTL corner, LONG, LONG)
     // Both corner points belong to the box: its pixels run from the lower left corner to the
     // upper right one inclusive.
     RECTL b = normalised(ps->position, *corner);
-    RECTL filled{b.xLeft, b.yBottom, b.xRight + 1, b.yTop + 1};
+    RECTL filled{b.xLeft, b.yBottom, pastEdge(b.xRight), pastEdge(b.yTop)};
     Region clip = clipFor(*ps, *w);
     ULONG rgb = rgbOfIndex(ps->colour);
     if (control & DRO_FILL)
-        driver().fillRect(*w, clip, filled, rgb);
+      driver().fillRect(*w, clip, filled, rgb);
     if (control & DRO_OUTLINE) {
-        driver().fillRect(*w, clip, RECTL{b.xLeft, b.yBottom, b.xRight + 1, b.yBottom + 1}, rgb);
-        driver().fillRect(*w, clip, RECTL{b.xLeft, b.yTop, b.xRight + 1, b.yTop + 1}, rgb);
-        driver().fillRect(*w, clip, RECTL{b.xLeft, b.yBottom, b.xLeft + 1, b.yTop + 1}, rgb);
-        driver().fillRect(*w, clip, RECTL{b.xRight, b.yBottom, b.xRight + 1, b.yTop + 1}, rgb);
+      driver().fillRect(
+          *w, clip,
+          RECTL{b.xLeft, b.yBottom, pastEdge(b.xRight), pastEdge(b.yBottom)},
+          rgb);
+      driver().fillRect(
+          *w, clip,
+          RECTL{b.xLeft, b.yTop, pastEdge(b.xRight), pastEdge(b.yTop)}, rgb);
+      driver().fillRect(
+          *w, clip,
+          RECTL{b.xLeft, b.yBottom, pastEdge(b.xLeft), pastEdge(b.yTop)}, rgb);
+      driver().fillRect(
+          *w, clip,
+          RECTL{b.xRight, b.yBottom, pastEdge(b.xRight), pastEdge(b.yTop)},
+          rgb);
     }
     flushArea(*w, filled);
     return GPI_OK;
 }
 
-LONG GpiPolygons(HPS hps, ULONG count, PPOLYGON polygons, ULONG options, ULONG)
-{
-    PresentationSpace* ps = findPresentationSpace(hps);
-    Window* w = ps ? windowOf(*ps) : nullptr;
-    if (!w || (count && !polygons))
-        return GPI_ERROR;
-    // Each polygon is its own points, closed back to its first.
-    std::vector<std::vector<POINTL>> shapes;
-    RECTL bounds{0, 0, 0, 0};
-    for (ULONG i = 0; i < count; ++i) {
-        std::vector<POINTL> pts(polygons[i].aPointl, polygons[i].aPointl + polygons[i].ulPoints);
-        for (const POINTL& p : pts)
-            bounds = unionRect(bounds, RECTL{p.x, p.y, p.x + 1, p.y + 1});
-        if (!pts.empty())
-            shapes.push_back(std::move(pts));
-    }
-    Region clip = clipFor(*ps, *w);
-    ULONG rgb = rgbOfIndex(ps->colour);
-    driver().fillPolygons(*w, clip, shapes, (options & POLYGON_WINDING) != 0, rgb);
-    if (options & POLYGON_BOUNDARY)
-        for (const auto& s : shapes)
-            for (size_t k = 0; k < s.size(); ++k)
-                driver().drawLine(*w, clip, s[k], s[(k + 1) % s.size()], rgb);
-    flushArea(*w, bounds);
-    return GPI_OK;
+LONG GpiPolygons(HPS hps, ULONG count, PPOLYGON polygons, ULONG options,
+                 ULONG) {
+  PresentationSpace *ps = findPresentationSpace(hps);
+  Window *w = ps ? windowOf(*ps) : nullptr;
+  if (!w || (count && !polygons))
+    return GPI_ERROR;
+  // Each polygon is its own points, closed back to its first.
+  std::vector<std::vector<POINTL>> shapes;
+  RECTL bounds{0, 0, 0, 0};
+  for (ULONG i = 0; i < count; ++i) {
+    std::vector<POINTL> pts(polygons[i].aPointl,
+                            polygons[i].aPointl + polygons[i].ulPoints);
+    for (const POINTL &p : pts)
+      bounds = unionRect(bounds, RECTL{p.x, p.y, pastEdge(p.x), pastEdge(p.y)});
+    if (!pts.empty())
+      shapes.push_back(std::move(pts));
+  }
+  Region clip = clipFor(*ps, *w);
+  ULONG rgb = rgbOfIndex(ps->colour);
+  driver().fillPolygons(*w, clip, shapes, (options & POLYGON_WINDING) != 0,
+                        rgb);
+  if (options & POLYGON_BOUNDARY)
+    for (const auto &s : shapes)
+      for (size_t k = 0; k < s.size(); ++k)
+        driver().drawLine(*w, clip, s[k], s[(k + 1) % s.size()], rgb);
+  flushArea(*w, bounds);
+  return GPI_OK;
 }
