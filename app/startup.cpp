@@ -142,10 +142,12 @@ bool startUp(const std::vector<std::string>& arguments)
 
     WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
     refreshToDoList();
-    WinSetWindowPos(toDo.frame, NULLHANDLE, 0, 0, 0, 0, settings.ShwToDo ? SWP_SHOW : SWP_HIDE);
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+    // The frames take their controls while still hidden: on a visible frame the change hides
+    // it and shows it again, which on the screen is a second mapping of the window.
     showFrameControls(settings.ShwToDoCtrls, toDo);
     showFrameControls(settings.ShwCalCtrls, viewState.calendarHandles);
+    WinSetWindowPos(toDo.frame, NULLHANDLE, 0, 0, 0, 0, settings.ShwToDo ? SWP_SHOW : SWP_HIDE);
+    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
     minimiseAsRead();
     startMinuteClock();
     return true;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up of Nudgelet under Xvfb, next to the floor program (two frameless Qt windows, one
-# painting a 6 x 7 grid of numbers), started in turn: time from exec to the calendar window on
-# the screen painted, with a calendar of 254 events; resident memory 2 s after the start; and
-# the CPU time used while idle between minute ticks.
+# painting a 6 x 7 grid of numbers), started in turn, with a calendar of 254 events: time from
+# exec to the calendar window mapped, to its first painted frame (the first capture, on a
+# drawing reported by XDamage, with three or more colours) and to its being covered (more
+# than half of it no longer black); resident memory and threads 2 s after the start; and the
+# CPU time used while idle between minute ticks.
 #
 #   bench/startup.sh [-b BUILD_DIR] [-r ROUNDS] [-i IDLE_SECONDS] [--no-wm]
 #
@@ -90,23 +92,34 @@ run() {
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { sed -n "s/.*$1=\([-0-9.]*\).*/\1/p"; }
 
-ours_ms=(); floor_ms=(); ours_rss=(); floor_rss=()
+# One value per round and program: floor_<field> and ours_<field>.
+fields=(mapped_ms first_frame_ms covered_ms rss_kb threads)
+for f in "${fields[@]}"; do declare -a "floor_$f=()" "ours_$f=()"; done
+record() {
+  local who=$1 line=$2 f
+  for f in "${fields[@]}"; do eval "${who}_$f+=(\"\$(field $f <<<\"\$line\")\")"; done
+}
 for round in $(seq "$rounds"); do
-  line=$(run Floor 0 "$floor"); floor_ms+=("$(field first_paint_ms <<<"$line")"); floor_rss+=("$(field rss_kb <<<"$line")")
-  line=$(run Nudgelet 0 "$nudgelet"); ours_ms+=("$(field first_paint_ms <<<"$line")"); ours_rss+=("$(field rss_kb <<<"$line")")
-  echo "round $round: floor ${floor_ms[-1]} ms, Nudgelet ${ours_ms[-1]} ms" >&2
+  record floor "$(run Floor 0 "$floor")"
+  record ours "$(run Nudgelet 0 "$nudgelet")"
+  echo "round $round: first frame: floor ${floor_first_frame_ms[-1]} ms, Nudgelet ${ours_first_frame_ms[-1]} ms" >&2
 done
+med() { eval "printf '%s\n' \"\${$1[@]}\"" | median; }
 
-ours=$(printf '%s\n' "${ours_ms[@]}" | median)
-floor_median=$(printf '%s\n' "${floor_ms[@]}" | median)
-ours_kb=$(printf '%s\n' "${ours_rss[@]}" | median)
-floor_kb=$(printf '%s\n' "${floor_rss[@]}" | median)
-echo "start-up to the first painted window, median of $rounds rounds:"
-echo "  floor    $floor_median ms"
-echo "  Nudgelet $ours ms  (ratio $(awk "BEGIN { printf \"%.2f\", $ours / $floor_median }"))"
-echo "resident memory 2 s after the start, median:"
-echo "  floor    $floor_kb kB"
-echo "  Nudgelet $ours_kb kB  (difference $(( (ours_kb - floor_kb) / 1024 )) MB)"
+echo "start-up, median of $rounds rounds (floor, Nudgelet, ratio):"
+for f in mapped_ms first_frame_ms covered_ms; do
+  a=$(med floor_$f); b=$(med ours_$f)
+  case $f in
+    mapped_ms) what="window mapped" ;;
+    first_frame_ms) what="first painted frame" ;;
+    covered_ms) what="window covered" ;;
+  esac
+  printf '  %-20s %7s ms %7s ms  %s\n' "$what" "$a" "$b" "$(awk "BEGIN { printf \"%.2f\", $b / $a }")"
+done
+floor_kb=$(med floor_rss_kb); ours_kb=$(med ours_rss_kb)
+echo "2 s after the start, median:"
+echo "  resident memory: floor $floor_kb kB, Nudgelet $ours_kb kB (difference $(awk "BEGIN { printf \"%.1f\", ($ours_kb - $floor_kb) / 1024 }") MB)"
+echo "  threads:         floor $(med floor_threads), Nudgelet $(med ours_threads)"
 if [ "$idle" != 0 ]; then
   floor_idle=$(run Floor "$idle" "$floor" | field idle_cpu_ms)
   ours_idle=$(run Nudgelet "$idle" "$nudgelet" | field idle_cpu_ms)

@@ -1,15 +1,21 @@
-/* Starts a program and measures, on the X display, how long it takes until its window named
- * NAME is on the screen painted; then its resident memory 2 s after the start and the CPU time
- * it uses while idle. Used by bench/startup.sh.
+/* Starts a program and measures, on the X display, when its window named NAME is mapped and
+ * when it is painted; then its resident memory and threads 2 s after the start and the CPU
+ * time it uses while idle. Used by bench/startup.sh.
  *
  *   first_paint NAME IDLE_SECONDS PROGRAM [ARGUMENT...]
  *
- * Prints one line: "first_paint_ms=... rss_kb=... idle_cpu_ms=..." and ends the program with
- * SIGTERM. A window counts as painted when more than half of its pixels on the screen differ
- * from the black of the root window (Xvfb -br), which is what a window not yet painted shows. */
+ * Prints one line: "mapped_ms=... first_frame_ms=... covered_ms=... rss_kb=... threads=...
+ * idle_cpu_ms=..." and ends the program with SIGTERM. Once the window is mapped, the X server
+ * tells of each drawing into it (XDamage) and the window is captured then. Its first painted
+ * frame is the first capture with three or more colours (a window not yet painted shows one,
+ * the black of the root window under Xvfb -br, or its background); it is covered when more
+ * than half of its pixels differ from that black. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -58,26 +64,58 @@ static Window findNamed(Display* display, Window window, const char* name)
     return found;
 }
 
-static int painted(Display* display, Window window)
+struct Look {
+    int colours; /* distinct colours, counted up to three */
+    int covered; /* more than half of the pixels not black */
+};
+
+/* The window's pixels as they are now. */
+static struct Look look(Display* display, Window window)
 {
+    struct Look result = {0, 0};
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.width < 4)
-        return 0;
-    int x, y;
-    Window child;
-    Window root = DefaultRootWindow(display);
-    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
-    XImage* image = XGetImage(display, root, x, y, attributes.width, attributes.height,
+        return result;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
                               AllPlanes, ZPixmap);
     if (!image)
-        return 0;
+        return result;
+    unsigned long seen[3];
     long coloured = 0, total = 0;
-    for (int row = 0; row < attributes.height; row += 4)
-        for (int column = 0; column < attributes.width; column += 4, ++total)
-            if ((XGetPixel(image, column, row) & 0xffffff) != 0)
-                ++coloured;
+    for (int row = 0; row < attributes.height; ++row)
+        for (int column = 0; column < attributes.width; ++column) {
+            unsigned long pixel =
+                (image->bits_per_pixel == 32
+                     ? ((const unsigned*)(image->data + (long)row * image->bytes_per_line))[column]
+                     : XGetPixel(image, column, row)) &
+                0xffffff;
+            int known = 0;
+            for (int i = 0; i < result.colours && !known; ++i)
+                known = seen[i] == pixel;
+            if (!known && result.colours < 3)
+                seen[result.colours++] = pixel;
+            if (row % 4 == 0 && column % 4 == 0) {
+                ++total;
+                coloured += pixel != 0;
+            }
+        }
     XDestroyImage(image);
-    return coloured * 2 > total;
+    result.covered = coloured * 2 > total;
+    return result;
+}
+
+static int threadCount(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    int count = 0;
+    for (struct dirent* entry; (entry = readdir(tasks));)
+        count += entry->d_name[0] != '.';
+    closedir(tasks);
+    return count;
 }
 
 static long processTicks(pid_t pid)
@@ -142,21 +180,58 @@ int main(int argc, char** argv)
         execvp(argv[3], argv + 3);
         _exit(127);
     }
-    double paintedAt = -1;
-    while (nowMs() - start < 20000) {
-        Window window = findNamed(display, DefaultRootWindow(display), name);
-        if (window && painted(display, window)) {
-            paintedAt = nowMs() - start;
-            break;
-        }
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        fprintf(stderr, "first_paint: the display has no XDamage\n");
+        kill(pid, SIGTERM);
+        return 2;
+    }
+    double mappedAt = -1, frameAt = -1, coveredAt = -1;
+    Window window = 0;
+    Damage damage = 0;
+    while (nowMs() - start < 20000 && (frameAt < 0 || coveredAt < 0)) {
         if (waitpid(pid, NULL, WNOHANG) == pid) {
             fprintf(stderr, "first_paint: the program ended before painting\n");
             return 1;
         }
-        usleep(1000);
+        if (!window) {
+            window = findNamed(display, DefaultRootWindow(display), name);
+            if (!window) {
+                usleep(1000);
+                continue;
+            }
+            mappedAt = nowMs() - start;
+            damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+            XSync(display, False);
+        } else {
+            /* Until the next drawing into the window, every damage seen so far answered. */
+            struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+            if (!XPending(display) && poll(&connection, 1, 100) <= 0)
+                continue;
+            int damaged = 0;
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                damaged |= event.type == damageEvent + XDamageNotify;
+            }
+            if (!damaged)
+                continue;
+            XDamageSubtract(display, damage, None, None);
+        }
+        /* Also right after the damage is made: the window may have been drawn before. The
+         * moment is the drawing's report, not the end of the capture. */
+        double at = nowMs() - start;
+        struct Look now = look(display, window);
+        if (frameAt < 0 && now.colours >= 3)
+            frameAt = at;
+        if (coveredAt < 0 && now.covered)
+            coveredAt = at;
     }
+    if (damage)
+        XDamageDestroy(display, damage);
     sleepUntil(start + 2000);
     long rss = residentKb(pid);
+    int threads = threadCount(pid);
     long idleMs = -1;
     if (idleSeconds > 0) {
         long ticksPerSecond = sysconf(_SC_CLK_TCK);
@@ -168,8 +243,10 @@ int main(int argc, char** argv)
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
-    printf("first_paint_ms=%.1f rss_kb=%ld idle_cpu_ms=%ld exit=%d\n", paintedAt, rss, idleMs,
+    printf("mapped_ms=%.1f first_frame_ms=%.1f covered_ms=%.1f rss_kb=%ld threads=%d "
+           "idle_cpu_ms=%ld exit=%d\n",
+           mappedAt, frameAt, coveredAt, rss, threads, idleMs,
            WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     XCloseDisplay(display);
-    return paintedAt < 0;
+    return frameAt < 0 || coveredAt < 0;
 }

@@ -74,11 +74,20 @@ void PmWidget::paintEvent(QPaintEvent* e)
 {
     applyOpenPaintFills();
     QPainter p(this);
-    QRect shown = e->rect().intersected(backing.rect());
-    p.drawImage(shown, backing, shown);
-    // A window larger than the desktop shows its background beyond its image.
-    for (const QRect& beyond : QRegion(e->rect()).subtracted(shown))
-        p.fillRect(beyond, QColor::fromRgb(background));
+    // Rectangle by rectangle, each the painter's whole clip: under a clip of several
+    // rectangles (a window's paint around its opaque children) Qt's raster engine blends a
+    // large image or fill span by span over a pool of threads, which then idle in the program
+    // for half a minute; under one rectangle it copies the rows itself, on this thread
+    // (LayerTest.ShowingALargeWindowStartsNoThread).
+    for (const QRect& part : e->region()) {
+        p.setClipRect(part);
+        QRect shown = part.intersected(backing.rect());
+        if (!shown.isEmpty())
+            p.drawImage(shown, backing, shown);
+        // A window larger than the desktop shows its background beyond its image.
+        for (const QRect& beyond : QRegion(part).subtracted(shown))
+            p.fillRect(beyond, QColor::fromRgb(background));
+    }
 }
 
 void PmWidget::closeEvent(QCloseEvent* e)

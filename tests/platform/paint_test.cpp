@@ -5,6 +5,8 @@
 #include "platform/core/font.h"
 #include "platform/core/look.h"
 
+#include <filesystem>
+
 using namespace pltest;
 
 namespace {
@@ -484,4 +486,31 @@ TEST_F(LayerTest, AWindowResizedOrDestroyedWhileItPaintsKeepsItsDrawings)
     WinInvalidateRect(w, nullptr, FALSE);
     WinUpdateWindow(w);
     EXPECT_FALSE(WinIsWindow(NULLHANDLE, w));
+}
+
+namespace {
+
+size_t threadsOfTheProcess()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+// Qt's raster engine spreads a large blit under a clip of several rectangles over a pool of
+// threads, which then idle in the program for half a minute: a window's paint on the screen
+// (here a desktop-sized frame around a child, so its paint is the ring left around the child)
+// must start none.
+TEST_F(LayerTest, ShowingALargeWindowStartsNoThread)
+{
+    size_t before = threadsOfTheProcess();
+    HWND frame = makeTopLevel(0, 0, 1280, 1024);
+    makeChild(frame, 1, 8, 8, 1264, 960);
+    pmtest::runUntilIdle();
+    WinInvalidateRect(frame, nullptr, TRUE);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(threadsOfTheProcess(), before);
 }
