@@ -219,7 +219,7 @@ private:
     // the window is on the screen: from the layer's show until the window manager has said
     // where it put the window (or X, when no window manager takes the window into a frame),
     // or the user has given the window input, the display's geometry reports are no move by
-    // the user (DisplayTest.APlacementTheWindowManagerMovesOnScreenIsSavedAsItWasRead).
+    // the user (map_placement.cpp).
     enum class MapPlacement {
         Settled,    // no map under way, or its placement known
         Requested,  // shown by the layer, not in a window manager's frame

@@ -4,11 +4,13 @@
 //
 // A reparenting window manager (openbox) takes the window into its frame, places it, maps it
 // and tells the window where it went with a ConfigureNotify of its own (a synthetic one, sent
-// with SendEvent). Whether that report comes before the window's MapNotify and Expose or
-// after them depends on when the program's own requests after the map reach the window
-// manager: openbox sends it first when the program is quick, after the Expose when it is slow
-// (the sanitizer build). So the Expose says nothing about the placement; the window manager's
-// first report of its own does (DisplayTest.APlacementTheWindowManagerMovesOnScreenIsSaved...).
+// with SendEvent). That report reaches the program before the window's MapNotify and Expose
+// or after them, as the program's speed has it: openbox's came first to the optimised build
+// and after the Expose to the sanitizer build. So the Expose says nothing about the placement;
+// the window manager's first report of its own does
+// (DisplayTest.APlacementTheWindowManagerMovesOnScreenIsSavedAsItWasRead, and
+// BareDisplayTest.AWindowManagersLateReportOfItsPlacementIsNoMoveButALaterMoveIs, whose window
+// manager always reports late).
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QPointF>
