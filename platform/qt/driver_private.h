@@ -177,6 +177,13 @@ public:
     // The display shows the top-level window on the screen (frame_state.cpp).
     void displayExposed();
 
+    // X's reports on the top-level window while it is mapped (map_placement.cpp): it was
+    // reparented (into a window manager's frame or back to the root), it has this place, as
+    // X or the window manager says, or it is mapped.
+    void displayReparented(bool intoFrame);
+    void displayConfigured(const QRect& place, bool fromWindowManager);
+    void displayMapped();
+
 protected:
     bool event(QEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }
@@ -197,16 +204,29 @@ protected:
 private:
     void externalGeometry();
     void endMapping();
+    bool awaitsMapPlacement() const;
+    void beginMapPlacement();
+    void endMapPlacement();
 
     HWND hwnd_;
     QRect askedPlace_;  // the place last asked of the display
     // From the layer's show of a top-level window until it is on the screen or minimised, the
-    // window manager is taking the map in hand: it places the window as it likes (openbox
-    // moves it onto the screen) and reports states of its own on the way. The user cannot have
-    // acted on a window not yet shown, so none of it changes the window's record
-    // (DisplayTest.APlacementTheWindowManagerMovesOnScreenIsSavedAsItWasRead).
+    // window manager is taking the map in hand and reports states of its own on the way. The
+    // user cannot have acted on a window not yet shown, so none of them changes the window's
+    // record.
     bool mapping_ = false;
-    QRect placedOnMap_;  // where the window manager put the window as it mapped it
+    // The window manager's placement of the window as it maps it, which it may report after
+    // the window is on the screen: from the layer's show until the window manager has said
+    // where it put the window (or X, when no window manager takes the window into a frame),
+    // or the user has given the window input, the display's geometry reports are no move by
+    // the user (map_placement.cpp).
+    enum class MapPlacement {
+        Settled,    // no map under way, or its placement known
+        Requested,  // shown by the layer, not in a window manager's frame
+        Framed,     // in a window manager's frame, its placement not yet reported
+    };
+    MapPlacement mapPlacement_ = MapPlacement::Settled;
+    QRect placedOnMap_;  // where the window manager (or X) put the window as it mapped it
     LONG backingWindowHeight_ = 0;  // the window's height when the backing was last sized
     bool askedMinimized_ = false;  // the state the layer last asked the display for
     bool stateSettled_ = true;     // the display has reported that state since

@@ -61,6 +61,12 @@ void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
 
 bool PmWidget::event(QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) {
+        // The user acts on a window on the screen: a window manager that has not reported its
+        // placement by now does not, and its next report is the user's move.
+        if (auto* top = dynamic_cast<PmWidget*>(window()))
+            top->endMapPlacement();
+    }
     // Tab and Backtab are keys like any other for PM (the dialog manager moves the focus);
     // Qt's own focus chain must not take them first.
     if (e->type() == QEvent::KeyPress) {
@@ -124,15 +130,19 @@ void PmWidget::askPlace(const QRect& place)
 void PmWidget::showEvent(QShowEvent* e)
 {
     // The layer's show, not the display's report of a window brought back.
-    if (!e->spontaneous() && isWindow() && !offscreenPlatform())
+    if (!e->spontaneous() && isWindow() && !offscreenPlatform()) {
         mapping_ = true;
+        beginMapPlacement();
+    }
     QWidget::showEvent(e);
 }
 
 void PmWidget::hideEvent(QHideEvent* e)
 {
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         mapping_ = false;
+        endMapPlacement();
+    }
     QWidget::hideEvent(e);
 }
 
@@ -154,10 +164,8 @@ void PmWidget::externalGeometry()
     Window* w = pmcore::findWindow(hwnd_);
     if (!w || !isWindow() || w->frame.minimized)
         return;
-    if (mapping_) {
-        placedOnMap_ = geometry();
-        return;
-    }
+    if (awaitsMapPlacement())
+        return;  // the window manager is still placing the window as it maps it
     if (geometry() == askedPlace_ || geometry() == placedOnMap_)
         return;  // X's or the window manager's answer to the layer's own placement
     RECTL r = fromQRect(geometry(), screenHeight());

@@ -2,6 +2,7 @@
 // the Exit command given with the keyboard saves the calendar and ends the program; BACKUP.CAL
 // then holds the calendar file as it was at start-up.
 #include "app/display_fixture.h"
+#include "platform/seam/late_window_manager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -601,6 +602,49 @@ TEST_F(BareDisplayTest, APlacementBeyondWhatXHoldsIsSavedAsItWasRead)
 TEST_F(DisplayTest, APlacementTheWindowManagerMovesOnScreenIsSavedAsItWasRead)
 {
     expectPlacementsSavedAsRead();
+}
+
+// A window manager may tell a window where it placed it only once the window is on the screen
+// and exposed (openbox does so to a slow program): that report is still its placement, no move
+// by the user, while its report of a later move is the user's move.
+TEST_F(BareDisplayTest, AWindowManagersLateReportOfItsPlacementIsNoMoveButALaterMoveIs)
+{
+    pmtest::LateWindowManager manager;
+    ASSERT_TRUE(manager.start(server.name(), 800ms)) << "the window manager did not start";
+    const char* const placement = "CalWindow=-40000,50000,500,400,0";
+    struct Case {
+        const char* name;
+        bool userMoves;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"left where the window manager put it", false, placement},
+        // X's top left (100, 100) is PM's lower left (100, 1024 - 100 - 400).
+        {"moved by the user afterwards", true, "CalWindow=100,524,500,400,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reportedBefore = manager.placementsReported();
+        writeFile(directory / "work.cal",
+                  calendarText({"ToDoWindow=20,20,320,240,0", placement, "NumReminders=0"}));
+        program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+        std::string toDo = x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
+        ASSERT_FALSE(toDo.empty()) << "the program did not start";
+        ASSERT_TRUE(waitUntil([&] { return manager.placementsReported() >= reportedBefore + 2; }))
+            << "the window manager did not report both windows' placements";
+        std::this_thread::sleep_for(1s);  // the program takes the reports in hand
+        if (c.userMoves) {
+            ASSERT_TRUE(manager.moveWindow("Nudgelet", 100, 100));
+            std::this_thread::sleep_for(1s);
+        }
+        kill(program, SIGTERM);
+        int status = waitExit(program, 15s);
+        if (status >= 0)
+            program = -1;
+        ASSERT_EQ(status, 0);
+        std::string saved = readFile(directory / "work.cal");
+        EXPECT_NE(saved.find(c.saved + "\n"), std::string::npos) << saved;
+    }
 }
 
 }  // namespace
