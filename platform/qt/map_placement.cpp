@@ -14,6 +14,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QPointF>
+#include <QScreen>
 #include <QSizeF>
 #include <QWindow>
 
@@ -91,6 +92,12 @@ private:
     }
 };
 
+bool liesOnScreen(const QRect& place)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && screen->virtualGeometry().contains(place);
+}
+
 }  // namespace
 
 bool PmWidget::awaitsMapPlacement() const
@@ -144,6 +151,12 @@ void PmWidget::displayMapped()
     // Mapped and never taken into a frame: no window manager, or one that places the window
     // before it maps it, and X has reported that place already.
     if (mapPlacement_ == MapPlacement::Requested)
+        endMapPlacement();
+    // A window asked to stand wholly on the screen is left where it asked, and the window
+    // manager need not report a placement it did not make: the span ends with the map, so
+    // that the user's first move through the window manager counts
+    // (DisplayTest.TheDisplayGoingAwaySavesBeforeTheEnd).
+    else if (mapPlacement_ == MapPlacement::Framed && liesOnScreen(askedPlace_))
         endMapPlacement();
 }
 
