@@ -179,9 +179,8 @@ long reginaStart(long argCount, const Text* args, const char* programName, Text*
         out = toRegina(*result);
     SHORT rc = 0;
     APIRET r = api->start(argCount, argList.empty() ? nullptr : argList.data(), programName,
-                         instore ? store : nullptr, envName, callType,
-                         exitList.data(), &rc,
-                         result ? &out : nullptr);
+                          instore ? store : nullptr, envName, callType, exitList.data(), &rc,
+                          result ? &out : nullptr);
     if (returnCode)
         *returnCode = rc;
     if (result) {
