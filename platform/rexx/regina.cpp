@@ -1,8 +1,10 @@
 // The Regina side of the layer's REXX support: converts our arguments to Regina's types and
-// routes the calls of registered external functions back to their C++ handlers.
+// routes the calls of registered external functions back to their C++ handlers. The
+// interpreter is opened on the first script, not linked, so that start-up does not load it.
 #include "platform/rexx/regina.h"
 
 #define INCL_REXXSAA
+#include <dlfcn.h>
 #include <rexxsaa.h>
 
 #include <cctype>
@@ -13,6 +15,50 @@
 namespace pmrexx {
 
 namespace {
+
+// The interpreter's functions the layer calls, typed from Regina's own declarations.
+struct Regina {
+    decltype(&::RexxStart) start;
+    decltype(&::RexxAllocateMemory) allocateMemory;
+    decltype(&::RexxFreeMemory) freeMemory;
+    decltype(&::RexxRegisterFunctionExe) registerFunctionExe;
+    decltype(&::RexxRegisterExitExe) registerExitExe;
+};
+
+const char* reginaSoname = DefaultReginaSoname;
+bool reginaTried = false;
+Regina reginaTable;
+
+template <class Function>
+bool bind(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// The interpreter, opened on the first call; null when it is not installed (or lacks one of
+// the functions). The library stays open for the process: it keeps our registrations.
+const Regina* regina()
+{
+    static const Regina* loaded = nullptr;
+    if (reginaTried)
+        return loaded;
+    reginaTried = true;
+    loaded = nullptr;
+    void* library = ::dlopen(reginaSoname, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    Regina r{};
+    if (!bind(library, "RexxStart", r.start) ||
+        !bind(library, "RexxAllocateMemory", r.allocateMemory) ||
+        !bind(library, "RexxFreeMemory", r.freeMemory) ||
+        !bind(library, "RexxRegisterFunctionExe", r.registerFunctionExe) ||
+        !bind(library, "RexxRegisterExitExe", r.registerExitExe))
+        return nullptr;
+    reginaTable = r;
+    loaded = &reginaTable;
+    return loaded;
+}
 
 std::map<std::string, ExternalFunction>& functions()
 {
@@ -44,7 +90,8 @@ APIRET APIENTRY callExternal(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTR
         return 40;
     // The interpreter hands a buffer of RXAUTOBUFLEN; a longer result gets one of its own.
     if (result.size() > returned->strlength || !returned->strptr) {
-        auto* block = static_cast<char*>(RexxAllocateMemory(ULONG(result.size() + 1)));
+        auto* block =
+            static_cast<char*>(regina()->allocateMemory(ULONG(result.size() + 1)));
         if (!block)
             return 40;
         returned->strptr = block;
@@ -74,10 +121,10 @@ LONG APIENTRY refuseHostCommand(LONG exitNumber, LONG subfunction, PEXIT paramet
     return RXEXIT_HANDLED;
 }
 
-void registerCommandGuard()
+void registerCommandGuard(const Regina& api)
 {
-    static const bool registered = [] {
-        RexxRegisterExitExe(CommandGuardExit, refuseHostCommand, nullptr);
+    static const bool registered = [&api] {
+        api.registerExitExe(CommandGuardExit, refuseHostCommand, nullptr);
         return true;
     }();
     (void)registered;
@@ -93,10 +140,24 @@ RXSTRING toRegina(const Text& t)
 
 }  // namespace
 
+bool reginaAvailable()
+{
+    return regina() != nullptr;
+}
+
+void setReginaSoname(const char* soname)
+{
+    reginaSoname = soname ? soname : DefaultReginaSoname;
+    reginaTried = false;
+}
+
 long reginaStart(long argCount, const Text* args, const char* programName, Text* instore,
                  const char* envName, long callType, const ExitEntry* exits,
                  short* returnCode, Text* result)
 {
+    const Regina* api = regina();
+    if (!api)
+        return ReginaMissing;
     std::vector<RXSTRING> argList;
     for (long i = 0; args && i < argCount; ++i)
         argList.push_back(toRegina(args[i]));
@@ -105,7 +166,7 @@ long reginaStart(long argCount, const Text* args, const char* programName, Text*
         store[0] = toRegina(instore[0]);
         store[1] = toRegina(instore[1]);
     }
-    registerCommandGuard();
+    registerCommandGuard(*api);
     std::vector<RXSYSEXIT> exitList{RXSYSEXIT{const_cast<char*>(CommandGuardExit), RXCMD}};
     for (const ExitEntry* e = exits; e; ++e) {
         if (e->code == RXENDLST)
@@ -117,10 +178,9 @@ long reginaStart(long argCount, const Text* args, const char* programName, Text*
     if (result)
         out = toRegina(*result);
     SHORT rc = 0;
-    APIRET r = RexxStart(argCount, argList.empty() ? nullptr : argList.data(), programName,
-                         instore ? store : nullptr, envName, callType,
-                         exitList.data(), &rc,
-                         result ? &out : nullptr);
+    APIRET r = api->start(argCount, argList.empty() ? nullptr : argList.data(), programName,
+                          instore ? store : nullptr, envName, callType, exitList.data(), &rc,
+                          result ? &out : nullptr);
     if (returnCode)
         *returnCode = rc;
     if (result) {
@@ -136,16 +196,20 @@ long reginaStart(long argCount, const Text* args, const char* programName, Text*
     return long(r);
 }
 
+// Only the interpreter allocates what is freed here, so it is open when block is not null.
 void reginaFree(void* block)
 {
-    if (block)
-        RexxFreeMemory(block);
+    if (block && regina())
+        regina()->freeMemory(block);
 }
 
 unsigned long reginaRegisterFunction(const char* name, ExternalFunction function)
 {
+    const Regina* api = regina();
+    if (!api)
+        return ReginaMissing;
     functions()[upper(name)] = function;
-    return RexxRegisterFunctionExe(name, callExternal);
+    return api->registerFunctionExe(name, callExternal);
 }
 
 }  // namespace pmrexx

@@ -20,6 +20,10 @@ APIRET RexxStart(LONG argCount, PRXSTRING argList, PCSZ programName, PRXSTRING i
                  PCSZ envName, LONG callType, PRXSYSEXIT exits, PSHORT returnCode,
                  PRXSTRING result)
 {
+    // Opening the interpreter here, before registering the package, keeps a missing
+    // interpreter from spending the package's one registration.
+    if (!pmrexx::reginaAvailable())
+        return APIRET(pmrexx::ReginaMissing);
     pmrexx::registerMciPackage();
 
     std::vector<pmrexx::Text> args;

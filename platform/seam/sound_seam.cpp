@@ -2,11 +2,15 @@
 #include "platform/seam/sound_seam.h"
 
 #include "platform/rexx/mciapi.h"
+#include "platform/rexx/regina.h"
 #include "platform/sound/mci_observer.h"
+#include "platform/sound/wave_output.h"
 
 namespace pmtest {
 
 namespace {
+
+constexpr const char* NoSuchLibrary = "libnudgelet-no-such-library.so.0";
 
 std::vector<MciCommand>& recorded()
 {
@@ -49,6 +53,22 @@ std::vector<std::string> MciRecorder::texts() const
 void refuseMciPackageCalls(bool refuse)
 {
     pmrexx::setMciPackageRefusesCalls(refuse);
+}
+
+MissingLibrary::MissingLibrary(Which which) : which_(which)
+{
+    if (which_ == Interpreter)
+        pmrexx::setReginaSoname(NoSuchLibrary);
+    else
+        pmsound::setSoundLibrarySonames(NoSuchLibrary, NoSuchLibrary);
+}
+
+MissingLibrary::~MissingLibrary()
+{
+    if (which_ == Interpreter)
+        pmrexx::setReginaSoname(nullptr);
+    else
+        pmsound::setSoundLibrarySonames(nullptr, nullptr);
 }
 
 }  // namespace pmtest

@@ -1,5 +1,6 @@
 // The test seam for sound: records every MCI command string with the pointer shown while it
-// ran, and can make the MCIAPI package refuse its calls so that a script stops with an error.
+// ran, can make the MCIAPI package refuse its calls so that a script stops with an error, and
+// can make the interpreter or the sound libraries missing.
 #pragma once
 
 #include <string>
@@ -27,5 +28,19 @@ public:
 
 // While set, mciRxInit, mciRxSendString and mciRxExit are incorrect calls (REXX error 40).
 void refuseMciPackageCalls(bool refuse);
+
+// While it lives, the interpreter's library, or libsndfile and ALSA, cannot be opened: the
+// layer looks for them under a name no library has, as on a machine without them.
+class MissingLibrary {
+public:
+    enum Which { Interpreter, Sound };
+    explicit MissingLibrary(Which which);
+    ~MissingLibrary();
+    MissingLibrary(const MissingLibrary&) = delete;
+    MissingLibrary& operator=(const MissingLibrary&) = delete;
+
+private:
+    Which which_;
+};
 
 }  // namespace pmtest

@@ -1,9 +1,12 @@
 // Wave playback of the MCI layer: libsndfile reads any format it knows (PCM of 8 to 32 bits,
 // float, ADPCM, mono or stereo, any rate) and ALSA's plug layer converts to what the card
-// takes, so the file's own format is handed over as it is.
+// takes, so the file's own format is handed over as it is. Both libraries are opened when the
+// first device opens, not linked, so that start-up does not load them (nor the codecs behind
+// libsndfile).
 #include "platform/sound/wave_output.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +16,24 @@
 #include "platform/pm_mci.h"
 
 namespace pmsound {
+
+// The functions of libsndfile and ALSA the device calls, typed from the libraries' headers.
+struct SoundLibraries {
+    decltype(&::sf_open) sf_open;
+    decltype(&::sf_close) sf_close;
+    decltype(&::sf_seek) sf_seek;
+    decltype(&::sf_readf_short) sf_readf_short;
+    decltype(&::sf_readf_int) sf_readf_int;
+    decltype(&::sf_readf_float) sf_readf_float;
+    decltype(&::snd_lib_error_set_handler) snd_lib_error_set_handler;
+    decltype(&::snd_pcm_open) snd_pcm_open;
+    decltype(&::snd_pcm_set_params) snd_pcm_set_params;
+    decltype(&::snd_pcm_writei) snd_pcm_writei;
+    decltype(&::snd_pcm_recover) snd_pcm_recover;
+    decltype(&::snd_pcm_drop) snd_pcm_drop;
+    decltype(&::snd_pcm_drain) snd_pcm_drain;
+    decltype(&::snd_pcm_close) snd_pcm_close;
+};
 
 struct WaveOutput::Handles {
     snd_pcm_t* pcm = nullptr;
@@ -25,6 +46,54 @@ namespace {
 // ALSA reports a missing card or a bad configuration on stderr as well as in its return codes;
 // the codes are enough for us, and a machine without sound stays quiet.
 void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
+
+const char* sndfileSoname = DefaultSndfileSoname;
+const char* alsaSoname = DefaultAlsaSoname;
+bool librariesTried = false;
+
+template <class Function>
+bool bind(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Both libraries, opened on the first call; null when either cannot be opened or lacks one of
+// the functions. They stay open for the process.
+const SoundLibraries* soundLibraries()
+{
+    static SoundLibraries table;
+    static const SoundLibraries* loaded = nullptr;
+    if (librariesTried)
+        return loaded;
+    librariesTried = true;
+    loaded = nullptr;
+    void* sndfile = ::dlopen(sndfileSoname, RTLD_NOW | RTLD_LOCAL);
+    void* alsa = sndfile ? ::dlopen(alsaSoname, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!alsa)
+        return nullptr;
+    SoundLibraries l{};
+    if (!bind(sndfile, "sf_open", l.sf_open) || !bind(sndfile, "sf_close", l.sf_close) ||
+        !bind(sndfile, "sf_seek", l.sf_seek) ||
+        !bind(sndfile, "sf_readf_short", l.sf_readf_short) ||
+        !bind(sndfile, "sf_readf_int", l.sf_readf_int) ||
+        !bind(sndfile, "sf_readf_float", l.sf_readf_float) ||
+        !bind(alsa, "snd_lib_error_set_handler", l.snd_lib_error_set_handler) ||
+        !bind(alsa, "snd_pcm_open", l.snd_pcm_open) ||
+        !bind(alsa, "snd_pcm_set_params", l.snd_pcm_set_params) ||
+        !bind(alsa, "snd_pcm_writei", l.snd_pcm_writei) ||
+        !bind(alsa, "snd_pcm_recover", l.snd_pcm_recover) ||
+        !bind(alsa, "snd_pcm_drop", l.snd_pcm_drop) ||
+        !bind(alsa, "snd_pcm_drain", l.snd_pcm_drain) ||
+        !bind(alsa, "snd_pcm_close", l.snd_pcm_close))
+        return nullptr;
+    table = l;
+    loaded = &table;
+    // A library opened anew (the first time, or after the test seam) has its own handler.
+    table.snd_lib_error_set_handler(quietAlsaErrors);
+    return loaded;
+}
 
 enum class SampleKind { Short, Int, Float };
 
@@ -74,18 +143,24 @@ WaveOutput::~WaveOutput()
     close();
 }
 
+void setSoundLibrarySonames(const char* sndfile, const char* alsa)
+{
+    sndfileSoname = sndfile ? sndfile : DefaultSndfileSoname;
+    alsaSoname = alsa ? alsa : DefaultAlsaSoname;
+    librariesTried = false;
+}
+
 ULONG WaveOutput::open()
 {
-    static const bool quiet = [] {
-        snd_lib_error_set_handler(quietAlsaErrors);
-        return true;
-    }();
-    (void)quiet;
+    // Without the libraries there is no device to play on.
+    lib_ = soundLibraries();
+    if (!lib_)
+        return MCIERR_DEVICE_NOT_READY;
     if (!h_)
         h_ = std::make_unique<Handles>();
     if (h_->pcm)
         return MCIERR_SUCCESS;
-    if (snd_pcm_open(&h_->pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    if (lib_->snd_pcm_open(&h_->pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
         h_->pcm = nullptr;
         return MCIERR_DEVICE_NOT_READY;
     }
@@ -97,18 +172,18 @@ ULONG WaveOutput::load(const std::string& path)
     if (!h_)
         return MCIERR_DEVICE_NOT_READY;
     if (h_->file) {
-        sf_close(h_->file);
+        lib_->sf_close(h_->file);
         h_->file = nullptr;
     }
     std::string found = findSoundFile(path);
     if (found.empty())
         return MCIERR_FILE_NOT_FOUND;
     SF_INFO info{};
-    SNDFILE* file = sf_open(found.c_str(), SFM_READ, &info);
+    SNDFILE* file = lib_->sf_open(found.c_str(), SFM_READ, &info);
     if (!file)
         return MCIERR_UNSUPPORTED_FILE;
     if (info.channels < 1 || info.samplerate < 1) {
-        sf_close(file);
+        lib_->sf_close(file);
         return MCIERR_UNSUPPORTED_FILE;
     }
     h_->file = file;
@@ -128,10 +203,11 @@ ULONG WaveOutput::play()
                               : kind == SampleKind::Int ? SND_PCM_FORMAT_S32
                                                         : SND_PCM_FORMAT_FLOAT;
     // Soft resampling on, a tenth of a second of buffer.
-    if (snd_pcm_set_params(h_->pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED,
-                           unsigned(info.channels), unsigned(info.samplerate), 1, 100000) < 0)
+    if (lib_->snd_pcm_set_params(h_->pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                 unsigned(info.channels), unsigned(info.samplerate), 1,
+                                 100000) < 0)
         return MCIERR_DEVICE_NOT_READY;
-    if (sf_seek(h_->file, 0, SEEK_SET) < 0 && info.frames > 0)
+    if (lib_->sf_seek(h_->file, 0, SEEK_SET) < 0 && info.frames > 0)
         return MCIERR_UNSUPPORTED_FILE;
 
     constexpr sf_count_t ChunkFrames = 4096;
@@ -143,24 +219,28 @@ ULONG WaveOutput::play()
         sf_count_t frames = 0;
         switch (kind) {
         case SampleKind::Short:
-            frames = sf_readf_short(h_->file, reinterpret_cast<short*>(chunk.data()), ChunkFrames);
+            frames = lib_->sf_readf_short(h_->file, reinterpret_cast<short*>(chunk.data()),
+                                          ChunkFrames);
             break;
         case SampleKind::Int:
-            frames = sf_readf_int(h_->file, reinterpret_cast<int*>(chunk.data()), ChunkFrames);
+            frames =
+                lib_->sf_readf_int(h_->file, reinterpret_cast<int*>(chunk.data()), ChunkFrames);
             break;
         case SampleKind::Float:
-            frames = sf_readf_float(h_->file, reinterpret_cast<float*>(chunk.data()), ChunkFrames);
+            frames = lib_->sf_readf_float(h_->file, reinterpret_cast<float*>(chunk.data()),
+                                          ChunkFrames);
             break;
         }
         if (frames <= 0)
             break;
         const unsigned char* p = chunk.data();
         while (frames > 0) {
-            snd_pcm_sframes_t written = snd_pcm_writei(h_->pcm, p, snd_pcm_uframes_t(frames));
+            snd_pcm_sframes_t written =
+                lib_->snd_pcm_writei(h_->pcm, p, snd_pcm_uframes_t(frames));
             if (written < 0) {
                 // An underrun (the program was slow) is recovered; anything else ends the play.
-                if (snd_pcm_recover(h_->pcm, int(written), 1) < 0) {
-                    snd_pcm_drop(h_->pcm);
+                if (lib_->snd_pcm_recover(h_->pcm, int(written), 1) < 0) {
+                    lib_->snd_pcm_drop(h_->pcm);
                     return MCIERR_OUTPUT_FAILED;
                 }
                 continue;
@@ -169,7 +249,7 @@ ULONG WaveOutput::play()
             p += size_t(written) * size_t(info.channels) * sampleBytes;
         }
     }
-    snd_pcm_drain(h_->pcm);
+    lib_->snd_pcm_drain(h_->pcm);
     return MCIERR_SUCCESS;
 }
 
@@ -178,9 +258,9 @@ void WaveOutput::close()
     if (!h_)
         return;
     if (h_->file)
-        sf_close(h_->file);
+        lib_->sf_close(h_->file);
     if (h_->pcm)
-        snd_pcm_close(h_->pcm);
+        lib_->snd_pcm_close(h_->pcm);
     h_.reset();
 }
 

@@ -9,11 +9,22 @@
 
 namespace pmsound {
 
+struct SoundLibraries;
+
+// The libraries a device opens, by their SONAMEs.
+constexpr const char* DefaultSndfileSoname = "libsndfile.so.1";
+constexpr const char* DefaultAlsaSoname = "libasound.so.2";
+
+// For the test seam: the libraries the next device opens (null: the default). A name that
+// names no library makes every open fail with MCIERR_DEVICE_NOT_READY until it is set back.
+void setSoundLibrarySonames(const char* sndfile, const char* alsa);
+
 class WaveOutput {
 public:
     WaveOutput();
     ~WaveOutput();
-    // Opens ALSA's "default" playback device; MCIERR_DEVICE_NOT_READY when it cannot.
+    // Opens ALSA's "default" playback device; MCIERR_DEVICE_NOT_READY when it cannot, or when
+    // libsndfile or ALSA is not installed.
     ULONG open();
     // Opens path as a sound file, replacing one loaded before.
     ULONG load(const std::string& path);
@@ -24,6 +35,7 @@ public:
 private:
     struct Handles;
     std::unique_ptr<Handles> h_;
+    const SoundLibraries* lib_ = nullptr;  // set by a successful open
 };
 
 // Where a sound file is: the path as given when it names a file, or, for a bare file name

@@ -205,6 +205,39 @@ TEST_F(Playback, AScriptStoppedByAnErrorSoundsTheNoteOnceAndPutsTheArrowBack)
     EXPECT_THAT(pmtest::alarms(), ElementsAre(WA_NOTE)) << "a good run adds none";
 }
 
+// On a machine without the interpreter, RexxStart cannot start the script: the note, once.
+// Without libsndfile or ALSA the wave device does not open: the script runs through its four
+// commands, and the sound is silence without an alarm. Once the libraries are there again,
+// the sound plays (the interpreter missing at the first script must not have spent the
+// package's registration).
+TEST_F(Playback, AMissingLibraryIsTheNoteForTheInterpreterAndSilenceForTheSound)
+{
+    routeOutputToFile();
+    const std::string wave =
+        writeWave(dir() / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 300).string();
+    {
+        pmtest::MissingLibrary missing(pmtest::MissingLibrary::Interpreter);
+        playReminderSound(wave);
+        EXPECT_THAT(pmtest::alarms(), ElementsAre(WA_NOTE)) << "interpreter missing";
+        EXPECT_THAT(mci_.commands(), IsEmpty()) << "interpreter missing";
+        EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), HPOINTER(SPTR_ARROW));
+    }
+    {
+        pmtest::MissingLibrary missing(pmtest::MissingLibrary::Sound);
+        playReminderSound(wave);
+        EXPECT_EQ(mci_.texts(), scriptCommands(wave)) << "sound libraries missing";
+        EXPECT_THAT(pmtest::alarms(), ElementsAre(WA_NOTE)) << "sound libraries missing";
+        EXPECT_EQ(mciSendString("open waveaudio alias wave wait", nullptr, 0, NULLHANDLE, 0),
+                  MCIERR_DEVICE_NOT_READY);
+        EXPECT_EQ(mciSendString("play wave wait", nullptr, 0, NULLHANDLE, 0),
+                  MCIERR_INVALID_DEVICE_NAME);
+        EXPECT_THAT(playedBytes(), IsEmpty()) << "sound libraries missing";
+    }
+    playReminderSound(wave);
+    EXPECT_EQ(playedBytes(), decodedBytes(wave, false)) << "libraries back";
+    EXPECT_THAT(pmtest::alarms(), ElementsAre(WA_NOTE)) << "libraries back";
+}
+
 // RexxStart itself: a script's result comes back allocated, a REXX error is a non-zero return.
 TEST(RexxStartCall, ReturnsTheResultOrTheError)
 {
