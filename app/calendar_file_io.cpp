@@ -45,13 +45,20 @@ public:
         case SettingEffect::ToDoBackColour:
             WinSendMsg(toDo.extra, MLM_SETBACKCOLOR, MPFROMLONG(s.ToDoBColor), MPVOID);
             break;
-        case SettingEffect::ToDoFont: setFont(toDo.extra, s.ToDoFont); break;
-        case SettingEffect::CalFont: setFont(viewState.calendarHandles.client, s.CalFont); break;
-        case SettingEffect::ToDoPlacement: placeFrame(toDo.frame, s.ToDoWindow); break;
+        case SettingEffect::ToDoFont:
+            setFont(toDo.extra, s.ToDoFont);
+            break;
+        case SettingEffect::CalFont:
+            setFont(viewState.calendarHandles.client, s.CalFont);
+            break;
+        case SettingEffect::ToDoPlacement:
+            placeFrame(toDo.frame, s.ToDoWindow);
+            break;
         case SettingEffect::CalPlacement:
             placeFrame(viewState.calendarHandles.frame, s.CalWindow);
             break;
-        case SettingEffect::None: break;
+        case SettingEffect::None:
+            break;
         }
     }
     void badLine(int lineNumber) override { reportLineError(lineNumber); }
@@ -119,7 +126,7 @@ void queryFont(HWND hwnd, OwnedText& font)
     replaceText(font, std::string_view(buffer, ::strnlen(buffer, copied)));
 }
 
-} // namespace
+}  // namespace
 
 void reportLineError(int lineNumber)
 {

@@ -7,8 +7,8 @@
 #include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
-#include "resources/calendar_options_ids.h"
 #include "remind/reminder_options_dialog.h"
+#include "resources/calendar_options_ids.h"
 #include "resources/resource_ids.h"
 #include "resources/todo_options_ids.h"
 #include "todo/todo_list.h"
@@ -76,8 +76,7 @@ static void reportSave(bool saved, HWND failureOwner)
 {
     if (saved)
         WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.client,
-                      withFileName(SavedMessage).c_str(), SavedCaption, 0,
-                      MB_OK | MB_INFORMATION);
+                      withFileName(SavedMessage).c_str(), SavedCaption, 0, MB_OK | MB_INFORMATION);
     else
         WinMessageBox(HWND_DESKTOP, failureOwner, withFileName(SaveFailedMessage).c_str(),
                       ProgramCaption, 0, MB_OK | MB_ERROR);
@@ -102,14 +101,14 @@ static MRESULT saveCalendarAs(HWND client)
 
 static MRESULT showAbout(HWND client)
 {
-    return MRFROMLONG(WinDlgBox(HWND_DESKTOP, client, aboutDialogProc, NULLHANDLE,
-                                AboutDialogId, nullptr));
+    return MRFROMLONG(
+        WinDlgBox(HWND_DESKTOP, client, aboutDialogProc, NULLHANDLE, AboutDialogId, nullptr));
 }
 
 static MRESULT calendarOptions(HWND client)
 {
-    WinDlgBox(HWND_DESKTOP, client, calendarOptionsDialogProc, NULLHANDLE,
-              CalendarOptionsDialogId, nullptr);
+    WinDlgBox(HWND_DESKTOP, client, calendarOptionsDialogProc, NULLHANDLE, CalendarOptionsDialogId,
+              nullptr);
     // However the dialog was closed, what it changed is in the settings already.
     invalidateCalendar();
     refreshToDoList();

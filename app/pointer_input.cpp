@@ -6,8 +6,8 @@
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "edit/event_list.h"
-#include "remind/minute_clock.h"
 #include "model/settings.h"
+#include "remind/minute_clock.h"
 #include "todo/todo_list.h"
 
 namespace {
@@ -29,8 +29,14 @@ constexpr MarkRegion MarkRegions[] = {
 constexpr double MarkYFrom = 0.1;
 constexpr double MarkYTo = 0.9;
 
-ULONG pointerX(MPARAM mp1) { return USHORT(SHORT1FROMMP(mp1)); }
-ULONG pointerY(MPARAM mp1) { return USHORT(SHORT2FROMMP(mp1)); }
+ULONG pointerX(MPARAM mp1)
+{
+    return USHORT(SHORT1FROMMP(mp1));
+}
+ULONG pointerY(MPARAM mp1)
+{
+    return USHORT(SHORT2FROMMP(mp1));
+}
 
 void showMonth(int year, int month)
 {

@@ -12,7 +12,12 @@
 int dayUnderPointer(ULONG x, ULONG y);
 
 // The navigation mark a click at (x, y) in the month title line answers to.
-enum class NavigationMark { None, NextMonth, PreviousMonth, BackToToday };
+enum class NavigationMark {
+    None,
+    NextMonth,
+    PreviousMonth,
+    BackToToday
+};
 NavigationMark markUnderPointer(ULONG x, ULONG y);
 
 // The pop-up menu's flags: brought up by dragging with button 3 held, chosen by releasing it;

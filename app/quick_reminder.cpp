@@ -64,8 +64,7 @@ void drawEventLine(HPS hps, const Event& event, RECTL& line)
     RECTL place = line;
     WinDrawText(hps, -1, text.c_str(), &place, colour, settings.Clr_Middle, LineFlags);
     RECTL e = line;
-    WinDrawText(hps, -1, text.c_str(), &e, colour, settings.Clr_Middle,
-                LineFlags | DT_QUERYEXTENT);
+    WinDrawText(hps, -1, text.c_str(), &e, colour, settings.Clr_Middle, LineFlags | DT_QUERYEXTENT);
     line.yTop = e.yBottom;
     line.yBottom = e.yBottom - (e.yTop - e.yBottom);
 }

@@ -88,8 +88,8 @@ static HWND createToDoEntryField(const FrameHandles& toDo)
 static void takeCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.size() > 1)
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, TooManyArguments,
-                      ErrorCaption, 0, MB_OK | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, TooManyArguments, ErrorCaption,
+                      0, MB_OK | MB_ERROR);
     else if (arguments.size() == 1)
         replaceText(calendarFileName, arguments[0]);  // an empty argument leaves it absent
 }

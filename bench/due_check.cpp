@@ -30,13 +30,13 @@ void BM_DueCheck(benchmark::State& state)
     fillTable();
     WinRegisterClass(session.layer.hab, "BenchClient", clientProc, 0, 0);
     viewState.hab = session.layer.hab;
-    viewState.calendarHandles.client = WinCreateWindow(HWND_DESKTOP, "BenchClient", "", 0, 0,
-                                                       0, 10, 10, NULLHANDLE, HWND_TOP, 1,
-                                                       nullptr, nullptr);
+    viewState.calendarHandles.client =
+        WinCreateWindow(HWND_DESKTOP, "BenchClient", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
+                        nullptr, nullptr);
     viewState.firstTickPending = false;
     for (auto _ : state)
-        checkDueReminders(viewState.calendarHandles.client, WM_TIMER,
-                          MPFROMSHORT(MinuteTimerId), MPVOID);
+        checkDueReminders(viewState.calendarHandles.client, WM_TIMER, MPFROMSHORT(MinuteTimerId),
+                          MPVOID);
     clearEvents();
 }
 BENCHMARK(BM_DueCheck);

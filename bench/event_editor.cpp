@@ -5,8 +5,8 @@
 // the same widgets; bench/event_editor.sh runs the two on one display.
 //
 // The display: NUDGELET_BENCH_DISPLAY (":N") when set, otherwise an Xvfb of its own.
-#include "common/view_state.h"
 #include "edit/event_editor.h"
+#include "common/view_state.h"
 #include "model/event.h"
 #include "model/event_table.h"
 #include "model/settings.h"

@@ -42,7 +42,7 @@ struct CountingEffects : CalendarReadEffects {
     }
     void error(const std::string&) override { ++boxes; }
     std::size_t badLines = 0;
-    std::size_t boxes = 0; // message boxes the user would have to close
+    std::size_t boxes = 0;  // message boxes the user would have to close
 };
 
 void fillFullCalendar()
@@ -247,14 +247,15 @@ void BM_WriteAndSyncFloor(benchmark::State& state)
     const std::string bytes = formatCalendar(settings, {});
     for (auto _ : state) {
         const int fd = ::open(scratch.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())
-            || ::fsync(fd) != 0)
+        if (fd < 0 ||
+            ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0)
             std::abort();
         ::close(fd);
     }
 }
 BENCHMARK(BM_WriteAndSyncFloor)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -1,13 +1,13 @@
 // One full paint of a 1024 x 768 calendar window with 254 events and every drawing option on,
 // next to the floor: one fill of the same window and 31 text draws in the same font, painted
 // through the same begin and end of painting. Headless, on the offscreen platform.
+#include "view/month_view.h"
 #include "common/view_state.h"
 #include "model/event.h"
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "platform/pm.h"
 #include "platform/seam/pmtest.h"
-#include "view/month_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,8 +67,8 @@ void fillTable()
 {
     clearEvents();
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(0, i % 3 == 0, 0, 3, 1 + i % 31, 2024, 9, 0, 1, ReminderVisual, 1,
-                              0, 0, std::nullopt, "Benchmark event"));
+        appendEvent(makeEvent(0, i % 3 == 0, 0, 3, 1 + i % 31, 2024, 9, 0, 1, ReminderVisual, 1, 0,
+                              0, std::nullopt, "Benchmark event"));
 }
 
 void everyOptionOn()

@@ -45,8 +45,8 @@ struct Layer {
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "BenchMonth", monthProc, CS_SIZEREDRAW, 0);
-        hwnd = WinCreateWindow(HWND_DESKTOP, "BenchMonth", "bench", WS_VISIBLE, 0, 0, Width,
-                               Height, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+        hwnd = WinCreateWindow(HWND_DESKTOP, "BenchMonth", "bench", WS_VISIBLE, 0, 0, Width, Height,
+                               NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     }
     HAB hab;
     HMQ hmq;
@@ -80,8 +80,8 @@ void BM_SendMessage(benchmark::State& state)
 {
     Layer& l = layer();
     WinRegisterClass(l.hab, "BenchCount", countingProc, 0, 0);
-    HWND w = WinCreateWindow(HWND_DESKTOP, "BenchCount", "", 0, 0, 0, 10, 10, NULLHANDLE,
-                             HWND_TOP, 2, nullptr, nullptr);
+    HWND w = WinCreateWindow(HWND_DESKTOP, "BenchCount", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP,
+                             2, nullptr, nullptr);
     LONG n = 0;
     for (auto _ : state)
         n = LONG(LONGFROMMR(WinSendMsg(w, WM_USER, MPFROMLONG(n), MPVOID)));
@@ -94,8 +94,8 @@ void BM_PostAndGetMessage(benchmark::State& state)
 {
     Layer& l = layer();
     WinRegisterClass(l.hab, "BenchCount", countingProc, 0, 0);
-    HWND w = WinCreateWindow(HWND_DESKTOP, "BenchCount", "", 0, 0, 0, 10, 10, NULLHANDLE,
-                             HWND_TOP, 2, nullptr, nullptr);
+    HWND w = WinCreateWindow(HWND_DESKTOP, "BenchCount", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP,
+                             2, nullptr, nullptr);
     QMSG q;
     for (auto _ : state) {
         WinPostMsg(w, WM_USER, MPVOID, MPVOID);

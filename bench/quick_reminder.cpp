@@ -1,16 +1,15 @@
 // The quick reminder's redraw for a day with ten events, next to its floor: the same fill and
 // eleven texts drawn straight into an image with QPainter. And a month navigation, from the
 // click to the repainted window, next to a full paint of the month. Headless.
+#include "app/quick_reminder.h"
 #include "app/calendar_window.h"
 #include "app/pointer_input.h"
-#include "app/quick_reminder.h"
 #include "bench/floor/text_box_floor.h"
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "platform/pm.h"
 #include "platform/seam/pmtest.h"
-
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +24,8 @@ constexpr LONG Height = 768;
 HWND calendarWindow(HAB hab)
 {
     WinRegisterClass(hab, "BenchPointer", calendarWindowProc, CS_SIZEREDRAW, 0);
-    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "BenchPointer", "", WS_VISIBLE, 0, 0, Width,
-                                Height, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "BenchPointer", "", WS_VISIBLE, 0, 0, Width, Height,
+                                NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     viewState.calendarHandles.client = hwnd;
     viewState.today = {2024, 3, 15};
     viewState.displayedYear = 2024;

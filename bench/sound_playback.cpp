@@ -43,8 +43,8 @@ const Files& files()
         sf_close(sf);
         fs::path conf = out.dir / "asound.conf";
         std::ofstream(conf) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
-                               "  file \"" << (out.dir / "out.raw").string()
-                            << "\"\n  format \"raw\"\n}\n";
+                               "  file \""
+                            << (out.dir / "out.raw").string() << "\"\n  format \"raw\"\n}\n";
         setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
         return out;
     }();

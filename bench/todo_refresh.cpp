@@ -24,9 +24,8 @@ void fillTable()
 void RefreshToDoList(benchmark::State& state)
 {
     pmtest::Session session;
-    viewState.toDoHandles.extra = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE, 0, 0,
-                                                  300, 200, NULLHANDLE, HWND_TOP, 0, nullptr,
-                                                  nullptr);
+    viewState.toDoHandles.extra = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE, 0, 0, 300,
+                                                  200, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     fillTable();
     for (auto _ : state)
         refreshToDoList();

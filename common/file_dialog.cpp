@@ -29,8 +29,8 @@ bool showFileDialog(HWND owner, ULONG style, PCSZ title, PCSZ filter)
     std::size_t room = sizeof dialog.szFullFile - 1 - kept.size();
     std::strncat(dialog.szFullFile, filter, room);
 
-    bool chosen = WinFileDlg(HWND_DESKTOP, owner, &dialog) != NULLHANDLE &&
-                  dialog.lReturn == DID_OK;
+    bool chosen =
+        WinFileDlg(HWND_DESKTOP, owner, &dialog) != NULLHANDLE && dialog.lReturn == DID_OK;
     if (!chosen)
         std::snprintf(dialog.szFullFile, sizeof dialog.szFullFile, "%s", kept.c_str());
     return chosen;

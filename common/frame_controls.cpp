@@ -79,8 +79,8 @@ void dragWindow(FrameHandles handles)
     track.fs = TF_MOVE;
 
     if (WinTrackRect(HWND_DESKTOP, NULLHANDLE, &track))
-        WinSetWindowPos(handles.frame, NULLHANDLE, track.rclTrack.xLeft, track.rclTrack.yBottom,
-                        0, 0, SWP_MOVE);
+        WinSetWindowPos(handles.frame, NULLHANDLE, track.rclTrack.xLeft, track.rclTrack.yBottom, 0,
+                        0, SWP_MOVE);
 }
 
 void centreOnDesktop(HWND w)

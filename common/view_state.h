@@ -10,11 +10,11 @@
 struct FrameHandles {
     HWND frame = NULLHANDLE;
     HWND client = NULLHANDLE;
-    HWND menu = NULLHANDLE;      // the action bar
+    HWND menu = NULLHANDLE;  // the action bar
     HWND sysMenu = NULLHANDLE;
-    HWND minMax = NULLHANDLE;    // the minimise (and maximise) buttons
+    HWND minMax = NULLHANDLE;  // the minimise (and maximise) buttons
     HWND titleBar = NULLHANDLE;
-    HWND extra = NULLHANDLE;     // the To Do list's entry field
+    HWND extra = NULLHANDLE;  // the To Do list's entry field
 };
 
 struct CalendarDate {
@@ -39,14 +39,14 @@ struct DesktopPos {
 };
 
 struct ViewState {
-    CalendarDate today;                  // read once at start-up, never refreshed
+    CalendarDate today;  // read once at start-up, never refreshed
     std::int16_t displayedYear = 0;
-    std::uint8_t displayedMonth = 0;     // 1-12
-    std::uint8_t selectedDay = 0;        // 0 until the first double-click on a day
+    std::uint8_t displayedMonth = 0;  // 1-12
+    std::uint8_t selectedDay = 0;     // 0 until the first double-click on a day
 
     // Left by the last paint of the calendar window, for the pointer input's hit-testing.
     std::uint8_t daysInDisplayedMonth = 0;
-    std::int8_t firstDayOffset = 0;      // minus the weekday (0 = Sunday) of the 1st
+    std::int8_t firstDayOffset = 0;  // minus the weekday (0 = Sunday) of the 1st
     GridRect gridRect;
     float gridWidth = 1.0f;
     float gridHeight = 1.0f;
@@ -67,8 +67,8 @@ struct ViewState {
 
     FrameHandles calendarHandles;
     FrameHandles toDoHandles;
-    HWND popupMenu = NULLHANDLE;         // a second copy of menu 2
-    DesktopPos desktopPos;               // queried once at start-up
+    HWND popupMenu = NULLHANDLE;  // a second copy of menu 2
+    DesktopPos desktopPos;        // queried once at start-up
 
     // Shared by every file dialog; between uses its full-file field holds the directory of
     // the last file chosen, ending in the directory separator, or nothing.

@@ -122,8 +122,8 @@ static void setDayRangeAsShown(HWND hwnd)
 {
     int month = isChecked(hwnd, EditorEveryMonthBox) ? EveryMonth
                                                      : int(spinValue(hwnd, EditorMonthSpin)) + 1;
-    int year = isChecked(hwnd, EditorEveryYearBox) ? EveryYear
-                                                   : int(spinValue(hwnd, EditorYearSpin));
+    int year =
+        isChecked(hwnd, EditorEveryYearBox) ? EveryYear : int(spinValue(hwnd, EditorYearSpin));
     setDayRange(hwnd, month, year);
 }
 
@@ -150,8 +150,8 @@ static void showMonthControls(HWND hwnd, const Event& event)
         setSpinTexts(hwnd, EditorMonthSpin, {EveryMonthText});
         setSpinValue(hwnd, EditorMonthSpin, 0);
     } else {
-        setSpinTexts(hwnd, EditorMonthSpin, std::vector<const char*>(std::begin(MonthNames),
-                                                                     std::end(MonthNames)));
+        setSpinTexts(hwnd, EditorMonthSpin,
+                     std::vector<const char*>(std::begin(MonthNames), std::end(MonthNames)));
         setSpinValue(hwnd, EditorMonthSpin, LONG(event.month()) - 1);
     }
     setCheck(hwnd, EditorEveryMonthBox, everyMonth);
@@ -161,8 +161,8 @@ static void showMonthControls(HWND hwnd, const Event& event)
 
 // The controls a reminder that is off leaves disabled.
 constexpr std::array<USHORT, 11> ReminderControls = {
-    EditorMinutesSpin,  EditorDaysSpin,  EditorByMinutesRadio, EditorByDaysRadio,
-    EditorMinutesLabel, EditorDaysLabel, EditorVisualRadio,    EditorAudibleRadio,
+    EditorMinutesSpin,  EditorDaysSpin,    EditorByMinutesRadio, EditorByDaysRadio,
+    EditorMinutesLabel, EditorDaysLabel,   EditorVisualRadio,    EditorAudibleRadio,
     EditorBothRadio,    EditorSoundButton, EditorSoundField};
 
 // Run again whenever the reminder box is clicked: the leads typed but not stored go back to
@@ -352,8 +352,8 @@ MRESULT eventEditorProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 bool editEvent(HWND owner, std::uint8_t position)
 {
     viewState.editedEvent = position;
-    ULONG result = WinDlgBox(HWND_DESKTOP, owner, eventEditorProc, NULLHANDLE,
-                             EventEditorDialogId, nullptr);
+    ULONG result =
+        WinDlgBox(HWND_DESKTOP, owner, eventEditorProc, NULLHANDLE, EventEditorDialogId, nullptr);
     if (Event* event = eventAt(position))
         event->recomputeMinutes();
     sortEvents();

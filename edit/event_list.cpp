@@ -80,8 +80,8 @@ static int positionOf(const Event* event)
 static void addEvent(HWND hwnd)
 {
     if (!roomForEvent()) {
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage,
-                      ErrorCaption, 0, MB_OK | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage, ErrorCaption, 0,
+                      MB_OK | MB_ERROR);
         return;
     }
     std::unique_ptr<Event> made = makeNewItem(viewState.displayedMonth, viewState.selectedDay,
@@ -120,10 +120,9 @@ static void deleteEvent(HWND hwnd)
 
 static std::unique_ptr<Event> copyOf(const Event& e)
 {
-    return makeEvent(e.onToDoList(), e.completed(), e.toDoDaysAhead(), e.month(), e.day(),
-                     e.year(), e.hour(), e.minute(), e.reminderOn(), e.reminderKind(),
-                     e.remindByMinutes(), e.minutesBefore(), e.daysBefore(), e.soundFile(),
-                     e.name());
+    return makeEvent(e.onToDoList(), e.completed(), e.toDoDaysAhead(), e.month(), e.day(), e.year(),
+                     e.hour(), e.minute(), e.reminderOn(), e.reminderKind(), e.remindByMinutes(),
+                     e.minutesBefore(), e.daysBefore(), e.soundFile(), e.name());
 }
 
 // The editor writes some choices into the event as they are clicked; on Cancel the copy

@@ -25,7 +25,7 @@ std::string readAndWrite(std::string_view text, Settings& settings, MinimisedFla
     return formatCalendar(settings, minimised);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -33,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buildBuiltInCalendar();
     Settings settings;
     MinimisedFlags minimised;
-    const std::string first =
-        readAndWrite(std::string_view(reinterpret_cast<const char*>(data), size), settings,
-                     minimised);
+    const std::string first = readAndWrite(
+        std::string_view(reinterpret_cast<const char*>(data), size), settings, minimised);
     const std::string second = readAndWrite(first, settings, minimised);
     if (first != second) {
         std::fprintf(stderr, "written:\n%s\nread back and written:\n%s\n", first.c_str(),

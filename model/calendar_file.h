@@ -18,8 +18,8 @@ std::string currentCalendarName();
 
 // The text loadCalendar reads, and which of the files could not be read.
 struct CalendarFileText {
-    bool namedUnreadable = false;   // a calendar file was named and could not be read
-    std::optional<std::string> text; // none when DEFAULT.CAL could not be read either
+    bool namedUnreadable = false;     // a calendar file was named and could not be read
+    std::optional<std::string> text;  // none when DEFAULT.CAL could not be read either
 };
 // Reads the current calendar file's text, or DEFAULT.CAL's when the named one cannot be read.
 // The name stays set either way, so that later saves still go to the named file.

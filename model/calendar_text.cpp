@@ -156,7 +156,7 @@ bool readSettingLine(const SettingRule& rule, std::string_view value, Reading& r
         if (number < rule.lowest || number > rule.highest)
             return false;
         if (const auto* wide = std::get_if<std::int32_t Settings::*>(&rule.field))
-            s.**wide = static_cast<std::int32_t>(number);
+            s.** wide = static_cast<std::int32_t>(number);
         else
             s.*std::get<std::uint8_t Settings::*>(rule.field) = static_cast<std::uint8_t>(number);
         break;
@@ -168,7 +168,8 @@ bool readSettingLine(const SettingRule& rule, std::string_view value, Reading& r
     case SettingKind::Font:
         if (value == NoFont)
             return true;
-        replaceText(s.*std::get<OwnedText Settings::*>(rule.field), firstChars(value, MaxFontChars));
+        replaceText(s.*std::get<OwnedText Settings::*>(rule.field),
+                    firstChars(value, MaxFontChars));
         break;
     }
     if (rule.effect != SettingEffect::None)
@@ -198,8 +199,8 @@ bool readLine(std::string_view line, Reading& reading)
     }
     if (key == EventKey) {
         // Lines past the 254th event are reported, not stored.
-        const bool room = reading.dry ? eventCount() + reading.dryEvents < MaxEvents
-                                      : roomForEvent();
+        const bool room =
+            reading.dry ? eventCount() + reading.dryEvents < MaxEvents : roomForEvent();
         if (!room)
             return false;
         std::unique_ptr<Event> event = readEvent(value);
@@ -269,8 +270,8 @@ void appendSetting(std::string& out, const SettingRule& rule, const Settings& s,
             appendNumber(out, number);
             out += ',';
         }
-        appendNumber(out, rule.effect == SettingEffect::ToDoPlacement ? minimised.toDo
-                                                                      : minimised.cal);
+        appendNumber(out,
+                     rule.effect == SettingEffect::ToDoPlacement ? minimised.toDo : minimised.cal);
         break;
     }
     case SettingKind::Number:
@@ -338,7 +339,7 @@ void appendEventLine(std::string& out, const Event& e)
     out += '\n';
 }
 
-} // namespace
+}  // namespace
 
 std::string versionMessage(float version)
 {
@@ -385,8 +386,8 @@ std::optional<std::string> CalendarLines::next()
     const std::size_t stop = lineEnd_ == text_.size() ? text_.size() : lineEnd_ + 1;
     if (stop > position_ && stop - position_ <= MaxLinePieceChars) {
         const std::string_view line = text_.substr(position_, stop - position_);
-        if (line.find('\r') == std::string_view::npos
-            && line.find('\x1A') == std::string_view::npos) {
+        if (line.find('\r') == std::string_view::npos &&
+            line.find('\x1A') == std::string_view::npos) {
             position_ = stop;
             return std::string(line);
         }
@@ -484,8 +485,8 @@ void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags&
 
     if (reading.declaredCount != static_cast<long>(reading.appended)) {
         effects.error(countMessage());
-        const unsigned kept = std::min<unsigned>(reading.appended,
-                                                 static_cast<unsigned>(reading.declaredCount));
+        const unsigned kept =
+            std::min<unsigned>(reading.appended, static_cast<unsigned>(reading.declaredCount));
         while (eventCount() > kept)
             removeLastEvent();
     }

@@ -16,7 +16,7 @@ bool isLeapYear(int year)
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-} // namespace
+}  // namespace
 
 void replaceText(OwnedText& slot, std::optional<std::string_view> text)
 {
@@ -35,9 +35,9 @@ void replaceText(OwnedText& slot, std::optional<std::string_view> text)
 std::uint32_t MinuteNumber(int year, int month, int day, int hour, int minute)
 {
     // Formed wide and reduced modulo 2^32, which is what the 32-bit sum gives.
-    const std::int64_t sum = (std::int64_t{year} - 1900) * MinutesPerYear
-        + (std::int64_t{month} - 1) * MinutesPerMonth + (std::int64_t{day} - 1) * MinutesPerDay
-        + std::int64_t{hour} * 60 + minute;
+    const std::int64_t sum =
+        (std::int64_t{year} - 1900) * MinutesPerYear + (std::int64_t{month} - 1) * MinutesPerMonth +
+        (std::int64_t{day} - 1) * MinutesPerDay + std::int64_t{hour} * 60 + minute;
     return static_cast<std::uint32_t>(sum);
 }
 
@@ -55,19 +55,17 @@ Event::Event(long onToDoList, long completed, long toDoDaysAhead, long month, lo
              long hour, long minute, long reminderOn, long reminderKind, long remindByMinutes,
              long minutesBefore, long daysBefore, std::optional<std::string_view> soundFile,
              std::optional<std::string_view> name)
-    : month_(static_cast<std::uint8_t>(month))
-    , day_(static_cast<std::uint8_t>(day))
-    , hour_(static_cast<std::uint8_t>(hour))
-    , minute_(static_cast<std::uint8_t>(minute))
-    , onToDoList_(static_cast<std::uint8_t>(onToDoList))
-    , completed_(static_cast<std::uint8_t>(completed))
-    , reminderOn_(static_cast<std::uint8_t>(reminderOn))
-    , reminderKind_(static_cast<std::uint8_t>(reminderKind))
-    , remindByMinutes_(static_cast<std::uint8_t>(remindByMinutes))
-    , daysBefore_(static_cast<std::uint8_t>(daysBefore))
-    , minutesBefore_(static_cast<std::uint8_t>(minutesBefore))
-    , toDoDaysAhead_(static_cast<std::uint8_t>(toDoDaysAhead))
-    , year_(static_cast<std::uint16_t>(year))
+    : month_(static_cast<std::uint8_t>(month)), day_(static_cast<std::uint8_t>(day)),
+      hour_(static_cast<std::uint8_t>(hour)), minute_(static_cast<std::uint8_t>(minute)),
+      onToDoList_(static_cast<std::uint8_t>(onToDoList)),
+      completed_(static_cast<std::uint8_t>(completed)),
+      reminderOn_(static_cast<std::uint8_t>(reminderOn)),
+      reminderKind_(static_cast<std::uint8_t>(reminderKind)),
+      remindByMinutes_(static_cast<std::uint8_t>(remindByMinutes)),
+      daysBefore_(static_cast<std::uint8_t>(daysBefore)),
+      minutesBefore_(static_cast<std::uint8_t>(minutesBefore)),
+      toDoDaysAhead_(static_cast<std::uint8_t>(toDoDaysAhead)),
+      year_(static_cast<std::uint16_t>(year))
 {
     replaceText(soundFile_, soundFile);
     replaceText(name_, name);
@@ -122,8 +120,8 @@ std::unique_ptr<Event> makeEvent(long onToDoList, long completed, long toDoDaysA
                                  std::optional<std::string_view> name)
 {
     try {
-        return std::make_unique<Event>(onToDoList, completed, toDoDaysAhead, month, day, year,
-                                       hour, minute, reminderOn, reminderKind, remindByMinutes,
+        return std::make_unique<Event>(onToDoList, completed, toDoDaysAhead, month, day, year, hour,
+                                       minute, reminderOn, reminderKind, remindByMinutes,
                                        minutesBefore, daysBefore, soundFile, name);
     } catch (const std::bad_alloc&) {
         return nullptr;

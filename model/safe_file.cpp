@@ -84,7 +84,8 @@ std::optional<std::string> targetOf(std::string path)
         if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link)
             return std::nullopt;
         const std::string_view next(link, static_cast<std::size_t>(n));
-        path = next.front() == '/' ? std::string(next) : directoryOf(path) + "/" + std::string(next);
+        path =
+            next.front() == '/' ? std::string(next) : directoryOf(path) + "/" + std::string(next);
     }
     errno = ELOOP;
     return std::nullopt;
@@ -92,8 +93,8 @@ std::optional<std::string> targetOf(std::string path)
 
 bool isTemporaryName(std::string_view name)
 {
-    if (name.size() != TemporaryPrefix.size() + TemporaryLetters
-        || !name.starts_with(TemporaryPrefix))
+    if (name.size() != TemporaryPrefix.size() + TemporaryLetters ||
+        !name.starts_with(TemporaryPrefix))
         return false;
     for (const char c : name.substr(TemporaryPrefix.size())) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
@@ -126,16 +127,16 @@ void removeStaleTemporaries(const std::string& directory)
         if (!isTemporaryName(entry->d_name))
             continue;
         struct stat seen {};
-        if (::fstatat(dirFd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid())
+        if (::fstatat(dirFd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid())
             continue;
         const int fd = ::openat(dirFd, entry->d_name,
                                 O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat opened {};
-        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev
-            && opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev &&
+            opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dirFd, entry->d_name, 0);
         ::close(fd);
     }
@@ -229,20 +230,20 @@ bool reserve(int fd, off_t oldSize, off_t length)
 // new contents first, then the write, the flush, and only then the cut to the new length.
 bool writeInPlace(const std::string& path, std::string_view bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     const auto length = static_cast<off_t>(bytes.size());
     struct stat old {};
-    bool ok = ::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && reserve(fd, old.st_size, length)
-        && writeAll(fd, bytes) && flush(fd) && ::ftruncate(fd, length) == 0 && flush(fd);
+    bool ok = ::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && reserve(fd, old.st_size, length) &&
+              writeAll(fd, bytes) && flush(fd) && ::ftruncate(fd, length) == 0 && flush(fd);
     if (!closeChecked(fd))
         ok = false;
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> readWholeFile(const std::string& path)
 {

@@ -24,17 +24,17 @@ bool replaceFileContents(const std::string& path, std::string_view bytes);
 // error would. Stays set until cleared.
 enum class FileStep {
     None,
-    Reserve, // reserving room for the in-place write fails, as on a full disk
-    Write,   // a write fails once failAfterBytes bytes have gone out
+    Reserve,  // reserving room for the in-place write fails, as on a full disk
+    Write,    // a write fails once failAfterBytes bytes have gone out
     Flush,
     Close,
     Rename,
 };
 struct FileFault {
-    bool noNewFile = false; // the directory takes no new file, as when it is not writable
+    bool noNewFile = false;  // the directory takes no new file, as when it is not writable
     FileStep step = FileStep::None;
     std::size_t failAfterBytes = 0;
-    bool noUnnamedFile = false; // the file system has no unnamed files (O_TMPFILE)
-    bool noReserve = false;     // the file system cannot reserve room (fallocate unsupported)
+    bool noUnnamedFile = false;  // the file system has no unnamed files (O_TMPFILE)
+    bool noReserve = false;      // the file system cannot reserve room (fallocate unsupported)
 };
 extern FileFault fileFault;

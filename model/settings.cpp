@@ -48,7 +48,7 @@ const std::array<SettingRule, 33> Rules = {{
     {"CalFont", K::Font, &S::CalFont, 0, 0, E::CalFont},
 }};
 
-} // namespace
+}  // namespace
 
 std::span<const SettingRule> settingRules()
 {

@@ -28,19 +28,19 @@ constexpr std::size_t MaxFontChars = 127;
 struct Settings {
     WindowRect ToDoWindow;
     WindowRect CalWindow;
-    std::int32_t ToDoBColor = 6;        // CLR_YELLOW
-    std::int32_t ToDoFColor = -1;       // CLR_BLACK
-    std::int32_t Clr_HighTxt = 2;       // CLR_RED
-    std::int32_t Clr_DayColor = 2;      // CLR_RED
-    std::int32_t Clr_Highlight = 6;     // CLR_YELLOW
-    std::int32_t Clr_DoneHighlight = 5; // CLR_CYAN
-    std::int32_t Clr_DoneText = -1;     // CLR_BLACK
-    std::int32_t Clr_Text = -1;         // CLR_BLACK
-    std::int32_t Clr_RemindDone = 8;    // CLR_DARKGRAY
-    std::int32_t Clr_Light = -2;        // CLR_WHITE
-    std::int32_t Clr_Middle = 15;       // CLR_PALEGRAY
-    std::int32_t Clr_Dark = 8;          // CLR_DARKGRAY
-    std::int32_t DayAlign = 3;          // 1 upper left, 2 centre, 3 upper right
+    std::int32_t ToDoBColor = 6;         // CLR_YELLOW
+    std::int32_t ToDoFColor = -1;        // CLR_BLACK
+    std::int32_t Clr_HighTxt = 2;        // CLR_RED
+    std::int32_t Clr_DayColor = 2;       // CLR_RED
+    std::int32_t Clr_Highlight = 6;      // CLR_YELLOW
+    std::int32_t Clr_DoneHighlight = 5;  // CLR_CYAN
+    std::int32_t Clr_DoneText = -1;      // CLR_BLACK
+    std::int32_t Clr_Text = -1;          // CLR_BLACK
+    std::int32_t Clr_RemindDone = 8;     // CLR_DARKGRAY
+    std::int32_t Clr_Light = -2;         // CLR_WHITE
+    std::int32_t Clr_Middle = 15;        // CLR_PALEGRAY
+    std::int32_t Clr_Dark = 8;           // CLR_DARKGRAY
+    std::int32_t DayAlign = 3;           // 1 upper left, 2 centre, 3 upper right
     std::uint8_t DrwCalBdrLines = 1;
     std::uint8_t DrwBdrAroundDay = 1;
     std::uint8_t Drw3DCal = 1;
@@ -54,10 +54,10 @@ struct Settings {
     std::uint8_t HighlightToday = 1;
     std::uint8_t RemindIfDone = 1;
     std::uint8_t AskBeforeDelete = 1;
-    std::uint8_t ReplaySound = 5;   // minutes, 0 = no replay
-    std::uint8_t SnoozeTime = 9;    // minutes
-    std::uint8_t DaysInAdvance = 7; // days
-    OwnedText ToDoFont;             // absent: the window has no font of its own ("none")
+    std::uint8_t ReplaySound = 5;    // minutes, 0 = no replay
+    std::uint8_t SnoozeTime = 9;     // minutes
+    std::uint8_t DaysInAdvance = 7;  // days
+    OwnedText ToDoFont;              // absent: the window has no font of its own ("none")
     OwnedText CalFont;
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -66,11 +66,11 @@ extern Settings settings;
 
 // How the calendar file reader takes a key's value.
 enum class SettingKind : std::uint8_t {
-    Window,  // five numbers: x, y, cx, cy, then the minimised flag
-    Number,  // any number
-    Range,   // a number from lowest to highest; anything else is a bad line
-    LowByte, // any number, its low 8 bits
-    Font,    // a font text; "none" leaves the window's font alone
+    Window,   // five numbers: x, y, cx, cy, then the minimised flag
+    Number,   // any number
+    Range,    // a number from lowest to highest; anything else is a bad line
+    LowByte,  // any number, its low 8 bits
+    Font,     // a font text; "none" leaves the window's font alone
 };
 
 // What else the reader does with a value as soon as it has stored it.

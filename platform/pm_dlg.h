@@ -21,7 +21,7 @@ constexpr ULONG DLGC_ENTRYFIELD = 0x0001;
 constexpr ULONG DLGC_BUTTON = 0x0002;
 constexpr ULONG DLGC_RADIOBUTTON = 0x0004;
 constexpr ULONG DLGC_STATIC = 0x0008;
-constexpr ULONG DLGC_DEFAULT = 0x0010;     // a push button with BS_DEFAULT
+constexpr ULONG DLGC_DEFAULT = 0x0010;  // a push button with BS_DEFAULT
 constexpr ULONG DLGC_PUSHBUTTON = 0x0020;
 constexpr ULONG DLGC_CHECKBOX = 0x0040;
 constexpr ULONG DLGC_SCROLLBAR = 0x0080;
@@ -126,14 +126,14 @@ constexpr ULONG MLM_SETTEXTLIMIT = 0x01B0;
 constexpr ULONG MLM_QUERYTEXTLIMIT = 0x01B1;
 constexpr ULONG MLM_SETREADONLY = 0x01B8;
 constexpr ULONG MLM_QUERYREADONLY = 0x01B9;
-constexpr ULONG MLM_SETTEXTCOLOR = 0x01CE;   // mp1 colour index
+constexpr ULONG MLM_SETTEXTCOLOR = 0x01CE;  // mp1 colour index
 constexpr ULONG MLM_QUERYTEXTCOLOR = 0x01CF;
 constexpr ULONG MLM_SETBACKCOLOR = 0x01D0;
 constexpr ULONG MLM_QUERYBACKCOLOR = 0x01D1;
-constexpr ULONG MLM_QUERYSEL = 0x01D2;       // mp1 MLFQS_
-constexpr ULONG MLM_SETSEL = 0x01D3;         // mp1 anchor, mp2 cursor
-constexpr ULONG MLM_LINEFROMCHAR = 0x01D4;   // mp1 position: line number from 0
-constexpr ULONG MLM_CHARFROMLINE = 0x01D5;   // mp1 line (-1 the cursor's): its first position
+constexpr ULONG MLM_QUERYSEL = 0x01D2;      // mp1 MLFQS_
+constexpr ULONG MLM_SETSEL = 0x01D3;        // mp1 anchor, mp2 cursor
+constexpr ULONG MLM_LINEFROMCHAR = 0x01D4;  // mp1 position: line number from 0
+constexpr ULONG MLM_CHARFROMLINE = 0x01D5;  // mp1 line (-1 the cursor's): its first position
 constexpr ULONG MLM_QUERYTEXTLENGTH = 0x01D6;
 constexpr ULONG MLM_QUERYLINECOUNT = 0x01D7;
 constexpr ULONG MLM_INSERT = 0x01D8;
@@ -153,14 +153,14 @@ constexpr ULONG LS_OWNERDRAW = 0x0002;
 constexpr ULONG LS_NOADJUSTPOS = 0x0004;
 constexpr ULONG LS_HORZSCROLL = 0x0008;
 constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;
-constexpr ULONG LM_INSERTITEM = 0x0161;      // mp1 LIT_END or a position, mp2 the text
+constexpr ULONG LM_INSERTITEM = 0x0161;  // mp1 LIT_END or a position, mp2 the text
 constexpr ULONG LM_SETTOPINDEX = 0x0162;
 constexpr ULONG LM_DELETEITEM = 0x0163;
 constexpr ULONG LM_SELECTITEM = 0x0164;      // mp1 position (LIT_NONE), mp2 TRUE to select
 constexpr ULONG LM_QUERYSELECTION = 0x0165;  // mp1 LIT_FIRST; LIT_NONE when none
 constexpr ULONG LM_SETITEMTEXT = 0x0166;
 constexpr ULONG LM_QUERYITEMTEXTLENGTH = 0x0167;
-constexpr ULONG LM_QUERYITEMTEXT = 0x0168;   // mp1 position (low) and buffer size (high)
+constexpr ULONG LM_QUERYITEMTEXT = 0x0168;  // mp1 position (low) and buffer size (high)
 constexpr ULONG LM_QUERYTOPINDEX = 0x016C;
 constexpr ULONG LM_DELETEALL = 0x016E;
 constexpr SHORT LIT_MEMERROR = -2;
@@ -197,9 +197,9 @@ constexpr ULONG SPBM_QUERYLIMITS = 0x0201;
 constexpr ULONG SPBM_SETTEXTLIMIT = 0x0202;
 constexpr ULONG SPBM_SPINUP = 0x0203;
 constexpr ULONG SPBM_SPINDOWN = 0x0204;
-constexpr ULONG SPBM_QUERYVALUE = 0x0205;   // mp1 LONG* (or buffer), mp2 size (low), SPBQ_ (high)
-constexpr ULONG SPBM_SETARRAY = 0x0206;     // mp1 PSZ*, mp2 count; count 0 back to numbers
-constexpr ULONG SPBM_SETLIMITS = 0x0207;    // mp1 upper, mp2 lower
+constexpr ULONG SPBM_QUERYVALUE = 0x0205;  // mp1 LONG* (or buffer), mp2 size (low), SPBQ_ (high)
+constexpr ULONG SPBM_SETARRAY = 0x0206;    // mp1 PSZ*, mp2 count; count 0 back to numbers
+constexpr ULONG SPBM_SETLIMITS = 0x0207;   // mp1 upper, mp2 lower
 constexpr ULONG SPBM_SETCURRENTVALUE = 0x0208;
 constexpr ULONG SPBM_SETMASTER = 0x0209;
 constexpr USHORT SPBQ_UPDATEIFVALID = 0;
@@ -286,9 +286,9 @@ struct DlgTemplate {
     ULONG style = 0;       // FS_ and WS_ styles of the dialog frame
     SHORT x = 0;
     SHORT y = 0;
-    SHORT cx = 0;          // the inner area in dialog units; the frame controls come outside
+    SHORT cx = 0;  // the inner area in dialog units; the frame controls come outside
     SHORT cy = 0;
-    std::string font;      // the dialog's PP_FONTNAMESIZE; empty for the layer's default
+    std::string font;  // the dialog's PP_FONTNAMESIZE; empty for the layer's default
     std::vector<DlgControlTemplate> controls;
 };
 // Makes a dialog template known under its id for WinDlgBox and WinLoadDlg.
@@ -304,8 +304,8 @@ LONG dialogUnitsToPixelsY(const std::string& font, LONG units);
 // entry onto a window of the program sets its PP_FONTNAMESIZE or, for a colour, its
 // PP_BACKGROUNDCOLORINDEX (PP_FOREGROUNDCOLORINDEX with Ctrl held), which sends the window
 // WM_PRESPARAMCHANGED.
-constexpr USHORT SC_FONTPALETTE = 0x8101;    // WM_SYSCOMMAND: open the font palette
-constexpr USHORT SC_COLORPALETTE = 0x8102;   // WM_SYSCOMMAND: open the colour palette
+constexpr USHORT SC_FONTPALETTE = 0x8101;   // WM_SYSCOMMAND: open the font palette
+constexpr USHORT SC_COLORPALETTE = 0x8102;  // WM_SYSCOMMAND: open the colour palette
 inline constexpr PCSZ SZ_FONTPALETTEITEM = "~Fonts...";
 inline constexpr PCSZ SZ_COLORPALETTEITEM = "Co~lors...";  // "C" is Close's
 // Opens (or raises) the palette; FALSE when it cannot be shown.
@@ -327,10 +327,10 @@ constexpr ULONG FDS_SAVEAS_DIALOG = 0x00000200;
 constexpr ULONG FDS_MULTIPLESEL = 0x00000400;
 constexpr ULONG FDS_ENABLEFILELB = 0x00000800;
 struct FILEDLG {
-    ULONG cbSize;   // sizeof(FILEDLG)
-    ULONG fl;       // FDS_ flags
+    ULONG cbSize;  // sizeof(FILEDLG)
+    ULONG fl;      // FDS_ flags
     ULONG ulUser;
-    LONG lReturn;   // DID_OK or DID_CANCEL
+    LONG lReturn;  // DID_OK or DID_CANCEL
     LONG lSRC;
     PSZ pszTitle;
     PSZ pszOKButton;

@@ -90,9 +90,8 @@ constexpr USHORT CMDSRC_OTHER = 0;
 
 // Creates a frame (WC_FRAME) and, when className is given, its client (FID_CLIENT) of that
 // class. flCreate (FCF_ flags) chooses the frame controls; resourceId names the menu and icon.
-HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ className,
-                        PCSZ title, ULONG clientStyle, HMODULE resources, ULONG resourceId,
-                        PHWND client);
+HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ className, PCSZ title,
+                        ULONG clientStyle, HMODULE resources, ULONG resourceId, PHWND client);
 // clientFromFrame TRUE: rect holds a frame rectangle and becomes its client rectangle;
 // FALSE: the other way. Uses the frame controls present at the time of the call.
 BOOL WinCalcFrameRect(HWND frame, PRECTL rect, BOOL clientFromFrame);
@@ -186,17 +185,17 @@ const IconTemplate* findIconTemplate(ULONG id);
 HWND WinLoadMenu(HWND owner, HMODULE resources, ULONG id);
 
 constexpr ULONG PU_POSITIONONITEM = 0x0001;
-constexpr ULONG PU_HCONSTRAIN = 0x0002;        // kept inside the screen horizontally
-constexpr ULONG PU_VCONSTRAIN = 0x0004;        // and vertically
+constexpr ULONG PU_HCONSTRAIN = 0x0002;  // kept inside the screen horizontally
+constexpr ULONG PU_VCONSTRAIN = 0x0004;  // and vertically
 constexpr ULONG PU_NONE = 0x0000;
 constexpr ULONG PU_MOUSEBUTTON1DOWN = 0x0008;  // the menu comes up with that button held
 constexpr ULONG PU_MOUSEBUTTON2DOWN = 0x0010;
 constexpr ULONG PU_MOUSEBUTTON3DOWN = 0x0018;
 constexpr ULONG PU_SELECTITEM = 0x0020;
-constexpr ULONG PU_MOUSEBUTTON1 = 0x0040;      // buttons that may choose an item
+constexpr ULONG PU_MOUSEBUTTON1 = 0x0040;  // buttons that may choose an item
 constexpr ULONG PU_MOUSEBUTTON2 = 0x0080;
 constexpr ULONG PU_MOUSEBUTTON3 = 0x0100;
-constexpr ULONG PU_KEYBOARD = 0x0200;          // items may be chosen from the keyboard
+constexpr ULONG PU_KEYBOARD = 0x0200;  // items may be chosen from the keyboard
 // Shows menu with its lower left corner at (x, y) in parent's coordinates and returns at once;
 // the item chosen later reaches owner as a posted WM_COMMAND (id in mp1's low 16 bits, mp2
 // CMDSRC_MENU). PU_HCONSTRAIN / PU_VCONSTRAIN keep it on the screen.
@@ -241,5 +240,4 @@ constexpr ULONG MBID_ENTER = 9;
 constexpr ULONG MBID_ERROR = 0xffff;
 
 // Modal: the owner's frame takes no input while the box is up. Returns the MBID_ pressed.
-ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
-                    ULONG style);
+ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style);

@@ -20,9 +20,9 @@ constexpr ULONG MCIERR_INVALID_DEVICE_NAME = MCIERR_BASE + 4;  // no device of t
 constexpr ULONG MCIERR_DUPLICATE_ALIAS = MCIERR_BASE + 5;
 constexpr ULONG MCIERR_DEVICE_NOT_READY = MCIERR_BASE + 6;  // the sound output cannot open
 constexpr ULONG MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 7;
-constexpr ULONG MCIERR_UNSUPPORTED_FILE = MCIERR_BASE + 8;  // not a sound file we can read
+constexpr ULONG MCIERR_UNSUPPORTED_FILE = MCIERR_BASE + 8;   // not a sound file we can read
 constexpr ULONG MCIERR_NO_ELEMENT_LOADED = MCIERR_BASE + 9;  // play before load
-constexpr ULONG MCIERR_OUTPUT_FAILED = MCIERR_BASE + 10;  // the output stopped while playing
+constexpr ULONG MCIERR_OUTPUT_FAILED = MCIERR_BASE + 10;     // the output stopped while playing
 
 // Runs one command. returnString (returnLength bytes, may be null) gets the command's text
 // result, empty for every command here; callback and userParm are for notifications, which

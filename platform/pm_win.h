@@ -56,10 +56,10 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);  // returns the procedure it rep
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // WinQueryWindow relations.
-constexpr LONG QW_NEXT = 0;     // next sibling below in z-order
-constexpr LONG QW_PREV = 1;     // next sibling above
-constexpr LONG QW_TOP = 2;      // topmost child
-constexpr LONG QW_BOTTOM = 3;   // bottommost child
+constexpr LONG QW_NEXT = 0;    // next sibling below in z-order
+constexpr LONG QW_PREV = 1;    // next sibling above
+constexpr LONG QW_TOP = 2;     // topmost child
+constexpr LONG QW_BOTTOM = 3;  // bottommost child
 constexpr LONG QW_OWNER = 4;
 constexpr LONG QW_PARENT = 5;
 constexpr LONG QW_FRAMEOWNER = 7;
@@ -69,28 +69,28 @@ HWND WinSetOwner(HWND hwnd, HWND owner);
 
 // ---- Messages --------------------------------------------------------------------------------
 constexpr ULONG WM_NULL = 0x0000;
-constexpr ULONG WM_CREATE = 0x0001;       // mp1 control data, mp2 CREATESTRUCT*; TRUE aborts
+constexpr ULONG WM_CREATE = 0x0001;  // mp1 control data, mp2 CREATESTRUCT*; TRUE aborts
 constexpr ULONG WM_DESTROY = 0x0002;
-constexpr ULONG WM_ENABLE = 0x0004;       // mp1 new state
-constexpr ULONG WM_SHOW = 0x0005;         // mp1 new state
+constexpr ULONG WM_ENABLE = 0x0004;  // mp1 new state
+constexpr ULONG WM_SHOW = 0x0005;    // mp1 new state
 constexpr ULONG WM_MOVE = 0x0006;
-constexpr ULONG WM_SIZE = 0x0007;         // mp1 old cx, cy; mp2 new cx, cy
+constexpr ULONG WM_SIZE = 0x0007;             // mp1 old cx, cy; mp2 new cx, cy
 constexpr ULONG WM_ADJUSTWINDOWPOS = 0x0008;  // mp1 SWP* about to be applied
 constexpr ULONG WM_CALCVALIDRECTS = 0x0009;
-constexpr ULONG WM_SETWINDOWPARAMS = 0x000A;  // mp1 WNDPARAMS*
+constexpr ULONG WM_SETWINDOWPARAMS = 0x000A;    // mp1 WNDPARAMS*
 constexpr ULONG WM_QUERYWINDOWPARAMS = 0x000B;  // mp1 WNDPARAMS*
-constexpr ULONG WM_ACTIVATE = 0x000D;     // mp1 TRUE when activated, mp2 the window
-constexpr ULONG WM_SETFOCUS = 0x000F;     // mp1 the other window, mp2 TRUE when gaining
+constexpr ULONG WM_ACTIVATE = 0x000D;           // mp1 TRUE when activated, mp2 the window
+constexpr ULONG WM_SETFOCUS = 0x000F;           // mp1 the other window, mp2 TRUE when gaining
 constexpr ULONG WM_SETSELECTION = 0x0010;
-constexpr ULONG WM_COMMAND = 0x0020;      // mp1 command id (low 16 bits); mp2 source, pointer flag
+constexpr ULONG WM_COMMAND = 0x0020;  // mp1 command id (low 16 bits); mp2 source, pointer flag
 constexpr ULONG WM_SYSCOMMAND = 0x0021;
 constexpr ULONG WM_HELP = 0x0022;
 constexpr ULONG WM_PAINT = 0x0023;
-constexpr ULONG WM_TIMER = 0x0024;        // mp1 timer id
+constexpr ULONG WM_TIMER = 0x0024;  // mp1 timer id
 constexpr ULONG WM_CLOSE = 0x0029;
 constexpr ULONG WM_QUIT = 0x002A;
 constexpr ULONG WM_ERASEBACKGROUND = 0x004F;
-constexpr ULONG WM_CONTROL = 0x0030;      // mp1 id (low), notification code (high); mp2 data
+constexpr ULONG WM_CONTROL = 0x0030;           // mp1 id (low), notification code (high); mp2 data
 constexpr ULONG WM_PRESPARAMCHANGED = 0x0036;  // mp1 the presentation parameter's id
 constexpr ULONG WM_MOUSEMOVE = 0x0070;
 constexpr ULONG WM_BUTTON1DOWN = 0x0071;
@@ -337,17 +337,17 @@ constexpr LONG SV_CYMOTIONSTART = 47;
 LONG WinQuerySysValue(HWND desktop, LONG index);
 
 // ---- Presentation parameters -----------------------------------------------------------------
-constexpr ULONG PP_FOREGROUNDCOLOR = 1;        // an RGB value 0xRRGGBB
-constexpr ULONG PP_FOREGROUNDCOLORINDEX = 2;   // a colour index
+constexpr ULONG PP_FOREGROUNDCOLOR = 1;       // an RGB value 0xRRGGBB
+constexpr ULONG PP_FOREGROUNDCOLORINDEX = 2;  // a colour index
 constexpr ULONG PP_BACKGROUNDCOLOR = 3;
 constexpr ULONG PP_BACKGROUNDCOLORINDEX = 4;
 constexpr ULONG PP_HILITEFOREGROUNDCOLOR = 5;
 constexpr ULONG PP_HILITEBACKGROUNDCOLOR = 7;
 constexpr ULONG PP_DISABLEDFOREGROUNDCOLOR = 9;
 constexpr ULONG PP_BORDERCOLOR = 13;
-constexpr ULONG PP_FONTNAMESIZE = 15;          // text such as "10.Helv" or "24.Tms Rmn Bold"
+constexpr ULONG PP_FONTNAMESIZE = 15;  // text such as "10.Helv" or "24.Tms Rmn Bold"
 constexpr ULONG PP_USER = 0x8000;
-constexpr ULONG QPF_NOINHERIT = 0x0001;        // look at this window only, not its owners
+constexpr ULONG QPF_NOINHERIT = 0x0001;  // look at this window only, not its owners
 constexpr ULONG QPF_ID1COLORINDEX = 0x0002;
 constexpr ULONG QPF_ID2COLORINDEX = 0x0004;
 constexpr ULONG QPF_PURERGBCOLOR = 0x0008;

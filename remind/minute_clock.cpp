@@ -40,8 +40,8 @@ MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     DATETIME clock{};
     DosGetDateTime(&clock);
-    std::uint32_t now = MinuteNumber(clock.year, clock.month, clock.day, clock.hours,
-                                     clock.minutes);
+    std::uint32_t now =
+        MinuteNumber(clock.year, clock.month, clock.day, clock.hours, clock.minutes);
 
     if (viewState.firstTickPending) {
         WinStopTimer(viewState.hab, hwnd, viewState.minuteTimer);

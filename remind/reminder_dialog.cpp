@@ -103,8 +103,8 @@ static MRESULT eraseEvent(HWND dialog)
     const Event* event = eventAt(viewState.remindedEvent);
     if (settings.AskBeforeDelete != 0) {
         // The box runs a nested loop: the event is found again afterwards.
-        ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, EraseQuestion, EraseQuestionCaption,
-                                     0, MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE);
+        ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, EraseQuestion, EraseQuestionCaption, 0,
+                                     MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE);
         if (answer != MBID_YES)
             return MRFROMLONG(0);  // the dialog stays, its replay timer running
     }
@@ -218,17 +218,16 @@ void deferReminder(std::uint8_t position)
         if (!later(own, now, true)) {
             // The event itself has come: it moves to SnoozeTime minutes from now.
             event->setMinutesBefore(0);
-            setEventDateTime(position, now.year, now.month, now.day, now.hour,
-                             now.minute + snooze);
+            setEventDateTime(position, now.year, now.month, now.day, now.hour, now.minute + snooze);
             return;
         }
         int firstLead = event->minutesBefore();
-        shortenLead(*event, nowMinute, snooze, [](const Event& e) { return e.minutesBefore(); },
-                    [](Event& e, std::uint8_t v) { e.setMinutesBefore(v); });
+        shortenLead(
+            *event, nowMinute, snooze, [](const Event& e) { return e.minutesBefore(); },
+            [](Event& e, std::uint8_t v) { e.setMinutesBefore(v); });
         // A lead shorter than one snooze cannot put the reminder off by a whole snooze.
         if (firstLead < snooze)
-            setEventDateTime(position, now.year, now.month, now.day, now.hour,
-                             now.minute + snooze);
+            setEventDateTime(position, now.year, now.month, now.day, now.hour, now.minute + snooze);
         return;
     }
 
@@ -238,8 +237,9 @@ void deferReminder(std::uint8_t position)
         setEventDateTime(position, now.year, now.month, now.day + 1, own.hour, own.minute);
         return;
     }
-    shortenLead(*event, nowMinute, 1, [](const Event& e) { return e.daysBefore(); },
-                [](Event& e, std::uint8_t v) { e.setDaysBefore(v); });
+    shortenLead(
+        *event, nowMinute, 1, [](const Event& e) { return e.daysBefore(); },
+        [](Event& e, std::uint8_t v) { e.setDaysBefore(v); });
 }
 
 void setEventDateTime(std::uint8_t position, int year, int month, int day, int hour, int minute)

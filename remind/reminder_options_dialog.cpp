@@ -67,6 +67,6 @@ MRESULT reminderOptionsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void showReminderOptionsDialog(HWND owner)
 {
-    WinDlgBox(HWND_DESKTOP, owner, reminderOptionsDialogProc, NULLHANDLE,
-              ReminderOptionsDialogId, nullptr);
+    WinDlgBox(HWND_DESKTOP, owner, reminderOptionsDialogProc, NULLHANDLE, ReminderOptionsDialogId,
+              nullptr);
 }

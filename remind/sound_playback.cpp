@@ -21,10 +21,18 @@ void appendQuoted(std::string& out, std::string_view path)
 {
     for (char c : path) {
         switch (c) {
-        case '\'': out += "''"; break;
-        case '\r': out += "'||'0D'x||'"; break;
-        case '\n': out += "'||'0A'x||'"; break;
-        default: out += c; break;
+        case '\'':
+            out += "''";
+            break;
+        case '\r':
+            out += "'||'0D'x||'";
+            break;
+        case '\n':
+            out += "'||'0A'x||'";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
 }
@@ -73,8 +81,8 @@ void playReminderSound(const OwnedText& path)
         SHORT returnCode = 0;
         RXSTRING result;
         MAKERXSTRING(result, nullptr, 0);
-        APIRET rc = RexxStart(0, nullptr, SoundProgramName, instore, SoundEnvironment,
-                              RXCOMMAND, nullptr, &returnCode, &result);
+        APIRET rc = RexxStart(0, nullptr, SoundProgramName, instore, SoundEnvironment, RXCOMMAND,
+                              nullptr, &returnCode, &result);
         // The interpreter allocates the script's result and its tokenised image for us.
         if (result.strptr)
             RexxFreeMemory(result.strptr);

@@ -25,7 +25,10 @@ namespace {
 // The rows of the check boxes, top to bottom, as the dialog shows them.
 constexpr SHORT RowTop = 114;
 constexpr SHORT RowStep = 11;
-constexpr SHORT row(int n) { return static_cast<SHORT>(RowTop - RowStep * n); }
+constexpr SHORT row(int n)
+{
+    return static_cast<SHORT>(RowTop - RowStep * n);
+}
 
 DlgControlTemplate radio(ULONG id, SHORT x, SHORT y, ULONG style = 0)
 {
@@ -43,27 +46,31 @@ void registerCalendarOptionsDialog()
     d.controls.push_back(pushButton(CalendarOptionsOkButton, CalendarOptionsOkText, 282, 6, 50,
                                     WS_GROUP | BS_DEFAULT));
     d.controls.push_back(label(PlacementCaption, PlacementCaptionText, Left, 186, 96));
-    d.controls.push_back(checkBox(Draw3DCheck, Draw3DText, Left, row(0), CheckWidth, WS_TABSTOP | WS_GROUP));
+    d.controls.push_back(
+        checkBox(Draw3DCheck, Draw3DText, Left, row(0), CheckWidth, WS_TABSTOP | WS_GROUP));
     d.controls.push_back(groupBox(TopLeftCorner, "", 14, 154, 24, 24));
     d.controls.push_back(groupBox(TopRightCorner, "", 70, 154, 24, 24));
     d.controls.push_back(groupBox(DayCellPicture, "", Left, 132, 92, 52));
     d.controls.push_back(radio(TopLeftRadio, 21, 161, WS_GROUP | WS_TABSTOP));
     d.controls.push_back(radio(TopRightRadio, 77, 161));
     d.controls.push_back(radio(CentredRadio, 49, 146));
-    d.controls.push_back(checkBox(LinesCheck, LinesText, Left, row(2), CheckWidth, WS_TABSTOP | WS_GROUP));
+    d.controls.push_back(
+        checkBox(LinesCheck, LinesText, Left, row(2), CheckWidth, WS_TABSTOP | WS_GROUP));
     d.controls.push_back(label(PlacementBlankLine, "", Left, 124, 92));
-    d.controls.push_back(checkBox(BorderAroundDayCheck, BorderAroundDayText, Left, row(1),
-                                  CheckWidth, WS_TABSTOP));
-    d.controls.push_back(checkBox(QuickReminderCheck, QuickReminderText, Left, row(7), CheckWidth, WS_TABSTOP));
+    d.controls.push_back(
+        checkBox(BorderAroundDayCheck, BorderAroundDayText, Left, row(1), CheckWidth, WS_TABSTOP));
+    d.controls.push_back(
+        checkBox(QuickReminderCheck, QuickReminderText, Left, row(7), CheckWidth, WS_TABSTOP));
     d.controls.push_back(frame(CalendarSample, 166, 36, 166, 144));
     d.controls.push_back(outlineFrame(CalendarSampleFrame, 164, 34, 170, 148));
-    d.controls.push_back(checkBox(LabelDaysCheck, LabelDaysText, Left, row(5), CheckWidth, WS_TABSTOP));
+    d.controls.push_back(
+        checkBox(LabelDaysCheck, LabelDaysText, Left, row(5), CheckWidth, WS_TABSTOP));
     d.controls.push_back(checkBox(AbbreviateDaysCheck, AbbreviateDaysText, Indent, row(6),
                                   CheckWidth - (Indent - Left), WS_TABSTOP));
-    d.controls.push_back(checkBox(HighlightTodayCheck, HighlightTodayText, Left, row(3),
-                                  CheckWidth, WS_TABSTOP));
-    d.controls.push_back(checkBox(AbbreviateMonthCheck, AbbreviateMonthText, Left, row(4),
-                                  CheckWidth, WS_TABSTOP));
+    d.controls.push_back(
+        checkBox(HighlightTodayCheck, HighlightTodayText, Left, row(3), CheckWidth, WS_TABSTOP));
+    d.controls.push_back(
+        checkBox(AbbreviateMonthCheck, AbbreviateMonthText, Left, row(4), CheckWidth, WS_TABSTOP));
     d.controls.push_back(checkBox(RemindIfDoneCheck, RemindIfDoneText, Indent, row(8),
                                   CheckWidth - (Indent - Left), WS_TABSTOP));
     d.controls.push_back(label(CalendarSampleCaption, CalendarSampleCaptionText, 166, 186, 166));

@@ -21,10 +21,10 @@ constexpr std::uint16_t QuickReminderCheck = 205;
 constexpr std::uint16_t CalendarSample = 207;
 constexpr std::uint16_t CalendarSampleFrame = 101;
 constexpr std::uint16_t LabelDaysCheck = 208;
-constexpr std::uint16_t AbbreviateDaysCheck = 211;   // enabled only while 208 is checked
+constexpr std::uint16_t AbbreviateDaysCheck = 211;  // enabled only while 208 is checked
 constexpr std::uint16_t HighlightTodayCheck = 210;
 constexpr std::uint16_t AbbreviateMonthCheck = 209;
-constexpr std::uint16_t RemindIfDoneCheck = 213;     // enabled only while 205 is checked
+constexpr std::uint16_t RemindIfDoneCheck = 213;  // enabled only while 205 is checked
 constexpr std::uint16_t CalendarSampleCaption = 56;
 constexpr std::uint16_t ChangeColorsButton = 260;
 

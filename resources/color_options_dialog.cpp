@@ -27,8 +27,8 @@ void registerColorOptionsDialog()
     using namespace dialogtemplates;
     constexpr SHORT Left = 14, Right = 104, Width = 84;
     DlgTemplate d = dialog(ColorOptionsDialogId, ColorOptionsTitle, 370, 196);
-    d.controls.push_back(pushButton(ColorOptionsOkButton, ColorOptionsOkText, 312, 6, 50,
-                                    WS_GROUP | BS_DEFAULT));
+    d.controls.push_back(
+        pushButton(ColorOptionsOkButton, ColorOptionsOkText, 312, 6, 50, WS_GROUP | BS_DEFAULT));
     d.controls.push_back(pushButton(LightButton, LightText, Left, 156, Width, WS_GROUP));
     d.controls.push_back(pushButton(MiddleButton, MiddleText, Left, 138, Width));
     d.controls.push_back(pushButton(DarkButton, DarkText, Right, 156, Width));

@@ -10,8 +10,8 @@ namespace dialogtemplates {
 // Statics that are never addressed share the "no id" id.
 constexpr ULONG NoId = 0xffff;
 
-inline DlgControlTemplate control(PCSZ className, ULONG id, std::string text, ULONG style,
-                                  SHORT x, SHORT y, SHORT cx, SHORT cy)
+inline DlgControlTemplate control(PCSZ className, ULONG id, std::string text, ULONG style, SHORT x,
+                                  SHORT y, SHORT cx, SHORT cy)
 {
     DlgControlTemplate c;
     c.className = className;
@@ -31,8 +31,7 @@ inline DlgControlTemplate label(ULONG id, std::string text, SHORT x, SHORT y, SH
     return control(WC_STATIC, id, std::move(text), SS_TEXT | align | DT_VCENTER, x, y, cx, 8);
 }
 
-inline DlgControlTemplate groupBox(ULONG id, std::string text, SHORT x, SHORT y, SHORT cx,
-                                   SHORT cy)
+inline DlgControlTemplate groupBox(ULONG id, std::string text, SHORT x, SHORT y, SHORT cx, SHORT cy)
 {
     return control(WC_STATIC, id, std::move(text), SS_GROUPBOX, x, y, cx, cy);
 }
@@ -52,8 +51,8 @@ inline DlgControlTemplate radio(ULONG id, std::string text, SHORT x, SHORT y, SH
 inline DlgControlTemplate pushButton(ULONG id, std::string text, SHORT x, SHORT y, SHORT cx,
                                      ULONG extra = 0)
 {
-    return control(WC_BUTTON, id, std::move(text), BS_PUSHBUTTON | WS_TABSTOP | extra, x, y,
-                   cx, 14);
+    return control(WC_BUTTON, id, std::move(text), BS_PUSHBUTTON | WS_TABSTOP | extra, x, y, cx,
+                   14);
 }
 
 inline DlgControlTemplate frame(ULONG id, SHORT x, SHORT y, SHORT cx, SHORT cy)

@@ -19,7 +19,8 @@ inline constexpr const char* TimeText2 = "of Event:";
 inline constexpr const char* HourText = "hour";
 inline constexpr const char* MinuteText = "min";
 inline constexpr const char* RepetitionText = "Repetition Options";
-inline constexpr const char* EveryMonthText = "Display this event every month for the year specified";
+inline constexpr const char* EveryMonthText =
+    "Display this event every month for the year specified";
 inline constexpr const char* EveryYearText = "Display this event for every year";
 inline constexpr const char* ToDoGroupText = "To-Do List";
 inline constexpr const char* ToDoBoxText = "Show event on to-do list";
@@ -72,8 +73,8 @@ static DlgTemplate eventEditorDialog()
     add(label(EditorTimeLabel, TimeText, Margin, 172, FieldColumn - Margin - 2));
     add(label(EditorTimeLabel2, TimeText2, Margin, 164, FieldColumn - Margin - 2));
     add(spinButton(EditorHourSpin, SPBS_JUSTRIGHT, FieldColumn, 166, 36));
-    add(spinButton(EditorMinuteSpin, SPBS_JUSTRIGHT | SPBS_NUMERICONLY | SPBS_PADWITHZEROS,
-                   106, 166, 36));
+    add(spinButton(EditorMinuteSpin, SPBS_JUSTRIGHT | SPBS_NUMERICONLY | SPBS_PADWITHZEROS, 106,
+                   166, 36));
     add(label(EditorHourLabel, HourText, FieldColumn, 156, 36, DT_CENTER));
     add(label(EditorMinuteLabel, MinuteText, 106, 156, 36, DT_CENTER));
 
@@ -92,7 +93,7 @@ static DlgTemplate eventEditorDialog()
     add(groupBox(EditorReminderGroup, ReminderGroupText, 6, 26, DialogWidth - 12, 80));
     add(checkBox(EditorReminderBox, ReminderBoxText, 12, 88, 100));
     add(radio(EditorByMinutesRadio, "", 12, 74, 10, WS_GROUP | WS_TABSTOP));
-    add(spinButton(EditorMinutesSpin, SPBS_JUSTLEFT | SPBS_NUMERICONLY, 26, 73, 40) );
+    add(spinButton(EditorMinutesSpin, SPBS_JUSTLEFT | SPBS_NUMERICONLY, 26, 73, 40));
     add(label(EditorMinutesLabel, MinutesBeforeText, 70, 75, 64));
     add(radio(EditorByDaysRadio, "", 12, 59, 10));
     add(spinButton(EditorDaysSpin, SPBS_JUSTLEFT | SPBS_NUMERICONLY, 26, 58, 40));

@@ -7,11 +7,11 @@
 
 constexpr std::uint32_t ReminderDialogId = 10;
 
-constexpr std::uint16_t ReminderNameField = 249;   // read-only MLE with the event's name
+constexpr std::uint16_t ReminderNameField = 249;  // read-only MLE with the event's name
 constexpr std::uint16_t MarkDoneButton = 245;
 constexpr std::uint16_t ReviseButton = 246;
 constexpr std::uint16_t EraseButton = 247;
-constexpr std::uint16_t DeferButton = 248;         // labelled when the dialog opens
+constexpr std::uint16_t DeferButton = 248;  // labelled when the dialog opens
 
 // Dialog 10, system-modal.
 DlgTemplate reminderDialog();

@@ -17,8 +17,8 @@ constexpr SHORT LineHeight = 9;
 
 static DlgControlTemplate label(std::uint16_t id, const char* text, SHORT y)
 {
-    return dialogtemplates::control(WC_STATIC, id, text, SS_TEXT | DT_LEFT | DT_VCENTER, LabelX,
-                                    y, LabelWidth, LineHeight);
+    return dialogtemplates::control(WC_STATIC, id, text, SS_TEXT | DT_LEFT | DT_VCENTER, LabelX, y,
+                                    LabelWidth, LineHeight);
 }
 
 static DlgControlTemplate spin(std::uint16_t id, SHORT y)
@@ -29,7 +29,8 @@ static DlgControlTemplate spin(std::uint16_t id, SHORT y)
 DlgTemplate reminderOptionsDialog()
 {
     using dialogtemplates::pushButton;
-    DlgTemplate d = dialogtemplates::dialog(ReminderOptionsDialogId, ReminderOptionsTitle, 254, 112);
+    DlgTemplate d =
+        dialogtemplates::dialog(ReminderOptionsDialogId, ReminderOptionsTitle, 254, 112);
     // Each spin button sits level with its label, or between its two lines.
     d.controls.push_back(label(104, SnoozeLabel, 90));
     d.controls.push_back(spin(SnoozeTimeSpin, 88));
@@ -39,6 +40,7 @@ DlgTemplate reminderOptionsDialog()
     d.controls.push_back(label(106, DaysLabel1, 38));
     d.controls.push_back(label(102, DaysLabel2, 29));
     d.controls.push_back(spin(DaysInAdvanceSpin, 32));
-    d.controls.push_back(pushButton(ReminderOptionsOkButton, OkText, 102, 6, 50, WS_GROUP | BS_DEFAULT));
+    d.controls.push_back(
+        pushButton(ReminderOptionsOkButton, OkText, 102, 6, 50, WS_GROUP | BS_DEFAULT));
     return d;
 }

@@ -13,8 +13,8 @@ void registerToDoOptionsDialog()
 {
     using namespace dialogtemplates;
     DlgTemplate d = dialog(ToDoOptionsDialogId, ToDoOptionsTitle, 190, 52);
-    d.controls.push_back(pushButton(ToDoOptionsOkButton, ToDoOptionsOkText, 122, 8, 50,
-                                    WS_GROUP | BS_DEFAULT));
+    d.controls.push_back(
+        pushButton(ToDoOptionsOkButton, ToDoOptionsOkText, 122, 8, 50, WS_GROUP | BS_DEFAULT));
     d.controls.push_back(checkBox(ShowToDoCheck, ShowToDoText, 104, 32, 82, WS_TABSTOP | WS_GROUP));
     d.controls.push_back(pushButton(ToDoBackgroundButton, ToDoBackgroundText, 8, 30, 84, WS_GROUP));
     d.controls.push_back(pushButton(ToDoTextButton, ToDoTextText, 8, 8, 84));

@@ -1,7 +1,7 @@
 // Shared main of the test executables. Tests that need the window layer start it themselves
 // through the test seam, on Qt's offscreen platform unless the environment names another.
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

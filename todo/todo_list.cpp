@@ -98,8 +98,8 @@ static int positionOf(const Event* event)
 static void addNewItem(HWND list)
 {
     if (!roomForEvent()) {
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage,
-                      ErrorCaption, 0, MB_OK | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage, ErrorCaption, 0,
+                      MB_OK | MB_ERROR);
         return;
     }
     const CalendarDate& today = viewState.today;

@@ -29,8 +29,8 @@ MRESULT initPicker(HWND dialog)
 
 MRESULT storeSelection(HWND dialog)
 {
-    MRESULT selected = WinSendDlgItemMsg(dialog, PickerColours, VM_QUERYSELECTEDITEM, MPVOID,
-                                         MPVOID);
+    MRESULT selected =
+        WinSendDlgItemMsg(dialog, PickerColours, VM_QUERYSELECTEDITEM, MPVOID, MPVOID);
     int row = SHORT1FROMMR(selected);
     int column = SHORT2FROMMR(selected);
     if (row >= 1 && row <= PickerRows && column >= 1 && column <= PickerColumns)

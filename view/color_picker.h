@@ -6,10 +6,22 @@
 #include <cstdint>
 
 // The colour of the item in row and column (both from 1), and the item of a colour.
-constexpr std::int32_t colourAt(int row, int column) { return 5 * row + column - 10; }
-constexpr int rowOfColour(std::int32_t colour) { return (colour + 4) / 5 + 1; }
-constexpr int columnOfColour(std::int32_t colour) { return (colour + 4) % 5 + 1; }
-constexpr bool hasPickerItem(std::int32_t colour) { return colour >= -4 && colour <= 15; }
+constexpr std::int32_t colourAt(int row, int column)
+{
+    return 5 * row + column - 10;
+}
+constexpr int rowOfColour(std::int32_t colour)
+{
+    return (colour + 4) / 5 + 1;
+}
+constexpr int columnOfColour(std::int32_t colour)
+{
+    return (colour + 4) % 5 + 1;
+}
+constexpr bool hasPickerItem(std::int32_t colour)
+{
+    return colour >= -4 && colour <= 15;
+}
 
 // Runs the picker modally, owned by owner and titled title, starting from colour; OK stores the
 // chosen colour in it, any other way out leaves it. A colour with no item opens the picker with

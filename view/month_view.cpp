@@ -29,7 +29,11 @@ constexpr int Rows = 6;
 constexpr ULONG ConversionFailedTone = 300;    // Hz
 constexpr ULONG ConversionFailedLength = 300;  // ms
 
-enum class DayStatus : UCHAR { None, AllComplete, Incomplete };
+enum class DayStatus : UCHAR {
+    None,
+    AllComplete,
+    Incomplete
+};
 
 // One navigation mark: four points as fractions of the grid width and the title height.
 struct MarkShape {
@@ -54,7 +58,7 @@ struct Layout {
     float titleBottom;
     float titleHeight;
     RECTL quickBox;
-    int weekday;        // of the 1st, 0 = Sunday
+    int weekday;  // of the 1st, 0 = Sunday
     int days;
 };
 
@@ -135,8 +139,7 @@ void computeGrid(Layout& layout, LONG gridTop)
     layout.columnWidth = layout.width / Columns;
     layout.rowHeight = layout.height / Rows;
     layout.quickBox = {static_cast<LONG>(layout.width / 7 * 2 + 3), 0,
-                       static_cast<LONG>(layout.width),
-                       static_cast<LONG>(layout.height / 6 - 3)};
+                       static_cast<LONG>(layout.width), static_cast<LONG>(layout.height / 6 - 3)};
 }
 
 void storeGeometry(const Layout& layout)
@@ -215,8 +218,7 @@ void drawNumberFrame(HPS hps, const Layout& layout, const char* number, const RE
     WinDrawText(hps, -1, number, &extent, settings.Clr_Text, settings.Clr_Middle,
                 DT_LEFT | DT_TOP | DT_QUERYEXTENT);
     // In 64 bits: a window at the ends of LONG's range has cells whose edges are at them too.
-    const std::int64_t el = extent.xLeft, eb = extent.yBottom, er = extent.xRight,
-                       et = extent.yTop;
+    const std::int64_t el = extent.xLeft, eb = extent.yBottom, er = extent.xRight, et = extent.yTop;
     bool etched = settings.Drw3DCal != 0;
     struct {
         std::int64_t x0, y0, x1, y1;

@@ -18,8 +18,7 @@ MRESULT initToDoOptions(HWND dialog)
 }
 
 // Runs the picker on one of the list's colours and gives the list the result.
-void pickListColour(HWND dialog, const char* title, ULONG query, ULONG set,
-                    std::int32_t& setting)
+void pickListColour(HWND dialog, const char* title, ULONG query, ULONG set, std::int32_t& setting)
 {
     HWND list = viewState.toDoHandles.extra;
     std::int32_t colour = LONGFROMMR(WinSendMsg(list, query, MPVOID, MPVOID));
@@ -30,9 +29,8 @@ void pickListColour(HWND dialog, const char* title, ULONG query, ULONG set,
 
 MRESULT closeWithOk(HWND dialog)
 {
-    settings.ShwToDo = WinSendDlgItemMsg(dialog, ShowToDoCheck, BM_QUERYCHECK, MPVOID, MPVOID)
-                           ? 1
-                           : 0;
+    settings.ShwToDo =
+        WinSendDlgItemMsg(dialog, ShowToDoCheck, BM_QUERYCHECK, MPVOID, MPVOID) ? 1 : 0;
     WinDismissDlg(dialog, DID_OK);
     // Shown or hidden where it stands in the window order.
     WinSetWindowPos(viewState.toDoHandles.frame, NULLHANDLE, 0, 0, 0, 0,

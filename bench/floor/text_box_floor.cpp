@@ -13,8 +13,7 @@ struct TextBoxFloor::Image {
 
 TextBoxFloor::TextBoxFloor(int width, int height)
     : image_(new Image{QImage(width, height, QImage::Format_RGB32), QGuiApplication::font()})
-{
-}
+{}
 
 TextBoxFloor::~TextBoxFloor() = default;
 

@@ -14,22 +14,36 @@ namespace {
 
 struct ButtonState {
     USHORT check = 0;
-    bool pressed = false;   // button 1 or Space went down on it and is held
-    bool hilite = false;    // drawn pushed in
+    bool pressed = false;  // button 1 or Space went down on it and is held
+    bool hilite = false;   // drawn pushed in
 };
 
-std::map<HWND, ButtonState>& buttons() {
+std::map<HWND, ButtonState>& buttons()
+{
     static std::map<HWND, ButtonState> table;
     return table;
 }
 
-ULONG kindOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE) & 0x0F; }
+ULONG kindOf(HWND hwnd)
+{
+    return WinQueryWindowULong(hwnd, QWL_STYLE) & 0x0F;
+}
 
-bool isPush(HWND hwnd) { return kindOf(hwnd) == BS_PUSHBUTTON; }
-bool isCheck(ULONG k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE; }
-bool isRadio(ULONG k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+bool isPush(HWND hwnd)
+{
+    return kindOf(hwnd) == BS_PUSHBUTTON;
+}
+bool isCheck(ULONG k)
+{
+    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
+}
+bool isRadio(ULONG k)
+{
+    return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
+}
 
-void notify(HWND hwnd, USHORT code) {
+void notify(HWND hwnd, USHORT code)
+{
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     if (!owner)
         return;
@@ -40,7 +54,8 @@ void notify(HWND hwnd, USHORT code) {
         WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(id, code), MPFROMHWND(hwnd));
 }
 
-void setCheck(HWND hwnd, USHORT state) {
+void setCheck(HWND hwnd, USHORT state)
+{
     ButtonState& b = buttons()[hwnd];
     if (b.check != state) {
         b.check = state;
@@ -49,7 +64,8 @@ void setCheck(HWND hwnd, USHORT state) {
 }
 
 // What an automatic button does to its state when it is clicked.
-void autoCheck(HWND hwnd) {
+void autoCheck(HWND hwnd)
+{
     ULONG kind = kindOf(hwnd);
     USHORT state = buttons()[hwnd].check;
     if (kind == BS_AUTOCHECKBOX) {
@@ -64,12 +80,14 @@ void autoCheck(HWND hwnd) {
     }
 }
 
-void click(HWND hwnd, USHORT code) {
+void click(HWND hwnd, USHORT code)
+{
     autoCheck(hwnd);
     notify(hwnd, code);
 }
 
-void setHilite(HWND hwnd, bool on) {
+void setHilite(HWND hwnd, bool on)
+{
     ButtonState& b = buttons()[hwnd];
     if (b.hilite != on) {
         b.hilite = on;
@@ -77,14 +95,16 @@ void setHilite(HWND hwnd, bool on) {
     }
 }
 
-bool inside(HWND hwnd, MPARAM mp1) {
+bool inside(HWND hwnd, MPARAM mp1)
+{
     RECTL r;
     WinQueryWindowRect(hwnd, &r);
     LONG x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);
     return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
 }
 
-MRESULT onButtonDown(HWND hwnd) {
+MRESULT onButtonDown(HWND hwnd)
+{
     if (!(WinQueryWindowULong(hwnd, QWL_STYLE) & BS_NOPOINTERFOCUS))
         WinSetFocus(HWND_DESKTOP, hwnd);
     WinSetCapture(HWND_DESKTOP, hwnd);
@@ -93,7 +113,8 @@ MRESULT onButtonDown(HWND hwnd) {
     return MRFROMLONG(TRUE);
 }
 
-MRESULT onButtonUp(HWND hwnd, MPARAM mp1) {
+MRESULT onButtonUp(HWND hwnd, MPARAM mp1)
+{
     ButtonState& b = buttons()[hwnd];
     if (!b.pressed)
         return MRFROMLONG(TRUE);
@@ -108,7 +129,8 @@ MRESULT onButtonUp(HWND hwnd, MPARAM mp1) {
 
 // The second press of a double click: an automatic check box or radio button changes again
 // and reports BN_DBLCLICKED; a push button is simply pressed again.
-MRESULT onDoubleClick(HWND hwnd) {
+MRESULT onDoubleClick(HWND hwnd)
+{
     if (isPush(hwnd))
         return onButtonDown(hwnd);
     if (!(WinQueryWindowULong(hwnd, QWL_STYLE) & BS_NOPOINTERFOCUS))
@@ -117,13 +139,15 @@ MRESULT onDoubleClick(HWND hwnd) {
     return MRFROMLONG(TRUE);
 }
 
-MRESULT onMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     if (buttons()[hwnd].pressed)
         setHilite(hwnd, inside(hwnd, mp1));
     return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
 }
 
-MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     USHORT flags = USHORT(SHORT1FROMMP(mp1));
     USHORT vk = USHORT(SHORT2FROMMP(mp2));
     bool space = (flags & KC_VIRTUALKEY) && vk == VK_SPACE;
@@ -146,7 +170,8 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return forwardCharToOwner(hwnd, mp1, mp2);
 }
 
-MRESULT onQueryDlgCode(HWND hwnd) {
+MRESULT onQueryDlgCode(HWND hwnd)
+{
     ULONG kind = kindOf(hwnd);
     ULONG code = DLGC_BUTTON;
     if (kind == BS_PUSHBUTTON) {
@@ -165,9 +190,11 @@ MRESULT onQueryDlgCode(HWND hwnd) {
 
 // Where a label drawn vertically centred (and centred across, or from the left) stands: the
 // text's extent is measured at the top left of its rectangle, so it is moved to the label.
-RECTL labelExtent(HPS hps, const std::string& label, const RECTL& box, bool centred) {
+RECTL labelExtent(HPS hps, const std::string& label, const RECTL& box, bool centred)
+{
     RECTL extent = box;
-    WinDrawText(hps, -1, label.c_str(), &extent, CLR_BLACK, FaceColour, DT_MNEMONIC | DT_QUERYEXTENT);
+    WinDrawText(hps, -1, label.c_str(), &extent, CLR_BLACK, FaceColour,
+                DT_MNEMONIC | DT_QUERYEXTENT);
     LONG width = extent.xRight - extent.xLeft;
     LONG height = extent.yTop - extent.yBottom;
     LONG left = centred ? box.xLeft + (box.xRight - box.xLeft - width) / 2 : box.xLeft;
@@ -175,7 +202,8 @@ RECTL labelExtent(HPS hps, const std::string& label, const RECTL& box, bool cent
     return RECTL{left, bottom, left + width, bottom + height};
 }
 
-void paintPush(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
+void paintPush(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused)
+{
     ButtonState& b = buttons()[hwnd];
     bool isDefault = (WinQueryWindowULong(hwnd, QWL_STYLE) & BS_DEFAULT) != 0;
     WinFillRect(hps, &r, controlBackground(hwnd, FaceColour));
@@ -197,7 +225,8 @@ void paintPush(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
     }
     std::string label = windowText(hwnd);
     LONG fg = enabled ? controlForeground(hwnd, TextColour) : DisabledTextColour;
-    WinDrawText(hps, -1, label.c_str(), &text, fg, FaceColour, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    WinDrawText(hps, -1, label.c_str(), &text, fg, FaceColour,
+                DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     if (focused) {
         RECTL extent = labelExtent(hps, label, text, true);
         RECTL ring = {extent.xLeft - 2, extent.yBottom - 1, extent.xRight + 2, extent.yTop + 1};
@@ -208,14 +237,17 @@ void paintPush(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
 }
 
 // A circle of radius rad around (cx, cy) as a polygon.
-void fillCircle(HPS hps, LONG cx, LONG cy, LONG rad, LONG colour) {
+void fillCircle(HPS hps, LONG cx, LONG cy, LONG rad, LONG colour)
+{
     static const int Steps = 24;
-    static const double Cos[Steps] = {1, 0.966, 0.866, 0.707, 0.5, 0.259, 0, -0.259, -0.5, -0.707, -0.866, -0.966,
-                                      -1, -0.966, -0.866, -0.707, -0.5, -0.259, 0, 0.259, 0.5, 0.707, 0.866, 0.966};
+    static const double Cos[Steps] = {1,    0.966,  0.866,  0.707,  0.5, 0.259,  0,      -0.259,
+                                      -0.5, -0.707, -0.866, -0.966, -1,  -0.966, -0.866, -0.707,
+                                      -0.5, -0.259, 0,      0.259,  0.5, 0.707,  0.866,  0.966};
     POINTL pts[Steps];
     for (int i = 0; i < Steps; ++i) {
         double s = Cos[(i + Steps * 3 / 4) % Steps];
-        pts[i] = {cx + LONG(Cos[i] * rad + (Cos[i] >= 0 ? 0.5 : -0.5)), cy + LONG(s * rad + (s >= 0 ? 0.5 : -0.5))};
+        pts[i] = {cx + LONG(Cos[i] * rad + (Cos[i] >= 0 ? 0.5 : -0.5)),
+                  cy + LONG(s * rad + (s >= 0 ? 0.5 : -0.5))};
     }
     GpiSetColor(hps, colour);
     GpiMove(hps, &pts[Steps - 1]);
@@ -223,7 +255,8 @@ void fillCircle(HPS hps, LONG cx, LONG cy, LONG rad, LONG colour) {
     GpiPolygons(hps, 1, &poly, POLYGON_BOUNDARY, 0);
 }
 
-void paintCheckOrRadio(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused) {
+void paintCheckOrRadio(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool focused)
+{
     ButtonState& b = buttons()[hwnd];
     ULONG kind = kindOf(hwnd);
     WinFillRect(hps, &r, controlBackground(hwnd, FaceColour));
@@ -259,8 +292,8 @@ void paintCheckOrRadio(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool fo
     if (focused) {
         if (!label.empty()) {
             RECTL extent = labelExtent(hps, label, text, false);
-            RECTL ring = {extent.xLeft - 2, extent.yBottom - 1, std::min(extent.xRight + 2, r.xRight),
-                          extent.yTop + 1};
+            RECTL ring = {extent.xLeft - 2, extent.yBottom - 1,
+                          std::min(extent.xRight + 2, r.xRight), extent.yTop + 1};
             drawOutline(hps, ring, CLR_DARKGRAY);
         } else {
             RECTL ring = {mark.xLeft - 1, mark.yBottom - 1, mark.xRight + 1, mark.yTop + 1};
@@ -269,7 +302,8 @@ void paintCheckOrRadio(HWND hwnd, HPS hps, const RECTL& r, bool enabled, bool fo
     }
 }
 
-MRESULT onPaint(HWND hwnd) {
+MRESULT onPaint(HWND hwnd)
+{
     RECTL update;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
     RECTL r;
@@ -284,10 +318,10 @@ MRESULT onPaint(HWND hwnd) {
     return MRVOID;
 }
 
-
 }  // namespace
 
-MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_CREATE:
         buttons()[hwnd] = ButtonState{};

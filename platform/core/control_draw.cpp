@@ -9,7 +9,8 @@ namespace pmcore {
 namespace {
 
 // The nearest colour-table index to an RGB value, for a control given an RGB colour.
-LONG nearestIndex(LONG rgb) {
+LONG nearestIndex(LONG rgb)
+{
     LONG best = CLR_BLACK;
     long bestDistance = LONG_MAX;
     for (LONG index = CLR_WHITE; index <= CLR_PALEGRAY; ++index) {
@@ -26,7 +27,8 @@ LONG nearestIndex(LONG rgb) {
     return best;
 }
 
-LONG colourParam(HWND hwnd, ULONG indexId, ULONG rgbId, LONG fallback) {
+LONG colourParam(HWND hwnd, ULONG indexId, ULONG rgbId, LONG fallback)
+{
     LONG value = 0;
     ULONG found = 0;
     if (WinQueryPresParam(hwnd, indexId, rgbId, &found, sizeof(value), &value, 0) == sizeof(value))
@@ -36,22 +38,26 @@ LONG colourParam(HWND hwnd, ULONG indexId, ULONG rgbId, LONG fallback) {
 
 }  // namespace
 
-LONG controlForeground(HWND hwnd, LONG fallback) {
+LONG controlForeground(HWND hwnd, LONG fallback)
+{
     return colourParam(hwnd, PP_FOREGROUNDCOLORINDEX, PP_FOREGROUNDCOLOR, fallback);
 }
 
-LONG controlBackground(HWND hwnd, LONG fallback) {
+LONG controlBackground(HWND hwnd, LONG fallback)
+{
     return colourParam(hwnd, PP_BACKGROUNDCOLORINDEX, PP_BACKGROUNDCOLOR, fallback);
 }
 
-void drawLine(HPS hps, LONG colour, LONG x0, LONG y0, LONG x1, LONG y1) {
+void drawLine(HPS hps, LONG colour, LONG x0, LONG y0, LONG x1, LONG y1)
+{
     GpiSetColor(hps, colour);
     POINTL a{x0, y0}, b{x1, y1};
     GpiMove(hps, &a);
     GpiLine(hps, &b);
 }
 
-void drawOutline(HPS hps, const RECTL& r, LONG colour) {
+void drawOutline(HPS hps, const RECTL& r, LONG colour)
+{
     if (r.xRight <= r.xLeft || r.yTop <= r.yBottom)
         return;
     GpiSetColor(hps, colour);
@@ -60,14 +66,16 @@ void drawOutline(HPS hps, const RECTL& r, LONG colour) {
     GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
 }
 
-void drawEtchedOutline(HPS hps, const RECTL& r) {
+void drawEtchedOutline(HPS hps, const RECTL& r)
+{
     RECTL outer = {r.xLeft, r.yBottom + 1, r.xRight - 1, r.yTop};
     RECTL inner = {r.xLeft + 1, r.yBottom, r.xRight, r.yTop - 1};
     drawOutline(hps, inner, LightColour);
     drawOutline(hps, outer, ShadowColour);
 }
 
-std::string windowText(HWND hwnd) {
+std::string windowText(HWND hwnd)
+{
     LONG length = WinQueryWindowTextLength(hwnd);
     std::string text(size_t(length) + 1, '\0');
     LONG got = WinQueryWindowText(hwnd, length + 1, text.data());
@@ -75,7 +83,8 @@ std::string windowText(HWND hwnd) {
     return text;
 }
 
-MRESULT drawnControlDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT drawnControlDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_ENABLE:
     case WM_PRESPARAMCHANGED:

@@ -12,10 +12,11 @@ namespace pmcore {
 namespace {
 
 constexpr ULONG StaticKindMask = 0x003F;
-constexpr ULONG TextFlagsMask = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_HALFTONE |
-                                DT_MNEMONIC | DT_WORDBREAK;
+constexpr ULONG TextFlagsMask =
+    DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_HALFTONE | DT_MNEMONIC | DT_WORDBREAK;
 
-LONG lineHeight(HPS hps) {
+LONG lineHeight(HPS hps)
+{
     RECTL probe = {0, 0, 1000, 1000};
     WinDrawText(hps, -1, "Ay", &probe, CLR_BLACK, CLR_BACKGROUND, DT_QUERYEXTENT);
     return probe.yTop - probe.yBottom;
@@ -23,7 +24,8 @@ LONG lineHeight(HPS hps) {
 
 // Text in its rectangle: one line, or with DT_WORDBREAK as many lines as the words need, the
 // block aligned top, centred or at the bottom as the style says.
-void paintText(HWND hwnd, HPS hps, const RECTL& r, ULONG style, LONG fg, LONG bg) {
+void paintText(HWND hwnd, HPS hps, const RECTL& r, ULONG style, LONG fg, LONG bg)
+{
     std::string text = windowText(hwnd);
     ULONG flags = style & TextFlagsMask;
     if (!(flags & DT_WORDBREAK)) {
@@ -40,7 +42,8 @@ void paintText(HWND hwnd, HPS hps, const RECTL& r, ULONG style, LONG fg, LONG bg
         if (at >= text.size())
             break;
         size_t newline = text.find('\n', at);
-        std::string rest = text.substr(at, newline == std::string::npos ? std::string::npos : newline - at);
+        std::string rest =
+            text.substr(at, newline == std::string::npos ? std::string::npos : newline - at);
         RECTL box = r;
         LONG fits = WinDrawText(hps, LONG(rest.size()), rest.c_str(), &box, fg, bg,
                                 DT_QUERYEXTENT | DT_WORDBREAK);
@@ -75,7 +78,8 @@ void paintText(HWND hwnd, HPS hps, const RECTL& r, ULONG style, LONG fg, LONG bg
     }
 }
 
-void paintGroupBox(HWND hwnd, HPS hps, const RECTL& r, LONG fg, LONG bg) {
+void paintGroupBox(HWND hwnd, HPS hps, const RECTL& r, LONG fg, LONG bg)
+{
     std::string text = windowText(hwnd);
     LONG height = lineHeight(hps);
     RECTL frame = {r.xLeft, r.yBottom, r.xRight, r.yTop - (text.empty() ? 0 : height / 2)};
@@ -83,14 +87,17 @@ void paintGroupBox(HWND hwnd, HPS hps, const RECTL& r, LONG fg, LONG bg) {
     if (!text.empty()) {
         RECTL label = {r.xLeft + 6, r.yTop - height, r.xRight - 6, r.yTop};
         RECTL extent = label;
-        WinDrawText(hps, -1, text.c_str(), &extent, fg, bg, DT_LEFT | DT_TOP | DT_MNEMONIC | DT_QUERYEXTENT);
-        RECTL gap = {extent.xLeft - 2, label.yBottom, std::min(extent.xRight + 2, r.xRight - 2), label.yTop};
+        WinDrawText(hps, -1, text.c_str(), &extent, fg, bg,
+                    DT_LEFT | DT_TOP | DT_MNEMONIC | DT_QUERYEXTENT);
+        RECTL gap = {extent.xLeft - 2, label.yBottom, std::min(extent.xRight + 2, r.xRight - 2),
+                     label.yTop};
         WinFillRect(hps, &gap, bg);
         WinDrawText(hps, -1, text.c_str(), &label, fg, bg, DT_LEFT | DT_TOP | DT_MNEMONIC);
     }
 }
 
-MRESULT onPaint(HWND hwnd) {
+MRESULT onPaint(HWND hwnd)
+{
     RECTL update;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
     RECTL r;
@@ -153,7 +160,8 @@ MRESULT onPaint(HWND hwnd) {
 
 }  // namespace
 
-MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_PAINT:
         return onPaint(hwnd);

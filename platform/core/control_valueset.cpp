@@ -25,14 +25,16 @@ struct ValueSetState {
     std::vector<ValueSetItem> items;
     USHORT selRow = 0;  // 0: nothing selected
     USHORT selColumn = 0;
-    ValueSetItem* at(USHORT row, USHORT column) {
+    ValueSetItem* at(USHORT row, USHORT column)
+    {
         if (row < 1 || row > rows || column < 1 || column > columns)
             return nullptr;
         return &items[size_t(row - 1) * columns + (column - 1)];
     }
 };
 
-std::map<HWND, ValueSetState>& valueSets() {
+std::map<HWND, ValueSetState>& valueSets()
+{
     static std::map<HWND, ValueSetState> table;
     return table;
 }
@@ -40,7 +42,8 @@ std::map<HWND, ValueSetState>& valueSets() {
 constexpr LONG Border = 2;
 
 // The rectangle of an item: the area inside the border cut into equal cells, row 1 on top.
-RECTL cellRect(HWND hwnd, const ValueSetState& vs, USHORT row, USHORT column) {
+RECTL cellRect(HWND hwnd, const ValueSetState& vs, USHORT row, USHORT column)
+{
     RECTL r;
     WinQueryWindowRect(hwnd, &r);
     LONG w = r.xRight - r.xLeft - 2 * Border, h = r.yTop - r.yBottom - 2 * Border;
@@ -52,7 +55,8 @@ RECTL cellRect(HWND hwnd, const ValueSetState& vs, USHORT row, USHORT column) {
     return c;
 }
 
-bool cellAt(HWND hwnd, const ValueSetState& vs, LONG x, LONG y, USHORT* row, USHORT* column) {
+bool cellAt(HWND hwnd, const ValueSetState& vs, LONG x, LONG y, USHORT* row, USHORT* column)
+{
     for (USHORT rr = 1; rr <= vs.rows; ++rr)
         for (USHORT cc = 1; cc <= vs.columns; ++cc) {
             RECTL c = cellRect(hwnd, vs, rr, cc);
@@ -65,14 +69,16 @@ bool cellAt(HWND hwnd, const ValueSetState& vs, LONG x, LONG y, USHORT* row, USH
     return false;
 }
 
-void notify(HWND hwnd, USHORT code, USHORT row, USHORT column) {
+void notify(HWND hwnd, USHORT code, USHORT row, USHORT column)
+{
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     if (owner)
         WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code),
                    MPFROM2SHORT(row, column));
 }
 
-void select(HWND hwnd, USHORT row, USHORT column, bool byUser) {
+void select(HWND hwnd, USHORT row, USHORT column, bool byUser)
+{
     ValueSetState& vs = valueSets()[hwnd];
     if (!vs.at(row, column))
         return;
@@ -83,7 +89,8 @@ void select(HWND hwnd, USHORT row, USHORT column, bool byUser) {
         notify(hwnd, VN_SELECT, row, column);
 }
 
-MRESULT onPaint(HWND hwnd) {
+MRESULT onPaint(HWND hwnd)
+{
     RECTL update;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
     ValueSetState& vs = valueSets()[hwnd];
@@ -112,7 +119,8 @@ MRESULT onPaint(HWND hwnd) {
     return MRVOID;
 }
 
-MRESULT onCreate(HWND hwnd, MPARAM mp1) {
+MRESULT onCreate(HWND hwnd, MPARAM mp1)
+{
     ValueSetState vs;
     if (const VSCDATA* data = static_cast<const VSCDATA*>(PVOIDFROMMP(mp1))) {
         vs.rows = data->usRowCount ? data->usRowCount : 1;
@@ -123,7 +131,8 @@ MRESULT onCreate(HWND hwnd, MPARAM mp1) {
     return MRFROMLONG(FALSE);
 }
 
-MRESULT onButtonDown(HWND hwnd, MPARAM mp1, bool dblclk) {
+MRESULT onButtonDown(HWND hwnd, MPARAM mp1, bool dblclk)
+{
     WinSetFocus(HWND_DESKTOP, hwnd);
     ValueSetState& vs = valueSets()[hwnd];
     USHORT row, column;
@@ -136,7 +145,8 @@ MRESULT onButtonDown(HWND hwnd, MPARAM mp1, bool dblclk) {
     return MRFROMLONG(TRUE);
 }
 
-MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     USHORT flags = USHORT(SHORT1FROMMP(mp1));
     USHORT vk = USHORT(SHORT2FROMMP(mp2));
     if (!(flags & KC_VIRTUALKEY) || (flags & KC_KEYUP))
@@ -144,18 +154,28 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     ValueSetState& vs = valueSets()[hwnd];
     LONG row = vs.selRow ? vs.selRow : 1, column = vs.selColumn ? vs.selColumn : 1;
     switch (vk) {
-    case VK_LEFT: column = column > 1 ? column - 1 : column; break;
-    case VK_RIGHT: column = column < vs.columns ? column + 1 : column; break;
-    case VK_UP: row = row > 1 ? row - 1 : row; break;
-    case VK_DOWN: row = row < vs.rows ? row + 1 : row; break;
-    default: return forwardCharToOwner(hwnd, mp1, mp2);
+    case VK_LEFT:
+        column = column > 1 ? column - 1 : column;
+        break;
+    case VK_RIGHT:
+        column = column < vs.columns ? column + 1 : column;
+        break;
+    case VK_UP:
+        row = row > 1 ? row - 1 : row;
+        break;
+    case VK_DOWN:
+        row = row < vs.rows ? row + 1 : row;
+        break;
+    default:
+        return forwardCharToOwner(hwnd, mp1, mp2);
     }
     if (row != vs.selRow || column != vs.selColumn)
         select(hwnd, USHORT(row), USHORT(column), true);
     return MRFROMLONG(TRUE);
 }
 
-MRESULT onSetItemAttr(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onSetItemAttr(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     ValueSetItem* item = valueSets()[hwnd].at(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1)));
     if (!item)
         return MRFROMLONG(FALSE);
@@ -170,7 +190,8 @@ MRESULT onSetItemAttr(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-MRESULT valueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT valueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_CREATE:
         return onCreate(hwnd, mp1);
@@ -191,7 +212,8 @@ MRESULT valueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case VM_SETITEM: {
-        ValueSetItem* item = valueSets()[hwnd].at(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1)));
+        ValueSetItem* item =
+            valueSets()[hwnd].at(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1)));
         if (!item)
             return MRFROMLONG(FALSE);
         item->value = LONGFROMMP(mp2);
@@ -199,13 +221,15 @@ MRESULT valueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case VM_QUERYITEM: {
-        ValueSetItem* item = valueSets()[hwnd].at(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1)));
+        ValueSetItem* item =
+            valueSets()[hwnd].at(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1)));
         return item ? MRFROMLONG(LONG(item->value)) : MRVOID;
     }
     case VM_SETITEMATTR:
         return onSetItemAttr(hwnd, mp1, mp2);
     case VM_QUERYITEMATTR: {
-        ValueSetItem* item = valueSets()[hwnd].at(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1)));
+        ValueSetItem* item =
+            valueSets()[hwnd].at(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1)));
         return item ? MRFROMSHORT(item->attributes) : MRVOID;
     }
     case VM_SELECTITEM: {
@@ -230,7 +254,8 @@ MRESULT valueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // The layer's own control classes.
-void registerDrawnControlClasses() {
+void registerDrawnControlClasses()
+{
     // The class table is emptied when the layer stops, so look rather than remember.
     if (findClass(WC_BUTTON))
         return;
@@ -241,7 +266,8 @@ void registerDrawnControlClasses() {
     registerClass(WindowClass{WC_VALUESET, valueSetProc, CS_PARENTCLIP | CS_SYNCPAINT, 0});
 }
 
-void registerControlClasses() {
+void registerControlClasses()
+{
     registerDrawnControlClasses();
     if (hasDriver())
         driver().registerNativeClasses();

@@ -14,22 +14,31 @@
 namespace pmcore {
 namespace {
 
-std::map<HWND, DialogRecord>& dialogs() {
+std::map<HWND, DialogRecord>& dialogs()
+{
     static std::map<HWND, DialogRecord> table;
     return table;
 }
 
-bool isFrameControlId(ULONG id) { return id >= 0x8000 && id <= 0x800F; }
+bool isFrameControlId(ULONG id)
+{
+    return id >= 0x8000 && id <= 0x800F;
+}
 
-ULONG styleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+ULONG styleOf(HWND hwnd)
+{
+    return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
 
-bool canTakeFocus(HWND hwnd) {
+bool canTakeFocus(HWND hwnd)
+{
     Window* w = findWindow(hwnd);
     return w && isOnScreen(*w) && isInputEnabled(*w);
 }
 
 // The dialog's controls in tab order (z-order from the top, as they were created).
-std::vector<HWND> controlsOf(HWND dialog) {
+std::vector<HWND> controlsOf(HWND dialog)
+{
     std::vector<HWND> out;
     Window* d = findWindow(dialog);
     if (!d)
@@ -44,7 +53,8 @@ std::vector<HWND> controlsOf(HWND dialog) {
 
 // Builds the PRESPARAMS block of a control's template parameters: font texts with their
 // terminating zero, colours as a LONG.
-std::vector<BYTE> presParamBlock(const std::vector<TemplatePresParam>& params) {
+std::vector<BYTE> presParamBlock(const std::vector<TemplatePresParam>& params)
+{
     std::vector<BYTE> entries;
     for (const TemplatePresParam& p : params) {
         std::vector<BYTE> value;
@@ -71,7 +81,8 @@ std::vector<BYTE> presParamBlock(const std::vector<TemplatePresParam>& params) {
 
 // Pixels of a template rectangle: both edges are scaled, so that neighbouring controls meet
 // exactly as they do in dialog units.
-RECTL scaleRect(const std::string& font, LONG x, LONG y, LONG cx, LONG cy) {
+RECTL scaleRect(const std::string& font, LONG x, LONG y, LONG cx, LONG cy)
+{
     RECTL r;
     r.xLeft = dialogUnitsToPixelsX(font, x);
     r.xRight = dialogUnitsToPixelsX(font, x + cx);
@@ -80,7 +91,8 @@ RECTL scaleRect(const std::string& font, LONG x, LONG y, LONG cx, LONG cy) {
     return r;
 }
 
-ULONG frameFlagsOf(const DlgTemplate& t) {
+ULONG frameFlagsOf(const DlgTemplate& t)
+{
     ULONG flags = t.frameFlags;
     if (t.style & FS_DLGBORDER)
         flags |= FCF_DLGBORDER;
@@ -93,18 +105,20 @@ ULONG frameFlagsOf(const DlgTemplate& t) {
     return flags;
 }
 
-void createControls(HWND dialog, const DlgTemplate& t, const RECTL& inner) {
+void createControls(HWND dialog, const DlgTemplate& t, const RECTL& inner)
+{
     for (const DlgControlTemplate& c : t.controls) {
         RECTL r = scaleRect(t.font, c.x, c.y, c.cx, c.cy);
         std::vector<BYTE> pres = presParamBlock(c.presParams);
         WinCreateWindow(dialog, c.className, c.text.c_str(), c.style, inner.xLeft + r.xLeft,
-                        inner.yBottom + r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
-                        dialog, HWND_BOTTOM, c.id, const_cast<void*>(c.ctlData),
+                        inner.yBottom + r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, dialog,
+                        HWND_BOTTOM, c.id, const_cast<void*>(c.ctlData),
                         pres.empty() ? nullptr : pres.data());
     }
 }
 
-HWND firstTabStop(HWND dialog) {
+HWND firstTabStop(HWND dialog)
+{
     for (HWND c : controlsOf(dialog))
         if ((styleOf(c) & WS_TABSTOP) && canTakeFocus(c))
             return c;
@@ -116,7 +130,8 @@ HWND firstTabStop(HWND dialog) {
 
 // Disables the top-level windows a dialog must keep from input: the one that holds its owner,
 // or for a system-modal dialog every other top-level window of the program.
-void disableOthers(DialogRecord& rec, HWND owner) {
+void disableOthers(DialogRecord& rec, HWND owner)
+{
     std::vector<HWND> candidates;
     if (rec.systemModal) {
         for (HWND child : desktopWindow().children)
@@ -133,18 +148,26 @@ void disableOthers(DialogRecord& rec, HWND owner) {
     }
 }
 
-void enableOthers(DialogRecord& rec) {
+void enableOthers(DialogRecord& rec)
+{
     for (HWND top : rec.disabledByDialog)
         if (findWindow(top))
             WinEnableWindow(top, TRUE);
     rec.disabledByDialog.clear();
 }
 
-void clickButton(HWND button) { WinSendMsg(button, BM_CLICK, MPFROMSHORT(TRUE), MPVOID); }
+void clickButton(HWND button)
+{
+    WinSendMsg(button, BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
+}
 
-ULONG dlgCode(HWND hwnd) { return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID)); }
+ULONG dlgCode(HWND hwnd)
+{
+    return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID));
+}
 
-HWND defaultButton(HWND dialog) {
+HWND defaultButton(HWND dialog)
+{
     for (HWND c : controlsOf(dialog))
         if ((dlgCode(c) & DLGC_DEFAULT) && canTakeFocus(c))
             return c;
@@ -152,7 +175,8 @@ HWND defaultButton(HWND dialog) {
 }
 
 // Enter: the push button with the focus, else the default push button.
-bool pressEnter(HWND dialog, HWND focus) {
+bool pressEnter(HWND dialog, HWND focus)
+{
     if (focus && isDialogControl(focus) && (dlgCode(focus) & DLGC_PUSHBUTTON)) {
         clickButton(focus);
         return true;
@@ -165,7 +189,8 @@ bool pressEnter(HWND dialog, HWND focus) {
 }
 
 // Tab and the arrows: focus to the next item; an arrow onto an automatic radio button checks it.
-bool moveFocus(HWND dialog, HWND focus, ULONG code) {
+bool moveFocus(HWND dialog, HWND focus, ULONG code)
+{
     HWND from = (focus && WinIsChild(focus, dialog) && focus != dialog) ? focus : NULLHANDLE;
     while (from && WinQueryWindow(from, QW_PARENT) != dialog)
         from = WinQueryWindow(from, QW_PARENT);
@@ -179,7 +204,8 @@ bool moveFocus(HWND dialog, HWND focus, ULONG code) {
     return true;
 }
 
-MRESULT onDialogChar(HWND dialog, MPARAM mp1, MPARAM mp2) {
+MRESULT onDialogChar(HWND dialog, MPARAM mp1, MPARAM mp2)
+{
     USHORT flags = USHORT(SHORT1FROMMP(mp1));
     USHORT vk = USHORT(SHORT2FROMMP(mp2));
     if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
@@ -207,7 +233,8 @@ MRESULT onDialogChar(HWND dialog, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-MRESULT callFrame(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT callFrame(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     DialogRecord* rec = findDialog(dialog);
     if (rec && rec->frameProc)
         return rec->frameProc(dialog, msg, mp1, mp2);
@@ -216,7 +243,8 @@ MRESULT callFrame(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // The focus goes back to the control that had it when the dialog was left (for a nested
 // dialog or message box), as it does on PM, not to the dialog window itself.
-MRESULT onActivate(HWND dialog, MPARAM mp1, MPARAM mp2) {
+MRESULT onActivate(HWND dialog, MPARAM mp1, MPARAM mp2)
+{
     DialogRecord* rec = findDialog(dialog);
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (rec && !SHORT1FROMMP(mp1) && focus && focus != dialog && WinIsChild(focus, dialog))
@@ -226,7 +254,8 @@ MRESULT onActivate(HWND dialog, MPARAM mp1, MPARAM mp2) {
     if (rec && SHORT1FROMMP(mp1)) {
         focus = WinQueryFocus(HWND_DESKTOP);
         bool inside = focus && focus != dialog && WinIsChild(focus, dialog);
-        if (!inside && rec->lastFocus && WinIsChild(rec->lastFocus, dialog) && canTakeFocus(rec->lastFocus))
+        if (!inside && rec->lastFocus && WinIsChild(rec->lastFocus, dialog) &&
+            canTakeFocus(rec->lastFocus))
             WinSetFocus(HWND_DESKTOP, rec->lastFocus);
     }
     return r;
@@ -234,7 +263,8 @@ MRESULT onActivate(HWND dialog, MPARAM mp1, MPARAM mp2) {
 
 // Keys of the frame itself (Alt and F10 for its menus) go on to the frame's procedure; other
 // keys the dialog does not use stop here: they are not its owner's.
-bool isFrameKey(MPARAM mp1, MPARAM mp2) {
+bool isFrameKey(MPARAM mp1, MPARAM mp2)
+{
     USHORT flags = USHORT(SHORT1FROMMP(mp1));
     USHORT vk = USHORT(SHORT2FROMMP(mp2));
     return (flags & KC_ALT) || ((flags & KC_VIRTUALKEY) && (vk == VK_F10 || vk == VK_ALT));
@@ -242,25 +272,33 @@ bool isFrameKey(MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-DialogRecord* findDialog(HWND hwnd) {
+DialogRecord* findDialog(HWND hwnd)
+{
     return entryOf(dialogs(), hwnd);
 }
 
-bool isDialog(HWND hwnd) { return findDialog(hwnd) != nullptr; }
+bool isDialog(HWND hwnd)
+{
+    return findDialog(hwnd) != nullptr;
+}
 
-bool isDialogControl(HWND hwnd) {
+bool isDialogControl(HWND hwnd)
+{
     Window* w = findWindow(hwnd);
     return w && isDialog(w->parent) && !isFrameControlId(w->id);
 }
 
-HWND dialogOf(HWND hwnd) {
-    for (HWND h = hwnd; h && h != HWND_DESKTOP && h != HWND_OBJECT; h = WinQueryWindow(h, QW_PARENT))
+HWND dialogOf(HWND hwnd)
+{
+    for (HWND h = hwnd; h && h != HWND_DESKTOP && h != HWND_OBJECT;
+         h = WinQueryWindow(h, QW_PARENT))
         if (isDialog(h))
             return h;
     return NULLHANDLE;
 }
 
-std::vector<HWND> groupOf(HWND hwnd) {
+std::vector<HWND> groupOf(HWND hwnd)
+{
     Window* w = findWindow(hwnd);
     if (!w)
         return {};
@@ -287,8 +325,10 @@ std::vector<HWND> groupOf(HWND hwnd) {
     return std::vector<HWND>(siblings.begin() + first, siblings.begin() + end);
 }
 
-bool ownedBySystemModal(HWND hwnd) {
-    for (int depth = 0; hwnd && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT && depth < 64; ++depth) {
+bool ownedBySystemModal(HWND hwnd)
+{
+    for (int depth = 0; hwnd && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT && depth < 64;
+         ++depth) {
         HWND top = topLevelOf(hwnd);
         if (!top)
             return false;
@@ -299,7 +339,8 @@ bool ownedBySystemModal(HWND hwnd) {
     return false;
 }
 
-MRESULT forwardCharToOwner(HWND control, MPARAM mp1, MPARAM mp2) {
+MRESULT forwardCharToOwner(HWND control, MPARAM mp1, MPARAM mp2)
+{
     HWND owner = WinQueryWindow(control, QW_OWNER);
     if (!owner || owner == HWND_DESKTOP || owner == HWND_OBJECT)
         return MRFROMLONG(FALSE);
@@ -314,7 +355,8 @@ using namespace pmcore;
 // from the start.
 static StartupHook controlClassesAtStart(&registerControlClasses);
 
-HWND WinEnumDlgItem(HWND dialog, HWND item, ULONG code) {
+HWND WinEnumDlgItem(HWND dialog, HWND item, ULONG code)
+{
     std::vector<HWND> all = controlsOf(dialog);
     if (all.empty())
         return NULLHANDLE;
@@ -381,7 +423,8 @@ HWND WinEnumDlgItem(HWND dialog, HWND item, ULONG code) {
     }
 }
 
-HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE, ULONG id, PVOID createParams) {
+HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE, ULONG id, PVOID createParams)
+{
     registerControlClasses();
     const DlgTemplate* t = findDialogTemplate(id);
     if (!t)
@@ -428,7 +471,8 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE, ULONG id, PVOID cr
     return dialog;
 }
 
-ULONG WinProcessDlg(HWND dialog) {
+ULONG WinProcessDlg(HWND dialog)
+{
     DialogRecord* rec = findDialog(dialog);
     if (!rec)
         return DID_ERROR;
@@ -473,7 +517,8 @@ ULONG WinProcessDlg(HWND dialog) {
     return result;
 }
 
-BOOL WinDismissDlg(HWND dialog, ULONG result) {
+BOOL WinDismissDlg(HWND dialog, ULONG result)
+{
     DialogRecord* rec = findDialog(dialog);
     if (!rec)
         return FALSE;
@@ -487,7 +532,8 @@ BOOL WinDismissDlg(HWND dialog, ULONG result) {
 }
 
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, HMODULE resources, ULONG id,
-                PVOID createParams) {
+                PVOID createParams)
+{
     HWND dialog = WinLoadDlg(parent, owner, proc, resources, id, createParams);
     if (!dialog)
         return DID_ERROR;
@@ -496,7 +542,8 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, HMODULE resources, ULONG id
     return result;
 }
 
-MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
         return MRFROMLONG(FALSE);
@@ -534,17 +581,20 @@ MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     HWND item = WinWindowFromID(dialog, id);
     return item ? WinSendMsg(item, msg, mp1, mp2) : MRVOID;
 }
 
-BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text) {
+BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text)
+{
     HWND item = WinWindowFromID(dialog, id);
     return item ? WinSetWindowText(item, text) : FALSE;
 }
 
-ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG cchBuffer, PSZ buffer) {
+ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG cchBuffer, PSZ buffer)
+{
     HWND item = WinWindowFromID(dialog, id);
     if (!item) {
         if (buffer && cchBuffer > 0)
@@ -554,12 +604,14 @@ ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG cchBuffer, PSZ buffer) {
     return ULONG(WinQueryWindowText(item, cchBuffer, buffer));
 }
 
-BOOL WinSetDlgItemShort(HWND dialog, ULONG id, USHORT value, BOOL isSigned) {
+BOOL WinSetDlgItemShort(HWND dialog, ULONG id, USHORT value, BOOL isSigned)
+{
     std::string text = isSigned ? std::to_string(SHORT(value)) : std::to_string(value);
     return WinSetDlgItemText(dialog, id, text.c_str());
 }
 
-BOOL WinQueryDlgItemShort(HWND dialog, ULONG id, SHORT* result, BOOL isSigned) {
+BOOL WinQueryDlgItemShort(HWND dialog, ULONG id, SHORT* result, BOOL isSigned)
+{
     char buffer[32] = {0};
     WinQueryDlgItemText(dialog, id, sizeof(buffer), buffer);
     char* end = nullptr;

@@ -14,12 +14,12 @@ struct ModalLoop;
 struct DialogRecord {
     HWND hwnd = NULLHANDLE;
     ULONG templateId = 0;
-    PFNWP frameProc = nullptr;      // the frame's procedure, under the dialog's own
-    ModalLoop* loop = nullptr;      // while WinProcessDlg runs
+    PFNWP frameProc = nullptr;  // the frame's procedure, under the dialog's own
+    ModalLoop* loop = nullptr;  // while WinProcessDlg runs
     bool dismissed = false;
     ULONG result = DID_ERROR;
     bool systemModal = false;
-    HWND lastFocus = NULLHANDLE;    // the control that had the focus when it was deactivated
+    HWND lastFocus = NULLHANDLE;         // the control that had the focus when it was deactivated
     std::vector<HWND> disabledByDialog;  // top-level windows this dialog disabled
 };
 DialogRecord* findDialog(HWND hwnd);

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::map<ULONG, DlgTemplate>& templates() {
+std::map<ULONG, DlgTemplate>& templates()
+{
     static std::map<ULONG, DlgTemplate> table;
     return table;
 }
@@ -21,7 +22,8 @@ struct DialogUnitBase {
     LONG height;
 };
 
-DialogUnitBase dialogUnitBase(const std::string& font) {
+DialogUnitBase dialogUnitBase(const std::string& font)
+{
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     pmcore::FontSpec spec = pmcore::defaultFont();
     if (!font.empty()) {
@@ -39,21 +41,27 @@ DialogUnitBase dialogUnitBase(const std::string& font) {
 
 }  // namespace
 
-void registerDialogTemplate(const DlgTemplate& dialog) { templates()[dialog.id] = dialog; }
+void registerDialogTemplate(const DlgTemplate& dialog)
+{
+    templates()[dialog.id] = dialog;
+}
 
-const DlgTemplate* findDialogTemplate(ULONG id) {
+const DlgTemplate* findDialogTemplate(ULONG id)
+{
     return pmcore::entryOf(templates(), id);
 }
 
 // A dialog unit across is a quarter of the average character width, up an eighth of the
 // character height; the result is rounded to the nearest pixel.
-LONG dialogUnitsToPixelsX(const std::string& font, LONG units) {
+LONG dialogUnitsToPixelsX(const std::string& font, LONG units)
+{
     DialogUnitBase base = dialogUnitBase(font);
     LONG scaled = units * base.averageWidth;
     return scaled >= 0 ? (scaled + 2) / 4 : -((-scaled + 2) / 4);
 }
 
-LONG dialogUnitsToPixelsY(const std::string& font, LONG units) {
+LONG dialogUnitsToPixelsY(const std::string& font, LONG units)
+{
     DialogUnitBase base = dialogUnitBase(font);
     LONG scaled = units * base.height;
     return scaled >= 0 ? (scaled + 4) / 8 : -((-scaled + 4) / 8);

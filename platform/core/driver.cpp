@@ -12,7 +12,7 @@ Driver* current = nullptr;
 // set up whatever the order of initialisation.
 DriverFactory defaultFactory = nullptr;
 Driver* defaultDriver = nullptr;
-}
+}  // namespace
 
 Driver& driver()
 {
@@ -41,7 +41,8 @@ Driver* makeDefaultDriver()
 {
     if (!defaultDriver) {
         if (!defaultFactory) {
-            std::fputs("nudgelet: no display driver is linked (link nudgelet_platform_qt)\n", stderr);
+            std::fputs("nudgelet: no display driver is linked (link nudgelet_platform_qt)\n",
+                       stderr);
             std::abort();
         }
         defaultDriver = defaultFactory();  // null when the display cannot be opened

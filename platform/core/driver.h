@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm.h"
 #include "platform/core/font.h"
 #include "platform/core/region.h"
+#include "platform/pm.h"
 
 namespace pmcore {
 
@@ -43,12 +43,22 @@ struct Window;
 struct FontMetrics {
     LONG ascent = 0;
     LONG descent = 0;
-    LONG height = 0;         // ascent + descent
+    LONG height = 0;  // ascent + descent
     LONG averageWidth = 0;
     LONG externalLeading = 0;
 };
 
-enum class PointerShape { Arrow, Text, Wait, Move, SizeNWSE, SizeNESW, SizeWE, SizeNS, Illegal };
+enum class PointerShape {
+    Arrow,
+    Text,
+    Wait,
+    Move,
+    SizeNWSE,
+    SizeNESW,
+    SizeWE,
+    SizeNS,
+    Illegal
+};
 
 class Driver {
 public:
@@ -112,8 +122,8 @@ public:
     virtual void watchQuitSignals() = 0;
 
     // ---- Screen, pointer, sound ----
-    virtual RECTL screenRect() = 0;      // the virtual desktop, PM coordinates
-    virtual POINTL pointerPos() = 0;     // desktop coordinates
+    virtual RECTL screenRect() = 0;   // the virtual desktop, PM coordinates
+    virtual POINTL pointerPos() = 0;  // desktop coordinates
     virtual void setPointerPos(POINTL p) = 0;
     virtual void setPointer(PointerShape shape) = 0;
     virtual void beep(ULONG frequency, ULONG durationMs) = 0;

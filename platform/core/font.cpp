@@ -5,8 +5,8 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/pm.h"
 #include "platform/core/window.h"
+#include "platform/pm.h"
 
 namespace pmcore {
 
@@ -31,11 +31,16 @@ FontFamilyKind kindOfFace(const std::string& face)
 {
     std::string f = lower(face);
     static const std::vector<std::pair<std::string, FontFamilyKind>> known = {
-        {"tms rmn", FontFamilyKind::Serif},          {"times new roman", FontFamilyKind::Serif},
-        {"times", FontFamilyKind::Serif},            {"helv", FontFamilyKind::Sans},
-        {"helvetica", FontFamilyKind::Sans},         {"system proportional", FontFamilyKind::Sans},
-        {"warpsans", FontFamilyKind::Sans},          {"courier", FontFamilyKind::Mono},
-        {"system monospaced", FontFamilyKind::Mono}, {"system vio", FontFamilyKind::Mono},
+        {"tms rmn", FontFamilyKind::Serif},
+        {"times new roman", FontFamilyKind::Serif},
+        {"times", FontFamilyKind::Serif},
+        {"helv", FontFamilyKind::Sans},
+        {"helvetica", FontFamilyKind::Sans},
+        {"system proportional", FontFamilyKind::Sans},
+        {"warpsans", FontFamilyKind::Sans},
+        {"courier", FontFamilyKind::Mono},
+        {"system monospaced", FontFamilyKind::Mono},
+        {"system vio", FontFamilyKind::Mono},
     };
     for (const auto& [name, kind] : known)
         if (f == name)

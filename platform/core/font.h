@@ -8,7 +8,12 @@
 
 namespace pmcore {
 
-enum class FontFamilyKind { Sans, Serif, Mono, Named };
+enum class FontFamilyKind {
+    Sans,
+    Serif,
+    Mono,
+    Named
+};
 
 struct FontSpec {
     int points = 10;

@@ -287,8 +287,8 @@ void endFrameTrack(bool cancel)
     track = FrameTrack{};
     if (cancel)
         WinSetWindowPos(t.frame, NULLHANDLE, t.startRect.xLeft, t.startRect.yBottom,
-                        t.startRect.xRight - t.startRect.xLeft, t.startRect.yTop - t.startRect.yBottom,
-                        SWP_MOVE | SWP_SIZE);
+                        t.startRect.xRight - t.startRect.xLeft,
+                        t.startRect.yTop - t.startRect.yBottom, SWP_MOVE | SWP_SIZE);
     if (WinQueryCapture(HWND_DESKTOP) == t.captor)
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
 }
@@ -355,14 +355,27 @@ bool frameTrackKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
         dy = w->rect.yBottom - track.startRect.yBottom;
     }
     switch (vk) {
-    case VK_LEFT: trackTo(dx - Step, dy); break;
-    case VK_RIGHT: trackTo(dx + Step, dy); break;
-    case VK_UP: trackTo(dx, dy + Step); break;
-    case VK_DOWN: trackTo(dx, dy - Step); break;
+    case VK_LEFT:
+        trackTo(dx - Step, dy);
+        break;
+    case VK_RIGHT:
+        trackTo(dx + Step, dy);
+        break;
+    case VK_UP:
+        trackTo(dx, dy + Step);
+        break;
+    case VK_DOWN:
+        trackTo(dx, dy - Step);
+        break;
     case VK_NEWLINE:
-    case VK_ENTER: endFrameTrack(false); break;
-    case VK_ESC: endFrameTrack(true); break;
-    default: break;
+    case VK_ENTER:
+        endFrameTrack(false);
+        break;
+    case VK_ESC:
+        endFrameTrack(true);
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -391,8 +404,7 @@ static StartupHook frameClassesAtStart(&ensureFrameClasses);
 
 void ensureFrameClasses()
 {
-    if (findClass(WC_FRAME) && findClass(WC_TITLEBAR) && findClass(WC_MINMAX) &&
-        findClass(WC_MENU))
+    if (findClass(WC_FRAME) && findClass(WC_TITLEBAR) && findClass(WC_MINMAX) && findClass(WC_MENU))
         return;
     registerClass(WindowClass{WC_FRAME, frameProc, CS_SIZEREDRAW | CS_FRAME, 0});
     registerClass(WindowClass{WC_TITLEBAR, titleBarProc, CS_SIZEREDRAW, 0});
@@ -483,7 +495,8 @@ void layoutFrame(HWND frame)
         }
         if (minMax) {
             Window* mm = findWindow(minMax);
-            LONG buttons = ((mm->style & MMS_MINBUTTON) ? 1 : 0) + ((mm->style & MMS_MAXBUTTON) ? 1 : 0);
+            LONG buttons =
+                ((mm->style & MMS_MINBUTTON) ? 1 : 0) + ((mm->style & MMS_MAXBUTTON) ? 1 : 0);
             LONG width = buttons * m.buttonWidth;
             place(minMax, x1 - width, rowY, width, m.titleHeight);
             x1 -= width;
@@ -555,9 +568,8 @@ void drawFrameBorder(HPS hps, HWND frame)
 
 using namespace pmcore;
 
-HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ className,
-                        PCSZ title, ULONG clientStyle, HMODULE, ULONG resourceId,
-                        PHWND client)
+HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ className, PCSZ title,
+                        ULONG clientStyle, HMODULE, ULONG resourceId, PHWND client)
 {
     ensureFrameClasses();
     ULONG fl = flCreate ? *flCreate : 0;
@@ -580,7 +592,8 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ cla
         WinCreateWindow(frame, WC_TITLEBAR, title, WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP,
                         FID_TITLEBAR, nullptr, nullptr);
     if (fl & (FCF_MINBUTTON | FCF_MAXBUTTON)) {
-        ULONG mm = ((fl & FCF_MINBUTTON) ? MMS_MINBUTTON : 0) | ((fl & FCF_MAXBUTTON) ? MMS_MAXBUTTON : 0);
+        ULONG mm =
+            ((fl & FCF_MINBUTTON) ? MMS_MINBUTTON : 0) | ((fl & FCF_MAXBUTTON) ? MMS_MAXBUTTON : 0);
         WinCreateWindow(frame, WC_MINMAX, "", WS_VISIBLE | mm, 0, 0, 0, 0, frame, HWND_TOP,
                         FID_MINMAX, nullptr, nullptr);
     }

@@ -8,12 +8,12 @@ namespace pmcore {
 
 // Measures of the frame look, in pixels.
 struct FrameMetrics {
-    LONG sizeBorder;    // FS_SIZEBORDER (SV_CXSIZEBORDER)
-    LONG dlgBorder;     // FS_DLGBORDER
-    LONG thinBorder;    // FS_BORDER
-    LONG titleHeight;   // the row of system menu, title bar and min/max buttons
-    LONG menuHeight;    // the action bar
-    LONG buttonWidth;   // one min/max button, and the system menu box
+    LONG sizeBorder;   // FS_SIZEBORDER (SV_CXSIZEBORDER)
+    LONG dlgBorder;    // FS_DLGBORDER
+    LONG thinBorder;   // FS_BORDER
+    LONG titleHeight;  // the row of system menu, title bar and min/max buttons
+    LONG menuHeight;   // the action bar
+    LONG buttonWidth;  // one min/max button, and the system menu box
 };
 const FrameMetrics& frameMetrics();
 

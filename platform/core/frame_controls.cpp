@@ -103,7 +103,11 @@ MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 namespace {
 
-enum class MinMaxButton { None, Minimize, Maximize };
+enum class MinMaxButton {
+    None,
+    Minimize,
+    Maximize
+};
 
 struct MinMaxState {
     MinMaxButton pressed = MinMaxButton::None;

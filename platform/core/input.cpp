@@ -115,14 +115,16 @@ InputResult deliverMouse(const MouseInput& in)
         if (!b)
             return InputResult::Dropped;
         LastPress& last = s.last;
-        bool isDouble = last.valid && !last.wasDouble && last.button == b && last.hwnd == target &&
-                        in.time - last.time <= ULONG(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
-                        std::abs(in.desktopPos.x - last.at.x) <= WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) &&
-                        std::abs(in.desktopPos.y - last.at.y) <= WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+        bool isDouble =
+            last.valid && !last.wasDouble && last.button == b && last.hwnd == target &&
+            in.time - last.time <= ULONG(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
+            std::abs(in.desktopPos.x - last.at.x) <= WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) &&
+            std::abs(in.desktopPos.y - last.at.y) <= WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
         last = LastPress{true, b, target, in.desktopPos, in.time, isDouble};
-        s.buttons[b] = ButtonState{true, target, in.desktopPos,
-                                   target == in.hwnd ? in.pos : mapPoint(in.hwnd, target, in.pos),
-                                   false, isDouble};
+        s.buttons[b] = ButtonState{
+            true,          target,
+            in.desktopPos, target == in.hwnd ? in.pos : mapPoint(in.hwnd, target, in.pos),
+            false,         isDouble};
         s.keysDown[b] = true;
         passed = sendMouse(target, isDouble ? DblMsg[b] : DownMsg[b], in, in.keyFlags);
         break;
@@ -145,8 +147,10 @@ InputResult deliverMouse(const MouseInput& in)
             ButtonState& st = s.buttons[k];
             if (!st.down || st.dragging)
                 continue;
-            if (std::abs(in.desktopPos.x - st.pressAt.x) >= WinQuerySysValue(HWND_DESKTOP, SV_CXMOTIONSTART) ||
-                std::abs(in.desktopPos.y - st.pressAt.y) >= WinQuerySysValue(HWND_DESKTOP, SV_CYMOTIONSTART)) {
+            if (std::abs(in.desktopPos.x - st.pressAt.x) >=
+                    WinQuerySysValue(HWND_DESKTOP, SV_CXMOTIONSTART) ||
+                std::abs(in.desktopPos.y - st.pressAt.y) >=
+                    WinQuerySysValue(HWND_DESKTOP, SV_CYMOTIONSTART)) {
                 st.dragging = true;
                 // A drag is no first click of a double click.
                 s.last.valid = false;
@@ -224,9 +228,15 @@ void deliverExternalGeometry(HWND topLevel, const RECTL& desktopRect)
     Window* w = findWindow(topLevel);
     if (!w || !isTopLevel(*w))
         return;
-    SWP swp{SWP_MOVE | SWP_SIZE, desktopRect.yTop - desktopRect.yBottom,
-            desktopRect.xRight - desktopRect.xLeft, desktopRect.yBottom, desktopRect.xLeft,
-            NULLHANDLE, topLevel, 0, 0};
+    SWP swp{SWP_MOVE | SWP_SIZE,
+            desktopRect.yTop - desktopRect.yBottom,
+            desktopRect.xRight - desktopRect.xLeft,
+            desktopRect.yBottom,
+            desktopRect.xLeft,
+            NULLHANDLE,
+            topLevel,
+            0,
+            0};
     applyWindowPos(*w, swp);
 }
 

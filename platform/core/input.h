@@ -10,33 +10,37 @@
 
 namespace pmcore {
 
-enum class MouseAction { Press, Release, Move };
+enum class MouseAction {
+    Press,
+    Release,
+    Move
+};
 
 struct MouseInput {
     HWND hwnd = NULLHANDLE;  // the window under the pointer (the driver's hit test)
     MouseAction action = MouseAction::Move;
-    int button = 0;          // 1 left, 2 right, 3 middle; 0 for a move
-    POINTL pos{};            // in hwnd's coordinates, PM (y up)
-    POINTL desktopPos{};     // the same point on the desktop, PM
-    ULONG time = 0;          // clock milliseconds of the event
-    USHORT keyFlags = 0;     // KC_SHIFT, KC_CTRL, KC_ALT held
+    int button = 0;       // 1 left, 2 right, 3 middle; 0 for a move
+    POINTL pos{};         // in hwnd's coordinates, PM (y up)
+    POINTL desktopPos{};  // the same point on the desktop, PM
+    ULONG time = 0;       // clock milliseconds of the event
+    USHORT keyFlags = 0;  // KC_SHIFT, KC_CTRL, KC_ALT held
 };
 
 struct KeyInput {
     HWND hwnd = NULLHANDLE;  // the window whose native widget got the key; null: the focus
     bool release = false;
     bool autoRepeat = false;
-    USHORT vkey = 0;         // VK_ key, 0 for a plain character
-    std::string text;        // UTF-8 character(s) the key makes
-    USHORT keyFlags = 0;     // KC_SHIFT, KC_CTRL, KC_ALT
+    USHORT vkey = 0;      // VK_ key, 0 for a plain character
+    std::string text;     // UTF-8 character(s) the key makes
+    USHORT keyFlags = 0;  // KC_SHIFT, KC_CTRL, KC_ALT
     UCHAR scanCode = 0;
 };
 
 // What became of an input event.
 enum class InputResult {
-    Handled,        // a PM procedure took it: the native widget must not see it
-    PassToNative,   // the chain reached a native control's own procedure: let Qt handle it
-    Dropped,        // no window to take it (disabled, modal owner)
+    Handled,       // a PM procedure took it: the native widget must not see it
+    PassToNative,  // the chain reached a native control's own procedure: let Qt handle it
+    Dropped,       // no window to take it (disabled, modal owner)
 };
 
 InputResult deliverMouse(const MouseInput& in);

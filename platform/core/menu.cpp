@@ -75,8 +75,9 @@ MRESULT onInsertItem(HWND hwnd, const MENUITEM* mi, PCSZ text)
     it.id = mi->id;
     it.text = text ? text : "";
     it.submenu = mi->hwndSubMenu;
-    size_t pos = (mi->iPosition < 0 || size_t(mi->iPosition) > m->items.size()) ? m->items.size()
-                                                                              : size_t(mi->iPosition);
+    size_t pos = (mi->iPosition < 0 || size_t(mi->iPosition) > m->items.size())
+                     ? m->items.size()
+                     : size_t(mi->iPosition);
     m->items.insert(m->items.begin() + long(pos), it);
     if (it.submenu)
         WinSetOwner(it.submenu, hwnd);
@@ -179,7 +180,8 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(TRUE);
     case WM_CHAR:
         if (active()) {
-            sessionKey(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT1FROMMP(mp2)), USHORT(SHORT2FROMMP(mp2)));
+            sessionKey(USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT1FROMMP(mp2)),
+                       USHORT(SHORT2FROMMP(mp2)));
             return MRFROMLONG(TRUE);
         }
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

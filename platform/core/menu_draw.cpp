@@ -13,10 +13,10 @@ namespace pmcore::menu_impl {
 namespace {
 
 // The look of menus.
-constexpr LONG BarItemPadding = 7;     // each side of an action bar item's text
-constexpr LONG PopupTextLeft = 18;     // room for a check mark
-constexpr LONG PopupTextRight = 22;    // room for a submenu's arrow
-constexpr LONG PopupItemExtra = 7;     // added to the font height for a pop-up item
+constexpr LONG BarItemPadding = 7;   // each side of an action bar item's text
+constexpr LONG PopupTextLeft = 18;   // room for a check mark
+constexpr LONG PopupTextRight = 22;  // room for a submenu's arrow
+constexpr LONG PopupItemExtra = 7;   // added to the font height for a pop-up item
 constexpr LONG SeparatorHeight = 7;
 constexpr LONG MinPopupWidth = 90;
 
@@ -56,7 +56,8 @@ MenuSize layoutMenu(HWND hwnd)
             height += SeparatorHeight;
             continue;
         }
-        width = std::max(width, textWidth(font, withoutTilde(it.text)) + PopupTextLeft + PopupTextRight);
+        width = std::max(width,
+                         textWidth(font, withoutTilde(it.text)) + PopupTextLeft + PopupTextRight);
         height += itemHeight;
     }
     width += 2 * PopupBorder;
@@ -127,7 +128,9 @@ void paintBar(HPS hps, HWND hwnd, const Menu& m)
         bool hi = int(i) == m.hilite;
         if (hi)
             WinFillRect(hps, &ir, HiliteColour);
-        LONG fg = hi ? HiliteTextColour : (it.attr & MIA_DISABLED) ? DisabledTextColour : TextColour;
+        LONG fg = hi                         ? HiliteTextColour
+                  : (it.attr & MIA_DISABLED) ? DisabledTextColour
+                                             : TextColour;
         WinDrawText(hps, -1, it.text.c_str(), &ir, fg, hi ? HiliteColour : FaceColour,
                     DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     }
@@ -157,7 +160,9 @@ void paintPopup(HPS hps, HWND hwnd, const Menu& m)
         LONG bg = hi ? HiliteColour : FaceColour;
         if (hi)
             WinFillRect(hps, &ir, HiliteColour);
-        LONG fg = (it.attr & MIA_DISABLED) ? DisabledTextColour : hi ? HiliteTextColour : TextColour;
+        LONG fg = (it.attr & MIA_DISABLED) ? DisabledTextColour
+                  : hi                     ? HiliteTextColour
+                                           : TextColour;
         RECTL tr{ir.xLeft + PopupTextLeft, ir.yBottom, ir.xRight - PopupTextRight, ir.yTop};
         WinDrawText(hps, -1, it.text.c_str(), &tr, fg, bg, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
         if (it.attr & MIA_CHECKED)

@@ -41,7 +41,10 @@ struct ExtraSysItem {
 std::map<HWND, Menu>& menus();
 Menu* menuOf(HWND hwnd);
 ULONG styleOf(HWND hwnd);
-inline bool isBar(HWND hwnd) { return (styleOf(hwnd) & (MS_ACTIONBAR | MS_TITLEBUTTON)) != 0; }
+inline bool isBar(HWND hwnd)
+{
+    return (styleOf(hwnd) & (MS_ACTIONBAR | MS_TITLEBUTTON)) != 0;
+}
 std::string withoutTilde(const std::string& text);
 char mnemonicOf(const std::string& text);
 inline bool selectable(const Item& it)

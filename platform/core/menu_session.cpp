@@ -14,18 +14,21 @@ namespace pmcore::menu_impl {
 // ---- The menu session ----
 
 struct Session {
-    HWND root = NULLHANDLE;       // the action bar, system menu or pop-up menu
-    HWND target = NULLHANDLE;     // receives WM_COMMAND / WM_SYSCOMMAND
-    std::vector<HWND> open;       // root, then the open pull-downs, deepest last
-    ULONG flags = 0;              // PU_ flags of a pop-up menu
+    HWND root = NULLHANDLE;    // the action bar, system menu or pop-up menu
+    HWND target = NULLHANDLE;  // receives WM_COMMAND / WM_SYSCOMMAND
+    std::vector<HWND> open;    // root, then the open pull-downs, deepest last
+    ULONG flags = 0;           // PU_ flags of a pop-up menu
     HWND savedFocus = NULLHANDLE;
-    int heldButton = 0;           // the button that brought the menu up, still held
-    bool touchedItem = false;     // the pointer has been over an item
+    int heldButton = 0;        // the button that brought the menu up, still held
+    bool touchedItem = false;  // the pointer has been over an item
     bool rootIsPopup = false;
 };
 Session session;
 
-bool active() { return session.root != NULLHANDLE; }
+bool active()
+{
+    return session.root != NULLHANDLE;
+}
 
 void setHilite(HWND hwnd, int index)
 {
@@ -105,7 +108,7 @@ void openSubmenu(size_t level, int index, bool firstItem)
         x = ir.xLeft;
         y = ir.yBottom - size.cy;  // below the item
         if (y < s.yBottom)
-            y = ir.yTop;          // no room below: above it
+            y = ir.yTop;  // no room below: above it
     } else {
         RECTL pr = desktopRectOf(hwnd);
         x = pr.xRight - PopupBorder;
@@ -144,7 +147,8 @@ void endSession()
 
 void endSessionOf(HWND hwnd)
 {
-    if (session.root == hwnd || std::find(session.open.begin(), session.open.end(), hwnd) != session.open.end())
+    if (session.root == hwnd ||
+        std::find(session.open.begin(), session.open.end(), hwnd) != session.open.end())
         endSession();
 }
 
@@ -358,7 +362,8 @@ void sessionKey(USHORT fl, USHORT ch, USHORT vk)
         case VK_LEFT:
         case VK_RIGHT: {
             int dir = vk == VK_RIGHT ? 1 : -1;
-            if (!barLevel && vk == VK_RIGHT && m->hilite >= 0 && m->items[size_t(m->hilite)].submenu) {
+            if (!barLevel && vk == VK_RIGHT && m->hilite >= 0 &&
+                m->items[size_t(m->hilite)].submenu) {
                 openSubmenu(level, m->hilite, true);
                 return;
             }
@@ -443,7 +448,10 @@ MRESULT onMouse(HWND hwnd, ULONG msg, MPARAM mp1)
     return MRFROMLONG(TRUE);
 }
 
-HWND barOf(HWND frame) { return WinWindowFromID(frame, FID_MENU); }
+HWND barOf(HWND frame)
+{
+    return WinWindowFromID(frame, FID_MENU);
+}
 
 // Starts the action bar (or, without one, the system menu) from the keyboard.
 bool selectBarFromKeyboard(HWND frame, char mnemonic)
@@ -483,9 +491,15 @@ namespace pmcore {
 
 using namespace menu_impl;
 
-bool menuSessionActive() { return active(); }
+bool menuSessionActive()
+{
+    return active();
+}
 
-void cancelMenuSession() { endSession(); }
+void cancelMenuSession()
+{
+    endSession();
+}
 
 bool menuSessionBelongsTo(HWND frame)
 {
@@ -515,7 +529,8 @@ bool menuFrameKey(HWND frame, MPARAM mp1, MPARAM mp2)
     if (!(fl & KC_ALT) || (fl & KC_CTRL))
         return false;
     if (virt && vk == VK_F4) {
-        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                   MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return true;
     }
     if ((virt && vk == VK_SPACE) || ((fl & KC_CHAR) && ch == ' ')) {
@@ -550,8 +565,10 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idIte
     if (active())
         endSession();
     ULONG held = flags & PU_MOUSEBUTTON3DOWN;
-    int heldButton = held == PU_MOUSEBUTTON1DOWN ? 1 : held == PU_MOUSEBUTTON2DOWN ? 2
-                     : held == PU_MOUSEBUTTON3DOWN ? 3 : 0;
+    int heldButton = held == PU_MOUSEBUTTON1DOWN   ? 1
+                     : held == PU_MOUSEBUTTON2DOWN ? 2
+                     : held == PU_MOUSEBUTTON3DOWN ? 3
+                                                   : 0;
     m->hilite = -1;
     layoutMenu(menu);
     if ((flags & PU_POSITIONONITEM) && idItem >= 0)

@@ -39,8 +39,8 @@ void addItems(HWND hwnd, const std::vector<MenuItemTemplate>& items)
         MENUITEM mi{SHORT(MIT_END), USHORT(t.style), USHORT(t.attributes), t.id, NULLHANDLE, 0};
         if (!t.submenu.empty() || (t.style & MIS_SUBMENU)) {
             mi.afStyle |= MIS_SUBMENU;
-            mi.hwndSubMenu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, hwnd, HWND_TOP,
-                                             t.id, nullptr, nullptr);
+            mi.hwndSubMenu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, hwnd,
+                                             HWND_TOP, t.id, nullptr, nullptr);
             addItems(mi.hwndSubMenu, t.submenu);
         }
         WinSendMsg(hwnd, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(t.text.c_str()));
@@ -103,7 +103,7 @@ HWND createSystemMenu(HWND frame)
         return t;
     };
     pull.submenu = {sys(SysRestoreText, SC_RESTORE), sys(SysMoveText, SC_MOVE),
-                    sys(SysSizeText, SC_SIZE),       sys(SysMinimizeText, SC_MINIMIZE),
+                    sys(SysSizeText, SC_SIZE), sys(SysMinimizeText, SC_MINIMIZE),
                     sys(SysMaximizeText, SC_MAXIMIZE)};
     MenuItemTemplate sep;
     sep.style = MIS_SEPARATOR;
@@ -124,14 +124,20 @@ HWND createSystemMenu(HWND frame)
 using namespace pmcore;
 using namespace pmcore::menu_impl;
 
-void registerMenuTemplate(const MenuTemplate& menu) { templates()[menu.id] = menu; }
+void registerMenuTemplate(const MenuTemplate& menu)
+{
+    templates()[menu.id] = menu;
+}
 
 const MenuTemplate* findMenuTemplate(ULONG id)
 {
     return entryOf(templates(), id);
 }
 
-void registerIconTemplate(const IconTemplate& icon) { icons()[icon.id] = icon; }
+void registerIconTemplate(const IconTemplate& icon)
+{
+    icons()[icon.id] = icon;
+}
 
 const IconTemplate* findIconTemplate(ULONG id)
 {

@@ -13,18 +13,24 @@
 
 namespace pmcore {
 
-enum class ModalKind { MessageBox, Dialog, FileDialog, Track, Menu };
+enum class ModalKind {
+    MessageBox,
+    Dialog,
+    FileDialog,
+    Track,
+    Menu
+};
 
 struct ModalLoop {
     ModalKind kind = ModalKind::Dialog;
-    HWND hwnd = NULLHANDLE;   // the box, dialog or menu window (NULLHANDLE for a native one)
+    HWND hwnd = NULLHANDLE;  // the box, dialog or menu window (NULLHANDLE for a native one)
     HWND owner = NULLHANDLE;
-    ULONG id = 0;             // dialog template id
-    std::string caption;      // message box caption / dialog or file dialog title
-    std::string text;         // message box text / file dialog szFullFile
-    ULONG style = 0;          // MB_ style / FDS_ flags / TF_ flags
-    void* data = nullptr;     // the FILEDLG or TRACKINFO the loop works on
-    ULONG cancelResult = 0;   // result when WM_QUIT or the seam ends the loop
+    ULONG id = 0;            // dialog template id
+    std::string caption;     // message box caption / dialog or file dialog title
+    std::string text;        // message box text / file dialog szFullFile
+    ULONG style = 0;         // MB_ style / FDS_ flags / TF_ flags
+    void* data = nullptr;    // the FILEDLG or TRACKINFO the loop works on
+    ULONG cancelResult = 0;  // result when WM_QUIT or the seam ends the loop
     // Set by endModalLoop.
     bool ended = false;
     ULONG result = 0;

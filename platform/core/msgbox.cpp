@@ -74,19 +74,29 @@ Box* boxOf(HWND hwnd)
 std::vector<BoxButton> buttonsFor(ULONG style)
 {
     switch (style & 0x000f) {
-    case MB_OKCANCEL: return {{MBID_OK, OkText}, {MBID_CANCEL, CancelText}};
-    case MB_RETRYCANCEL: return {{MBID_RETRY, RetryText}, {MBID_CANCEL, CancelText}};
+    case MB_OKCANCEL:
+        return {{MBID_OK, OkText}, {MBID_CANCEL, CancelText}};
+    case MB_RETRYCANCEL:
+        return {{MBID_RETRY, RetryText}, {MBID_CANCEL, CancelText}};
     case MB_ABORTRETRYIGNORE:
         return {{MBID_ABORT, AbortText}, {MBID_RETRY, RetryText}, {MBID_IGNORE, IgnoreText}};
-    case MB_YESNO: return {{MBID_YES, YesText}, {MBID_NO, NoText}};
-    case MB_YESNOCANCEL: return {{MBID_YES, YesText}, {MBID_NO, NoText}, {MBID_CANCEL, CancelText}};
-    case MB_CANCEL: return {{MBID_CANCEL, CancelText}};
-    case MB_ENTER: return {{MBID_ENTER, EnterText}};
-    default: return {{MBID_OK, OkText}};
+    case MB_YESNO:
+        return {{MBID_YES, YesText}, {MBID_NO, NoText}};
+    case MB_YESNOCANCEL:
+        return {{MBID_YES, YesText}, {MBID_NO, NoText}, {MBID_CANCEL, CancelText}};
+    case MB_CANCEL:
+        return {{MBID_CANCEL, CancelText}};
+    case MB_ENTER:
+        return {{MBID_ENTER, EnterText}};
+    default:
+        return {{MBID_OK, OkText}};
     }
 }
 
-ULONG iconOf(ULONG style) { return style & 0x00f0; }
+ULONG iconOf(ULONG style)
+{
+    return style & 0x00f0;
+}
 
 // ---- The icons, drawn with the layer's primitives in a 32 by 32 square at (x, y) ----
 
@@ -365,7 +375,8 @@ MRESULT onBoxPaint(HWND hwnd)
         LONG y = top;
         for (const std::string& line : b->lines) {
             RECTL lr{x, y - b->lineHeight, r.xRight - Margin, y};
-            WinDrawText(hps, LONG(line.size()), line.c_str(), &lr, CLR_BLACK, FaceColour, DT_LEFT | DT_TOP);
+            WinDrawText(hps, LONG(line.size()), line.c_str(), &lr, CLR_BLACK, FaceColour,
+                        DT_LEFT | DT_TOP);
             y -= b->lineHeight + LineGap;
         }
     }
@@ -394,7 +405,8 @@ MRESULT boxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (b && !b->buttons.empty()) {
             HWND focus = WinQueryFocus(HWND_DESKTOP);
             HWND to = std::find(b->buttons.begin(), b->buttons.end(), focus) != b->buttons.end()
-                          ? focus : b->buttons[0];
+                          ? focus
+                          : b->buttons[0];
             if (onButtonChar(to, mp1, mp2))
                 return MRFROMLONG(TRUE);
         }
@@ -403,7 +415,8 @@ MRESULT boxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (SHORT1FROMMP(mp1) && b && !b->buttons.empty()) {
             HWND focus = WinQueryFocus(HWND_DESKTOP);
             if (!WinIsChild(focus, hwnd))
-                WinSetFocus(HWND_DESKTOP, b->buttons[std::min(b->defaultButton, b->buttons.size() - 1)]);
+                WinSetFocus(HWND_DESKTOP,
+                            b->buttons[std::min(b->defaultButton, b->buttons.size() - 1)]);
         }
         if (HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
             WinInvalidateRect(title, nullptr, FALSE);
@@ -442,8 +455,8 @@ HWND createBox(PCSZ text, PCSZ caption, ULONG style, ULONG windowId)
     bool icon = iconOf(style) != 0;
     std::vector<BoxButton> defs = buttonsFor(style);
     LONG buttonsW = LONG(defs.size()) * ButtonWidth + LONG(defs.size() - 1) * ButtonGap;
-    LONG innerW = std::max({MinBoxWidth, 2 * Margin + (icon ? IconSize + IconGap : 0) + textW,
-                            2 * Margin + buttonsW});
+    LONG innerW = std::max(
+        {MinBoxWidth, 2 * Margin + (icon ? IconSize + IconGap : 0) + textW, 2 * Margin + buttonsW});
     LONG innerH = Margin + std::max(textH, icon ? IconSize : 0) + Margin + ButtonHeight + Margin;
     RECTL r{0, 0, innerW, innerH};
     WinCalcFrameRect(box, &r, FALSE);
@@ -478,7 +491,8 @@ std::vector<std::string> messageBoxLines(HWND hwnd, const std::string& text, LON
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string para =
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (para.empty())
             lines.push_back("");
         while (!para.empty()) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "platform/core/driver.h"
@@ -305,8 +305,8 @@ std::string stripMnemonic(const std::string& text, size_t& mnemonicAt)
 
 }  // namespace
 
-LONG WinDrawText(HPS hps, LONG cchText, PCCH text, PRECTL rect, LONG foreground,
-                 LONG background, ULONG flags)
+LONG WinDrawText(HPS hps, LONG cchText, PCCH text, PRECTL rect, LONG foreground, LONG background,
+                 ULONG flags)
 {
     PresentationSpace* ps = findPresentationSpace(hps);
     Window* w = ps ? windowOf(*ps) : nullptr;
@@ -356,8 +356,8 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH text, PRECTL rect, LONG foreground,
         x = held(int64_t(box.xRight) - width);
     LONG baseline = held(int64_t(box.yTop) - m.ascent);
     if (flags & DT_VCENTER)
-        baseline = held(box.yBottom + (int64_t(box.yTop) - box.yBottom - lineHeight) / 2 +
-                        m.descent);
+        baseline =
+            held(box.yBottom + (int64_t(box.yTop) - box.yBottom - lineHeight) / 2 + m.descent);
     else if (flags & DT_BOTTOM)
         baseline = held(int64_t(box.yBottom) + m.descent);
 
@@ -476,52 +476,44 @@ LONG GpiBox(HPS hps, LONG control, PPOINTL corner, LONG, LONG)
     Region clip = clipFor(*ps, *w);
     ULONG rgb = rgbOfIndex(ps->colour);
     if (control & DRO_FILL)
-      driver().fillRect(*w, clip, filled, rgb);
+        driver().fillRect(*w, clip, filled, rgb);
     if (control & DRO_OUTLINE) {
-      driver().fillRect(
-          *w, clip,
-          RECTL{b.xLeft, b.yBottom, pastEdge(b.xRight), pastEdge(b.yBottom)},
-          rgb);
-      driver().fillRect(
-          *w, clip,
-          RECTL{b.xLeft, b.yTop, pastEdge(b.xRight), pastEdge(b.yTop)}, rgb);
-      driver().fillRect(
-          *w, clip,
-          RECTL{b.xLeft, b.yBottom, pastEdge(b.xLeft), pastEdge(b.yTop)}, rgb);
-      driver().fillRect(
-          *w, clip,
-          RECTL{b.xRight, b.yBottom, pastEdge(b.xRight), pastEdge(b.yTop)},
-          rgb);
+        driver().fillRect(*w, clip,
+                          RECTL{b.xLeft, b.yBottom, pastEdge(b.xRight), pastEdge(b.yBottom)}, rgb);
+        driver().fillRect(*w, clip, RECTL{b.xLeft, b.yTop, pastEdge(b.xRight), pastEdge(b.yTop)},
+                          rgb);
+        driver().fillRect(*w, clip, RECTL{b.xLeft, b.yBottom, pastEdge(b.xLeft), pastEdge(b.yTop)},
+                          rgb);
+        driver().fillRect(*w, clip,
+                          RECTL{b.xRight, b.yBottom, pastEdge(b.xRight), pastEdge(b.yTop)}, rgb);
     }
     flushArea(*w, filled);
     return GPI_OK;
 }
 
-LONG GpiPolygons(HPS hps, ULONG count, PPOLYGON polygons, ULONG options,
-                 ULONG) {
-  PresentationSpace *ps = findPresentationSpace(hps);
-  Window *w = ps ? windowOf(*ps) : nullptr;
-  if (!w || (count && !polygons))
-    return GPI_ERROR;
-  // Each polygon is its own points, closed back to its first.
-  std::vector<std::vector<POINTL>> shapes;
-  RECTL bounds{0, 0, 0, 0};
-  for (ULONG i = 0; i < count; ++i) {
-    std::vector<POINTL> pts(polygons[i].aPointl,
-                            polygons[i].aPointl + polygons[i].ulPoints);
-    for (const POINTL &p : pts)
-      bounds = unionRect(bounds, RECTL{p.x, p.y, pastEdge(p.x), pastEdge(p.y)});
-    if (!pts.empty())
-      shapes.push_back(std::move(pts));
-  }
-  Region clip = clipFor(*ps, *w);
-  ULONG rgb = rgbOfIndex(ps->colour);
-  driver().fillPolygons(*w, clip, shapes, (options & POLYGON_WINDING) != 0,
-                        rgb);
-  if (options & POLYGON_BOUNDARY)
-    for (const auto &s : shapes)
-      for (size_t k = 0; k < s.size(); ++k)
-        driver().drawLine(*w, clip, s[k], s[(k + 1) % s.size()], rgb);
-  flushArea(*w, bounds);
-  return GPI_OK;
+LONG GpiPolygons(HPS hps, ULONG count, PPOLYGON polygons, ULONG options, ULONG)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    Window* w = ps ? windowOf(*ps) : nullptr;
+    if (!w || (count && !polygons))
+        return GPI_ERROR;
+    // Each polygon is its own points, closed back to its first.
+    std::vector<std::vector<POINTL>> shapes;
+    RECTL bounds{0, 0, 0, 0};
+    for (ULONG i = 0; i < count; ++i) {
+        std::vector<POINTL> pts(polygons[i].aPointl, polygons[i].aPointl + polygons[i].ulPoints);
+        for (const POINTL& p : pts)
+            bounds = unionRect(bounds, RECTL{p.x, p.y, pastEdge(p.x), pastEdge(p.y)});
+        if (!pts.empty())
+            shapes.push_back(std::move(pts));
+    }
+    Region clip = clipFor(*ps, *w);
+    ULONG rgb = rgbOfIndex(ps->colour);
+    driver().fillPolygons(*w, clip, shapes, (options & POLYGON_WINDING) != 0, rgb);
+    if (options & POLYGON_BOUNDARY)
+        for (const auto& s : shapes)
+            for (size_t k = 0; k < s.size(); ++k)
+                driver().drawLine(*w, clip, s[k], s[(k + 1) % s.size()], rgb);
+    flushArea(*w, bounds);
+    return GPI_OK;
 }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/pm.h"
 #include "platform/core/font.h"
 #include "platform/core/region.h"
+#include "platform/pm.h"
 
 namespace pmcore {
 

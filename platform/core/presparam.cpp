@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pm.h"
 #include "platform/core/window.h"
+#include "platform/pm.h"
 
 using namespace pmcore;
 

@@ -229,8 +229,17 @@ void resetQueue()
     q.sendDepth = 0;
 }
 
-bool inSendMessage() { return queue().sendDepth > 0; }
-void enterSend() { ++queue().sendDepth; }
-void leaveSend() { --queue().sendDepth; }
+bool inSendMessage()
+{
+    return queue().sendDepth > 0;
+}
+void enterSend()
+{
+    ++queue().sendDepth;
+}
+void leaveSend()
+{
+    --queue().sendDepth;
+}
 
 }  // namespace pmcore

@@ -14,8 +14,8 @@ struct Timer {
     HWND hwnd = NULLHANDLE;
     ULONG id = 0;
     ULONG interval = 0;
-    int64_t due = 0;      // clock milliseconds of the next tick
-    bool pending = false; // a WM_TIMER of this timer waits to be taken
+    int64_t due = 0;       // clock milliseconds of the next tick
+    bool pending = false;  // a WM_TIMER of this timer waits to be taken
 };
 
 // Adds a posted message; wakes a waiting loop.

@@ -1,5 +1,4 @@
 // The API's queue functions: start and end, sending and posting, the message loop, timers.
-#include "platform/pm.h"
 #include "platform/core/clock.h"
 #include "platform/core/driver.h"
 #include "platform/core/input.h"
@@ -8,13 +7,14 @@
 #include "platform/core/services.h"
 #include "platform/core/startup.h"
 #include "platform/core/window.h"
+#include "platform/pm.h"
 
 using namespace pmcore;
 
 namespace pmcore {
 // The control classes of dialogs (platform/core/dialog.h).
 void registerControlClasses();
-}
+}  // namespace pmcore
 
 namespace {
 constexpr HAB TheAnchorBlock = 1;

@@ -16,11 +16,11 @@ class Region {
 public:
     bool empty() const { return rects_.empty(); }
     void clear() { rects_.clear(); }
-    void add(const RECTL& r);       // union
+    void add(const RECTL& r);  // union
     void subtract(const RECTL& r);
     void intersect(const RECTL& r);
     void offset(LONG dx, LONG dy);
-    RECTL bounds() const;           // all zero when empty
+    RECTL bounds() const;  // all zero when empty
     bool contains(LONG x, LONG y) const;
     const std::vector<RECTL>& rects() const { return rects_; }
 

@@ -80,28 +80,50 @@ BOOL WinAlarm(HWND, ULONG style)
 LONG WinQuerySysValue(HWND, LONG index)
 {
     switch (index) {
-    case SV_DBLCLKTIME: return 500;
-    case SV_CXDBLCLK: return 4;
-    case SV_CYDBLCLK: return 4;
-    case SV_CXMOTIONSTART: return 4;
-    case SV_CYMOTIONSTART: return 4;
-    case SV_CXSIZEBORDER: return 4;
-    case SV_CYSIZEBORDER: return 4;
-    case SV_CXBORDER: return 1;
-    case SV_CYBORDER: return 1;
-    case SV_CXDLGFRAME: return 3;
-    case SV_CYDLGFRAME: return 3;
-    case SV_CXVSCROLL: return 16;
-    case SV_CYHSCROLL: return 16;
-    case SV_CYTITLEBAR: return 20;
-    case SV_CYMENU: return 20;
-    case SV_CXMINMAXBUTTON: return 20;
-    case SV_CYMINMAXBUTTON: return 20;
-    case SV_CXICON: return 32;
-    case SV_CYICON: return 32;
-    case SV_CXPOINTER: return 32;
-    case SV_CYPOINTER: return 32;
-    case SV_ALARM: return 1;
+    case SV_DBLCLKTIME:
+        return 500;
+    case SV_CXDBLCLK:
+        return 4;
+    case SV_CYDBLCLK:
+        return 4;
+    case SV_CXMOTIONSTART:
+        return 4;
+    case SV_CYMOTIONSTART:
+        return 4;
+    case SV_CXSIZEBORDER:
+        return 4;
+    case SV_CYSIZEBORDER:
+        return 4;
+    case SV_CXBORDER:
+        return 1;
+    case SV_CYBORDER:
+        return 1;
+    case SV_CXDLGFRAME:
+        return 3;
+    case SV_CYDLGFRAME:
+        return 3;
+    case SV_CXVSCROLL:
+        return 16;
+    case SV_CYHSCROLL:
+        return 16;
+    case SV_CYTITLEBAR:
+        return 20;
+    case SV_CYMENU:
+        return 20;
+    case SV_CXMINMAXBUTTON:
+        return 20;
+    case SV_CYMINMAXBUTTON:
+        return 20;
+    case SV_CXICON:
+        return 32;
+    case SV_CYICON:
+        return 32;
+    case SV_CXPOINTER:
+        return 32;
+    case SV_CYPOINTER:
+        return 32;
+    case SV_ALARM:
+        return 1;
     case SV_CXSCREEN: {
         Window& d = desktopWindow();
         return d.cx();
@@ -128,14 +150,31 @@ BOOL WinSetPointer(HWND, HPOINTER pointer)
     currentPointer = pointer;
     PointerShape shape = PointerShape::Arrow;
     switch (LONG(pointer)) {
-    case SPTR_TEXT: shape = PointerShape::Text; break;
-    case SPTR_WAIT: shape = PointerShape::Wait; break;
-    case SPTR_MOVE: case SPTR_SIZE: shape = PointerShape::Move; break;
-    case SPTR_SIZENWSE: shape = PointerShape::SizeNWSE; break;
-    case SPTR_SIZENESW: shape = PointerShape::SizeNESW; break;
-    case SPTR_SIZEWE: shape = PointerShape::SizeWE; break;
-    case SPTR_SIZENS: shape = PointerShape::SizeNS; break;
-    case SPTR_ILLEGAL: shape = PointerShape::Illegal; break;
+    case SPTR_TEXT:
+        shape = PointerShape::Text;
+        break;
+    case SPTR_WAIT:
+        shape = PointerShape::Wait;
+        break;
+    case SPTR_MOVE:
+    case SPTR_SIZE:
+        shape = PointerShape::Move;
+        break;
+    case SPTR_SIZENWSE:
+        shape = PointerShape::SizeNWSE;
+        break;
+    case SPTR_SIZENESW:
+        shape = PointerShape::SizeNESW;
+        break;
+    case SPTR_SIZEWE:
+        shape = PointerShape::SizeWE;
+        break;
+    case SPTR_SIZENS:
+        shape = PointerShape::SizeNS;
+        break;
+    case SPTR_ILLEGAL:
+        shape = PointerShape::Illegal;
+        break;
     }
     if (hasDriver())
         driver().setPointer(shape);

@@ -1,13 +1,13 @@
 // The API's window functions over the window table: classes, creation, the tree, default
 // processing, window words, text, visibility, enabling, positions, focus and activation.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
-#include "platform/pm.h"
 #include "platform/core/driver.h"
 #include "platform/core/queue.h"
 #include "platform/core/window.h"
+#include "platform/pm.h"
 
 using namespace pmcore;
 
@@ -19,8 +19,8 @@ BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG c
     return TRUE;
 }
 
-HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y,
-                     LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id, PVOID ctlData,
+HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND owner, HWND insertBehind, ULONG id, PVOID ctlData,
                      PVOID presParams)
 {
     const WindowClass* c = className ? findClass(className) : nullptr;
@@ -167,8 +167,12 @@ MRESULT defQueryWindowParams(Window& w, WNDPARAMS* p)
 bool isButtonPress(ULONG msg)
 {
     switch (msg) {
-    case WM_BUTTON1DOWN: case WM_BUTTON2DOWN: case WM_BUTTON3DOWN:
-    case WM_BUTTON1DBLCLK: case WM_BUTTON2DBLCLK: case WM_BUTTON3DBLCLK:
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DBLCLK:
         return true;
     }
     return false;
@@ -292,8 +296,8 @@ BOOL queryNormalRect(HWND frame, PRECTL rect)
     SWP swp{};
     if (!WinQueryWindowPos(frame, &swp))
         return FALSE;
-    *rect = RECTL{swp.x, swp.y, LONG(std::int64_t(swp.x) + swp.cx),
-                  LONG(std::int64_t(swp.y) + swp.cy)};
+    *rect =
+        RECTL{swp.x, swp.y, LONG(std::int64_t(swp.x) + swp.cx), LONG(std::int64_t(swp.y) + swp.cy)};
     return TRUE;
 }
 
@@ -309,10 +313,14 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
             return 0;
         RECTL r = normalRect(*w);
         switch (index) {
-        case QWS_XRESTORE: return USHORT(SHORT(r.xLeft));
-        case QWS_YRESTORE: return USHORT(SHORT(r.yBottom));
-        case QWS_CXRESTORE: return USHORT(r.xRight - r.xLeft);
-        default: return USHORT(r.yTop - r.yBottom);
+        case QWS_XRESTORE:
+            return USHORT(SHORT(r.xLeft));
+        case QWS_YRESTORE:
+            return USHORT(SHORT(r.yBottom));
+        case QWS_CXRESTORE:
+            return USHORT(r.xRight - r.xLeft);
+        default:
+            return USHORT(r.yTop - r.yBottom);
         }
     }
     return loadWord<USHORT>(hwnd, index);
@@ -656,8 +664,8 @@ HWND WinWindowFromPoint(HWND parent, PPOINTL point, BOOL children)
         Window* w = findWindow(c);
         if (!w || !w->visibleFlag())
             continue;
-        if (point->x >= w->rect.xLeft && point->x < w->rect.xRight &&
-            point->y >= w->rect.yBottom && point->y < w->rect.yTop) {
+        if (point->x >= w->rect.xLeft && point->x < w->rect.xRight && point->y >= w->rect.yBottom &&
+            point->y < w->rect.yTop) {
             if (!children)
                 return c;
             POINTL inner{point->x - w->rect.xLeft, point->y - w->rect.yBottom};

@@ -136,8 +136,14 @@ Window* findWindow(HWND hwnd)
     return it->second.get();
 }
 
-Window& desktopWindow() { return specialWindow(HWND_DESKTOP); }
-Window& objectWindow() { return specialWindow(HWND_OBJECT); }
+Window& desktopWindow()
+{
+    return specialWindow(HWND_DESKTOP);
+}
+Window& objectWindow()
+{
+    return specialWindow(HWND_OBJECT);
+}
 
 const WindowClass* findClass(const std::string& name)
 {
@@ -157,7 +163,10 @@ std::vector<HWND> allWindows()
     return table().order;
 }
 
-FocusState& focusState() { return table().focus; }
+FocusState& focusState()
+{
+    return table().focus;
+}
 
 HWND topLevelOf(HWND hwnd)
 {
@@ -234,8 +243,8 @@ MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 std::string refusedWindowClass;
 
 HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG style, LONG x,
-                  LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id,
-                  PVOID ctlData, PVOID presParams)
+                  LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id, PVOID ctlData,
+                  PVOID presParams)
 {
     if (!findWindow(parent) || windowClass.name == refusedWindowClass)
         return NULLHANDLE;
@@ -266,8 +275,9 @@ HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG 
             driver().restack(*p);
     }
 
-    CREATESTRUCT cs{presParams, ctlData, id, insertBehind, owner, cy, cx, y, x, style, text,
-                    windowClass.name.c_str(), parent};
+    CREATESTRUCT cs{presParams, ctlData, id, insertBehind, owner, cy,
+                    cx,         y,       x,  style,        text,  windowClass.name.c_str(),
+                    parent};
     if (LONGFROMMR(sendMessage(hwnd, WM_CREATE, MPFROMP(ctlData), MPFROMP(&cs)))) {
         destroyWindow(hwnd);
         return NULLHANDLE;
@@ -407,8 +417,9 @@ void applyWindowPos(Window& w, const SWP& swp)
     if (moved && w.windowClass && (w.windowClass->style & CS_MOVENOTIFY))
         sendMessage(hwnd, WM_MOVE, MPVOID, MPVOID);
     if (sized)
-        sendMessage(hwnd, WM_SIZE, MPFROM2SHORT(USHORT(ocx), USHORT(ocy)),
-                    MPFROM2SHORT(USHORT(next.xRight - next.xLeft), USHORT(next.yTop - next.yBottom)));
+        sendMessage(
+            hwnd, WM_SIZE, MPFROM2SHORT(USHORT(ocx), USHORT(ocy)),
+            MPFROM2SHORT(USHORT(next.xRight - next.xLeft), USHORT(next.yTop - next.yBottom)));
 }
 
 void resetWindowTable()

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm.h"
 #include "platform/core/region.h"
+#include "platform/pm.h"
 
 namespace pmcore {
 
@@ -39,8 +39,8 @@ struct FrameState {
 // of the range ends there, its size as set kept in its FrameState.
 inline LONG farEdge(LONG from, LONG extent)
 {
-    return LONG(std::clamp<int64_t>(int64_t(from) + std::max<LONG>(extent, 0), INT32_MIN,
-                                    INT32_MAX));
+    return LONG(
+        std::clamp<int64_t>(int64_t(from) + std::max<LONG>(extent, 0), INT32_MIN, INT32_MAX));
 }
 
 constexpr ULONG UserWordsSize = 8;  // every window's QWL_USER area
@@ -56,11 +56,11 @@ struct Window {
     std::vector<HWND> children;  // z-order, topmost first
     RECTL rect{};                // relative to the parent's lower left, PM coordinates
     std::string text;
-    std::vector<BYTE> words;     // UserWordsSize + the class's windowData
+    std::vector<BYTE> words;                        // UserWordsSize + the class's windowData
     std::map<ULONG, std::vector<BYTE>> presParams;  // kept byte for byte as set
     FrameState frame;
-    Region invalid;              // window coordinates; painted through the queue
-    ULONG validations = 0;       // counts WinBeginPaint / WinValidateRect calls
+    Region invalid;         // window coordinates; painted through the queue
+    ULONG validations = 0;  // counts WinBeginPaint / WinValidateRect calls
     bool destroying = false;
     void* driverData = nullptr;  // the driver's record of its native widget
 
@@ -71,25 +71,25 @@ struct Window {
 };
 
 // ---- The window table ----
-Window* findWindow(HWND hwnd);             // null for an unknown or destroyed handle
+Window* findWindow(HWND hwnd);  // null for an unknown or destroyed handle
 Window& desktopWindow();
 Window& objectWindow();
 const WindowClass* findClass(const std::string& name);
 void registerClass(const WindowClass& windowClass);
-std::vector<HWND> allWindows();            // every live window, in creation order
+std::vector<HWND> allWindows();  // every live window, in creation order
 
 // Top-level window: the child of the desktop that holds hwnd (hwnd itself for a top-level).
 HWND topLevelOf(HWND hwnd);
-bool isTopLevel(const Window& w);          // a child of HWND_DESKTOP
-bool isOnScreen(const Window& w);          // visible and every parent visible, up to the desktop
-bool isInputEnabled(const Window& w);      // it and every parent enabled
+bool isTopLevel(const Window& w);      // a child of HWND_DESKTOP
+bool isOnScreen(const Window& w);      // visible and every parent visible, up to the desktop
+bool isInputEnabled(const Window& w);  // it and every parent enabled
 // Maps a point from window from to window to (either may be HWND_DESKTOP).
 POINTL mapPoint(HWND from, HWND to, POINTL p);
 
 // Creation and destruction used by the API and by the frame, dialog and control code.
 HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG style, LONG x,
-                  LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id,
-                  PVOID ctlData, PVOID presParams);
+                  LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id, PVOID ctlData,
+                  PVOID presParams);
 void destroyWindow(HWND hwnd);
 // Test seam: windows of this class are refused at creation, as when the system is out of
 // resources. Empty refuses none.

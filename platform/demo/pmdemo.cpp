@@ -18,7 +18,8 @@ constexpr USHORT CmdOptions = 112;
 
 constexpr const char* MainTitle = "Layer Demo";
 constexpr const char* SecondTitle = "Second Frame";
-constexpr const char* AboutText = "A frame, its controls, a menu and this message box, all drawn by the window layer.";
+constexpr const char* AboutText =
+    "A frame, its controls, a menu and this message box, all drawn by the window layer.";
 constexpr const char* AboutCaption = "About the demo";
 constexpr const char* MainClass = "DemoClient";
 constexpr const char* SecondClass = "DemoSecond";
@@ -75,7 +76,8 @@ MRESULT paintClient(HWND hwnd, LONG background, bool band)
         RECTL b{r.xLeft, r.yBottom, r.xRight, r.yBottom + (r.yTop - r.yBottom) / 4};
         WinFillRect(hps, &b, ClientBand);
         RECTL t{r.xLeft, r.yTop / 2 - 10, r.xRight, r.yTop / 2 + 10};
-        WinDrawText(hps, -1, "Painted by the client", &t, CLR_BLACK, background, DT_CENTER | DT_VCENTER);
+        WinDrawText(hps, -1, "Painted by the client", &t, CLR_BLACK, background,
+                    DT_CENTER | DT_VCENTER);
     }
     WinEndPaint(hps);
     return MRVOID;
@@ -85,7 +87,8 @@ MRESULT onCommand(HWND hwnd, USHORT id)
 {
     switch (id) {
     case CmdAbout:
-        WinMessageBox(HWND_DESKTOP, hwnd, AboutText, AboutCaption, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+        WinMessageBox(HWND_DESKTOP, hwnd, AboutText, AboutCaption, 0,
+                      MB_OK | MB_INFORMATION | MB_MOVEABLE);
         break;
     case CmdExit:
         WinPostMsg(WinQueryWindow(hwnd, QW_PARENT), WM_CLOSE, MPVOID, MPVOID);
@@ -111,7 +114,8 @@ MRESULT mainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_BUTTON3MOTIONSTART:
-        return onButton3(hwnd, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON3DOWN | PU_MOUSEBUTTON3);
+        return onButton3(hwnd,
+                         PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON3DOWN | PU_MOUSEBUTTON3);
     case WM_BUTTON3CLICK:
         return onButton3(hwnd, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 |
                                    PU_MOUSEBUTTON3 | PU_KEYBOARD);
@@ -162,11 +166,13 @@ int main(int argc, char** argv)
     HWND secondFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &secondFlags, SecondClass, SecondTitle,
                                           0, NULLHANDLE, SecondIconId, &secondClient);
     WinSetWindowPos(secondFrame, NULLHANDLE, LONG(desk.cx * SecondXY), LONG(desk.cy * SecondXY),
-                    LONG(desk.cx * SecondSize), LONG(desk.cy * SecondSize), SWP_MOVE | SWP_SIZE | SWP_SHOW);
+                    LONG(desk.cx * SecondSize), LONG(desk.cy * SecondSize),
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW);
     WinSetWindowPos(mainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
 
     if (messageBoxAtStart)
-        WinPostMsg(mainClient, WM_COMMAND, MPFROMSHORT(CmdAbout), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        WinPostMsg(mainClient, WM_COMMAND, MPFROMSHORT(CmdAbout),
+                   MPFROM2SHORT(CMDSRC_OTHER, FALSE));
 
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))

@@ -59,8 +59,8 @@ void setUrgency(xcb_connection_t* c, xcb_window_t window)
     }
     std::free(reply);
     hints[0] |= UrgencyHint;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
-                        32, 9, hints.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        9, hints.data());
 }
 
 }  // namespace

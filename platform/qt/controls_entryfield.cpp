@@ -37,14 +37,19 @@ void setTextLimit(QLineEdit* e, int limit)
     e->setMaxLength(limit * 2);
 }
 
-std::map<HWND, bool>& changedFlags() {
+std::map<HWND, bool>& changedFlags()
+{
     static std::map<HWND, bool> table;
     return table;
 }
 
-QLineEdit* edit(HWND hwnd) { return controlWidget<QLineEdit>(hwnd); }
+QLineEdit* edit(HWND hwnd)
+{
+    return controlWidget<QLineEdit>(hwnd);
+}
 
-MRESULT onCreate(HWND hwnd, MPARAM mp2) {
+MRESULT onCreate(HWND hwnd, MPARAM mp2)
+{
     QLineEdit* e = edit(hwnd);
     if (!e)
         return MRFROMLONG(TRUE);
@@ -72,7 +77,8 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
     return MRFROMLONG(FALSE);
 }
 
-MRESULT onQuerySel(HWND hwnd) {
+MRESULT onQuerySel(HWND hwnd)
+{
     QLineEdit* e = edit(hwnd);
     QString t = e->text();
     qsizetype start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
@@ -80,7 +86,8 @@ MRESULT onQuerySel(HWND hwnd) {
     return MRFROM2SHORT(USHORT(codePointsBefore(t, start)), USHORT(codePointsBefore(t, end)));
 }
 
-MRESULT onSetSel(HWND hwnd, MPARAM mp1) {
+MRESULT onSetSel(HWND hwnd, MPARAM mp1)
+{
     QLineEdit* e = edit(hwnd);
     QString t = e->text();
     qsizetype a = utf16IndexOf(t, USHORT(SHORT1FROMMP(mp1)));
@@ -91,7 +98,8 @@ MRESULT onSetSel(HWND hwnd, MPARAM mp1) {
 
 }  // namespace
 
-MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     QLineEdit* e = edit(hwnd);
     if (!e)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -136,9 +144,11 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-void registerEntryField() {
+void registerEntryField()
+{
     pmcore::registerClass(pmcore::WindowClass{WC_ENTRYFIELD, entryFieldProc, 0, 0});
-    registerNativeClass(WC_ENTRYFIELD, [](HWND, QWidget* parent) -> QWidget* { return new QLineEdit(parent); });
+    registerNativeClass(WC_ENTRYFIELD,
+                        [](HWND, QWidget* parent) -> QWidget* { return new QLineEdit(parent); });
 }
 
 }  // namespace pmqt

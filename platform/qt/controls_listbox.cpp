@@ -13,28 +13,35 @@
 namespace pmqt {
 namespace {
 
-QListWidget* list(HWND hwnd) { return controlWidget<QListWidget>(hwnd); }
+QListWidget* list(HWND hwnd)
+{
+    return controlWidget<QListWidget>(hwnd);
+}
 
-MRESULT onCreate(HWND hwnd, MPARAM mp2) {
+MRESULT onCreate(HWND hwnd, MPARAM mp2)
+{
     QListWidget* l = list(hwnd);
     auto* cs = static_cast<CREATESTRUCT*>(PVOIDFROMMP(mp2));
     ULONG style = cs ? cs->flStyle : 0;
     l->setSelectionMode((style & LS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                  : QAbstractItemView::SingleSelection);
-    l->setHorizontalScrollBarPolicy((style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    l->setHorizontalScrollBarPolicy((style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded
+                                                            : Qt::ScrollBarAlwaysOff);
     l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     l->setUniformItemSizes(true);
     applyWindowFont(hwnd);
-    QObject::connect(l, &QListWidget::currentRowChanged, l, [hwnd](int) {
-        notifyOwner(hwnd, LN_SELECT);
-    });
+    QObject::connect(l, &QListWidget::currentRowChanged, l,
+                     [hwnd](int) { notifyOwner(hwnd, LN_SELECT); });
     return MRFROMLONG(FALSE);
 }
 
-MRESULT onInsert(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onInsert(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     QListWidget* l = list(hwnd);
     SHORT where = SHORT1FROMMP(mp1);
-    QString text = QString::fromUtf8(static_cast<const char*>(PVOIDFROMMP(mp2)) ? static_cast<const char*>(PVOIDFROMMP(mp2)) : "");
+    QString text = QString::fromUtf8(static_cast<const char*>(PVOIDFROMMP(mp2))
+                                         ? static_cast<const char*>(PVOIDFROMMP(mp2))
+                                         : "");
     int row = l->count();
     if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING) {
         row = 0;
@@ -54,7 +61,8 @@ MRESULT onInsert(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return MRFROMSHORT(USHORT(row));
 }
 
-MRESULT onSelect(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onSelect(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     QListWidget* l = list(hwnd);
     SHORT index = SHORT1FROMMP(mp1);
     bool on = SHORT1FROMMP(mp2) != 0;
@@ -75,7 +83,8 @@ MRESULT onSelect(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return MRFROMLONG(TRUE);
 }
 
-MRESULT onQuerySelection(HWND hwnd, MPARAM mp1) {
+MRESULT onQuerySelection(HWND hwnd, MPARAM mp1)
+{
     QListWidget* l = list(hwnd);
     SHORT after = SHORT1FROMMP(mp1);
     for (int row = (after == LIT_FIRST ? 0 : after + 1); row < l->count(); ++row)
@@ -84,7 +93,8 @@ MRESULT onQuerySelection(HWND hwnd, MPARAM mp1) {
     return MRFROMSHORT(USHORT(LIT_NONE));
 }
 
-MRESULT onQueryItemText(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onQueryItemText(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     QListWidget* l = list(hwnd);
     int row = SHORT1FROMMP(mp1);
     USHORT size = USHORT(SHORT2FROMMP(mp1));
@@ -98,7 +108,8 @@ MRESULT onQueryItemText(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return MRFROMSHORT(USHORT(n));
 }
 
-MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     USHORT flags = USHORT(SHORT1FROMMP(mp1));
     USHORT vk = USHORT(SHORT2FROMMP(mp2));
     if ((flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER)) {
@@ -111,7 +122,8 @@ MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     QListWidget* l = list(hwnd);
     if (!l)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -176,9 +188,11 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-void registerListBox() {
+void registerListBox()
+{
     pmcore::registerClass(pmcore::WindowClass{WC_LISTBOX, listBoxProc, 0, 0});
-    registerNativeClass(WC_LISTBOX, [](HWND, QWidget* parent) -> QWidget* { return new QListWidget(parent); });
+    registerNativeClass(WC_LISTBOX,
+                        [](HWND, QWidget* parent) -> QWidget* { return new QListWidget(parent); });
 }
 
 }  // namespace pmqt

@@ -23,17 +23,25 @@ struct MleState {
     LONG textLimit = -1;  // -1: no limit
 };
 
-std::map<HWND, MleState>& mles() {
+std::map<HWND, MleState>& mles()
+{
     static std::map<HWND, MleState> table;
     return table;
 }
 
-QPlainTextEdit* editor(HWND hwnd) { return controlWidget<QPlainTextEdit>(hwnd); }
+QPlainTextEdit* editor(HWND hwnd)
+{
+    return controlWidget<QPlainTextEdit>(hwnd);
+}
 
 // The text as the program sees it: "\n" between lines.
-QString plain(QPlainTextEdit* e) { return e->toPlainText(); }
+QString plain(QPlainTextEdit* e)
+{
+    return e->toPlainText();
+}
 
-void applyColours(HWND hwnd) {
+void applyColours(HWND hwnd)
+{
     QPlainTextEdit* e = editor(hwnd);
     MleState& s = mles()[hwnd];
     QPalette p = e->palette();
@@ -47,16 +55,20 @@ void applyColours(HWND hwnd) {
     e->viewport()->setAutoFillBackground(true);
 }
 
-MRESULT onCreate(HWND hwnd, MPARAM mp2) {
+MRESULT onCreate(HWND hwnd, MPARAM mp2)
+{
     QPlainTextEdit* e = editor(hwnd);
     auto* cs = static_cast<CREATESTRUCT*>(PVOIDFROMMP(mp2));
     ULONG style = cs ? cs->flStyle : 0;
     mles()[hwnd] = MleState{};
     e->setFrameShape((style & MLS_BORDER) ? QFrame::Box : QFrame::NoFrame);
     e->setLineWidth(1);
-    e->setVerticalScrollBarPolicy((style & MLS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    e->setHorizontalScrollBarPolicy((style & MLS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    e->setLineWrapMode((style & MLS_WORDWRAP) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    e->setVerticalScrollBarPolicy((style & MLS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                        : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((style & MLS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                          : Qt::ScrollBarAlwaysOff);
+    e->setLineWrapMode((style & MLS_WORDWRAP) ? QPlainTextEdit::WidgetWidth
+                                              : QPlainTextEdit::NoWrap);
     e->setReadOnly(style & MLS_READONLY);
     e->setTabChangesFocus(style & MLS_IGNORETAB);
     if (style & MLS_READONLY)
@@ -65,33 +77,49 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
         e->setPlainText(QString::fromUtf8(cs->pszText));
     LONG index = 0;
     ULONG found = 0;
-    if (WinQueryPresParam(hwnd, PP_FOREGROUNDCOLORINDEX, 0, &found, sizeof index, &index, QPF_NOINHERIT))
+    if (WinQueryPresParam(hwnd, PP_FOREGROUNDCOLORINDEX, 0, &found, sizeof index, &index,
+                          QPF_NOINHERIT))
         mles()[hwnd].textColour = index;
-    if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLORINDEX, 0, &found, sizeof index, &index, QPF_NOINHERIT))
+    if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLORINDEX, 0, &found, sizeof index, &index,
+                          QPF_NOINHERIT))
         mles()[hwnd].backColour = index;
     applyColours(hwnd);
     applyWindowFont(hwnd);
-    QObject::connect(e, &QPlainTextEdit::textChanged, e, [hwnd]() { notifyOwner(hwnd, MLN_CHANGE); });
+    QObject::connect(e, &QPlainTextEdit::textChanged, e,
+                     [hwnd]() { notifyOwner(hwnd, MLN_CHANGE); });
     return MRFROMLONG(FALSE);
 }
 
-LONG cursorPos(QPlainTextEdit* e) { return codePointsBefore(plain(e), e->textCursor().position()); }
-LONG anchorPos(QPlainTextEdit* e) { return codePointsBefore(plain(e), e->textCursor().anchor()); }
+LONG cursorPos(QPlainTextEdit* e)
+{
+    return codePointsBefore(plain(e), e->textCursor().position());
+}
+LONG anchorPos(QPlainTextEdit* e)
+{
+    return codePointsBefore(plain(e), e->textCursor().anchor());
+}
 
-MRESULT onQuerySel(HWND hwnd, MPARAM mp1) {
+MRESULT onQuerySel(HWND hwnd, MPARAM mp1)
+{
     QPlainTextEdit* e = editor(hwnd);
     LONG cursor = cursorPos(e), anchor = anchorPos(e);
     LONG lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
     switch (LONGFROMMP(mp1)) {
-    case MLFQS_MINSEL: return MRFROMLONG(lo);
-    case MLFQS_MAXSEL: return MRFROMLONG(hi);
-    case MLFQS_ANCHORSEL: return MRFROMLONG(anchor);
-    case MLFQS_CURSORSEL: return MRFROMLONG(cursor);
-    default: return MRFROM2SHORT(USHORT(lo), USHORT(hi));
+    case MLFQS_MINSEL:
+        return MRFROMLONG(lo);
+    case MLFQS_MAXSEL:
+        return MRFROMLONG(hi);
+    case MLFQS_ANCHORSEL:
+        return MRFROMLONG(anchor);
+    case MLFQS_CURSORSEL:
+        return MRFROMLONG(cursor);
+    default:
+        return MRFROM2SHORT(USHORT(lo), USHORT(hi));
     }
 }
 
-MRESULT onSetSel(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onSetSel(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     QPlainTextEdit* e = editor(hwnd);
     QString t = plain(e);
     LONG length = codePointsBefore(t, t.size());
@@ -105,7 +133,8 @@ MRESULT onSetSel(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 // Line of a character position: the number of line ends before it. -1 asks for the cursor's.
-MRESULT onLineFromChar(HWND hwnd, MPARAM mp1) {
+MRESULT onLineFromChar(HWND hwnd, MPARAM mp1)
+{
     QPlainTextEdit* e = editor(hwnd);
     QString t = plain(e);
     LONG pos = LONG(LONGFROMMP(mp1));
@@ -114,7 +143,8 @@ MRESULT onLineFromChar(HWND hwnd, MPARAM mp1) {
 }
 
 // First character of a line; -1 asks for the cursor's line; -1 comes back for no such line.
-MRESULT onCharFromLine(HWND hwnd, MPARAM mp1) {
+MRESULT onCharFromLine(HWND hwnd, MPARAM mp1)
+{
     QPlainTextEdit* e = editor(hwnd);
     QString t = plain(e);
     LONG line = LONG(LONGFROMMP(mp1));
@@ -130,7 +160,8 @@ MRESULT onCharFromLine(HWND hwnd, MPARAM mp1) {
     return MRFROMLONG(codePointsBefore(t, at));
 }
 
-MRESULT onInsert(HWND hwnd, MPARAM mp1) {
+MRESULT onInsert(HWND hwnd, MPARAM mp1)
+{
     QPlainTextEdit* e = editor(hwnd);
     const char* text = static_cast<const char*>(PVOIDFROMMP(mp1));
     QString insert = QString::fromUtf8(text ? text : "");
@@ -138,7 +169,8 @@ MRESULT onInsert(HWND hwnd, MPARAM mp1) {
     return MRFROMLONG(codePointsBefore(insert, insert.size()));
 }
 
-MRESULT onDelete(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT onDelete(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     QPlainTextEdit* e = editor(hwnd);
     QString t = plain(e);
     qsizetype from = utf16IndexOf(t, LONG(LONGFROMMP(mp1)));
@@ -150,7 +182,8 @@ MRESULT onDelete(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return MRFROMLONG(codePointsBefore(t, to) - codePointsBefore(t, from));
 }
 
-MRESULT setColour(HWND hwnd, bool text, LONG index) {
+MRESULT setColour(HWND hwnd, bool text, LONG index)
+{
     MleState& s = mles()[hwnd];
     LONG& slot = text ? s.textColour : s.backColour;
     LONG old = slot;
@@ -160,16 +193,19 @@ MRESULT setColour(HWND hwnd, bool text, LONG index) {
 }
 
 // A colour or a font set on the window (dropped from the palettes, or by the program).
-MRESULT onPresParamChanged(HWND hwnd, MPARAM mp1) {
+MRESULT onPresParamChanged(HWND hwnd, MPARAM mp1)
+{
     LONG value = 0;
     ULONG found = 0;
     switch (LONGFROMMP(mp1)) {
     case PP_FOREGROUNDCOLORINDEX:
-        if (WinQueryPresParam(hwnd, PP_FOREGROUNDCOLORINDEX, 0, &found, sizeof value, &value, QPF_NOINHERIT))
+        if (WinQueryPresParam(hwnd, PP_FOREGROUNDCOLORINDEX, 0, &found, sizeof value, &value,
+                              QPF_NOINHERIT))
             setColour(hwnd, true, value);
         break;
     case PP_BACKGROUNDCOLORINDEX:
-        if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLORINDEX, 0, &found, sizeof value, &value, QPF_NOINHERIT))
+        if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLORINDEX, 0, &found, sizeof value, &value,
+                              QPF_NOINHERIT))
             setColour(hwnd, false, value);
         break;
     case PP_FONTNAMESIZE:
@@ -181,7 +217,8 @@ MRESULT onPresParamChanged(HWND hwnd, MPARAM mp1) {
     return MRVOID;
 }
 
-void setText(HWND hwnd, const std::string& text) {
+void setText(HWND hwnd, const std::string& text)
+{
     QPlainTextEdit* e = editor(hwnd);
     QString t = toQt(text);
     LONG limit = mles()[hwnd].textLimit;
@@ -192,7 +229,8 @@ void setText(HWND hwnd, const std::string& text) {
 
 }  // namespace
 
-MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     QPlainTextEdit* e = editor(hwnd);
     if (!e)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -255,7 +293,8 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-void registerMle() {
+void registerMle()
+{
     pmcore::registerClass(pmcore::WindowClass{WC_MLE, mleProc, 0, 0});
     registerNativeClass(WC_MLE, [](HWND, QWidget* parent) -> QWidget* {
         auto* e = new QPlainTextEdit(parent);

@@ -13,18 +13,21 @@
 
 namespace pmqt {
 
-QColor colourOfIndex(LONG index) {
+QColor colourOfIndex(LONG index)
+{
     return toQColor(ULONG(colourIndexToRGB(index)));
 }
 
 // The drawn windows' conversion (toQFont), so that a font text has the same face and height in
 // a native control as in a window the layer draws.
-void applyWindowFont(HWND hwnd) {
+void applyWindowFont(HWND hwnd)
+{
     if (QWidget* w = nativeWidget(hwnd))
         w->setFont(toQFont(pmcore::windowFont(hwnd)));
 }
 
-MRESULT setTextParams(MPARAM mp1, const std::function<void(const std::string&)>& set) {
+MRESULT setTextParams(MPARAM mp1, const std::function<void(const std::string&)>& set)
+{
     auto* p = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
     if (!p || !(p->fsStatus & WPM_TEXT))
         return MRFROMLONG(FALSE);
@@ -32,7 +35,8 @@ MRESULT setTextParams(MPARAM mp1, const std::function<void(const std::string&)>&
     return MRFROMLONG(TRUE);
 }
 
-MRESULT queryTextParams(MPARAM mp1, const std::string& text) {
+MRESULT queryTextParams(MPARAM mp1, const std::string& text)
+{
     auto* p = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
     if (!p)
         return MRFROMLONG(FALSE);
@@ -52,7 +56,8 @@ MRESULT queryTextParams(MPARAM mp1, const std::string& text) {
     return MRFROMLONG(TRUE);
 }
 
-MRESULT mouseToNative(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT mouseToNative(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
@@ -69,7 +74,8 @@ MRESULT mouseToNative(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return MRFROMLONG(TRUE);
 }
 
-MRESULT charToNative(HWND hwnd, MPARAM mp1, MPARAM mp2, bool wantsEnter, bool wantsArrows) {
+MRESULT charToNative(HWND hwnd, MPARAM mp1, MPARAM mp2, bool wantsEnter, bool wantsArrows)
+{
     USHORT flags = USHORT(SHORT1FROMMP(mp1));
     USHORT vk = USHORT(SHORT2FROMMP(mp2));
     if (flags & KC_VIRTUALKEY) {
@@ -101,11 +107,18 @@ MRESULT charToNative(HWND hwnd, MPARAM mp1, MPARAM mp2, bool wantsEnter, bool wa
     return MRFROMLONG(TRUE);
 }
 
-MRESULT nativeDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT nativeDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3DBLCLK:
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON3UP:
+    case WM_BUTTON3DBLCLK:
     case WM_MOUSEMOVE:
         return mouseToNative(hwnd, msg, mp1, mp2);
     case WM_PRESPARAMCHANGED:
@@ -116,15 +129,18 @@ MRESULT nativeDefProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-void notifyOwner(HWND hwnd, USHORT code) {
+void notifyOwner(HWND hwnd, USHORT code)
+{
     // Called from the widget's signals: its window may be destroyed from here, the widget not.
     InHandler depth(nativeWidget(hwnd));
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     if (owner && owner != HWND_DESKTOP && owner != HWND_OBJECT)
-        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));
+        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code),
+                   MPFROMHWND(hwnd));
 }
 
-LONG codePointsBefore(const QString& s, qsizetype utf16Index) {
+LONG codePointsBefore(const QString& s, qsizetype utf16Index)
+{
     LONG n = 0;
     qsizetype end = std::min(utf16Index, s.size());
     for (qsizetype i = 0; i < end; ++i) {
@@ -135,7 +151,8 @@ LONG codePointsBefore(const QString& s, qsizetype utf16Index) {
     return n;
 }
 
-qsizetype utf16IndexOf(const QString& s, LONG codePoints) {
+qsizetype utf16IndexOf(const QString& s, LONG codePoints)
+{
     qsizetype i = 0;
     for (LONG n = 0; n < codePoints && i < s.size(); ++n) {
         if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
@@ -154,7 +171,8 @@ void registerListBox();
 void registerSpinButton();
 }  // namespace pmqt
 
-void pmqt::registerNativeControlClasses() {
+void pmqt::registerNativeControlClasses()
+{
     pmqt::installPaletteMenuItems();
     // The class table is emptied when the layer stops, so look rather than remember.
     if (pmcore::findClass(WC_ENTRYFIELD))

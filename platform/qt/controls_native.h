@@ -19,12 +19,17 @@ class QWidget;
 namespace pmqt {
 
 template <class W>
-W* controlWidget(HWND hwnd) {
+W* controlWidget(HWND hwnd)
+{
     return qobject_cast<W*>(nativeWidget(hwnd));
 }
 
-inline QString toQt(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-inline std::string fromQt(const QString& s) {
+inline QString toQt(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+inline std::string fromQt(const QString& s)
+{
     QByteArray b = s.toUtf8();
     return std::string(b.constData(), size_t(b.size()));
 }

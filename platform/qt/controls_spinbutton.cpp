@@ -19,7 +19,8 @@ namespace {
 
 class SpinBox : public QAbstractSpinBox {
 public:
-    SpinBox(HWND hwnd, QWidget* parent) : QAbstractSpinBox(parent), hwnd_(hwnd) {
+    SpinBox(HWND hwnd, QWidget* parent) : QAbstractSpinBox(parent), hwnd_(hwnd)
+    {
         setWrapping(true);
         setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         setKeyboardTracking(false);
@@ -32,19 +33,26 @@ public:
     LONG value() const { return isArray() ? LONG(index_) : value_; }
     LONG lower() const { return lower_; }
     LONG upper() const { return upper_; }
-    void setPad(bool pad) { pad_ = pad; show(); }
-    void setNumericOnly(bool numeric) {
+    void setPad(bool pad)
+    {
+        pad_ = pad;
+        show();
+    }
+    void setNumericOnly(bool numeric)
+    {
         numeric_ = numeric;
         lineEdit()->setValidator(numeric ? new QRegularExpressionValidator(
                                                QRegularExpression(QStringLiteral("-?[0-9]*")), this)
                                          : nullptr);
     }
-    void setTextLimit(int limit) {
+    void setTextLimit(int limit)
+    {
         limit_ = limit;
         lineEdit()->setMaxLength(limit > 0 ? limit : 32767);
         show();
     }
-    void setLimits(LONG upper, LONG lower) {
+    void setLimits(LONG upper, LONG lower)
+    {
         upper_ = std::max(upper, lower);
         lower_ = std::min(upper, lower);
         value_ = std::clamp(value_, lower_, upper_);
@@ -53,7 +61,8 @@ public:
     }
     // A value outside the limits is brought inside them, so that what the control shows and
     // gives back is always one it offers.
-    bool setCurrent(LONG v) {
+    bool setCurrent(LONG v)
+    {
         bool inside;
         if (isArray()) {
             LONG last = LONG(array_.size()) - 1;
@@ -67,13 +76,15 @@ public:
         changed();
         return inside;
     }
-    void setArray(std::vector<QString> texts) {
+    void setArray(std::vector<QString> texts)
+    {
         array_ = std::move(texts);
         index_ = 0;
         show();
     }
     // The typed text taken into the value when it is one the control offers.
-    bool takeTyped(bool update) {
+    bool takeTyped(bool update)
+    {
         QString typed = lineEdit()->text().trimmed();
         if (isArray()) {
             for (size_t i = 0; i < array_.size(); ++i)
@@ -92,7 +103,8 @@ public:
             value_ = LONG(v);
         return true;
     }
-    QString current() const {
+    QString current() const
+    {
         if (isArray())
             return array_[index_];
         QString text = QString::number(value_);
@@ -103,7 +115,8 @@ public:
     }
     void show() { lineEdit()->setText(current()); }
 
-    void stepBy(int steps) override {
+    void stepBy(int steps) override
+    {
         takeTyped(true);
         if (isArray()) {
             long n = long(array_.size());
@@ -135,9 +148,13 @@ private:
     bool numeric_ = false;
 };
 
-SpinBox* spin(HWND hwnd) { return dynamic_cast<SpinBox*>(nativeWidget(hwnd)); }
+SpinBox* spin(HWND hwnd)
+{
+    return dynamic_cast<SpinBox*>(nativeWidget(hwnd));
+}
 
-MRESULT onCreate(HWND hwnd, MPARAM mp2) {
+MRESULT onCreate(HWND hwnd, MPARAM mp2)
+{
     SpinBox* s = spin(hwnd);
     auto* cs = static_cast<CREATESTRUCT*>(PVOIDFROMMP(mp2));
     ULONG style = cs ? cs->flStyle : 0;
@@ -160,7 +177,8 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
     return MRFROMLONG(FALSE);
 }
 
-MRESULT onSetArray(SpinBox* s, MPARAM mp1, MPARAM mp2) {
+MRESULT onSetArray(SpinBox* s, MPARAM mp1, MPARAM mp2)
+{
     auto** texts = static_cast<PSZ*>(PVOIDFROMMP(mp1));
     USHORT count = USHORT(LONGFROMMP(mp2));
     std::vector<QString> array;
@@ -172,7 +190,8 @@ MRESULT onSetArray(SpinBox* s, MPARAM mp1, MPARAM mp2) {
 
 // mp1: a LONG for the value (the index with a list) or, with a size in mp2's low half, a
 // buffer for the text. mp2's high half: SPBQ_UPDATEIFVALID, SPBQ_ALWAYSUPDATE, SPBQ_DONOTUPDATE.
-MRESULT onQueryValue(SpinBox* s, MPARAM mp1, MPARAM mp2) {
+MRESULT onQueryValue(SpinBox* s, MPARAM mp1, MPARAM mp2)
+{
     USHORT size = USHORT(SHORT1FROMMP(mp2));
     USHORT how = USHORT(SHORT2FROMMP(mp2));
     bool valid = s->takeTyped(how != SPBQ_DONOTUPDATE);
@@ -194,7 +213,8 @@ MRESULT onQueryValue(SpinBox* s, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     SpinBox* s = spin(hwnd);
     if (!s)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -238,9 +258,12 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-void registerSpinButton() {
+void registerSpinButton()
+{
     pmcore::registerClass(pmcore::WindowClass{WC_SPINBUTTON, spinButtonProc, 0, 0});
-    registerNativeClass(WC_SPINBUTTON, [](HWND hwnd, QWidget* parent) -> QWidget* { return new SpinBox(hwnd, parent); });
+    registerNativeClass(WC_SPINBUTTON, [](HWND hwnd, QWidget* parent) -> QWidget* {
+        return new SpinBox(hwnd, parent);
+    });
 }
 
 }  // namespace pmqt

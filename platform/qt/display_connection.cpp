@@ -77,8 +77,8 @@ gboolean onConnectionBroken(GSource* source, GSourceFunc, gpointer)
     return G_SOURCE_CONTINUE;
 }
 
-GSourceFuncs connectionWatchFuncs = {connectionBroken, connectionBrokenCheck,
-                                     onConnectionBroken, nullptr, nullptr, nullptr};
+GSourceFuncs connectionWatchFuncs = {
+    connectionBroken, connectionBrokenCheck, onConnectionBroken, nullptr, nullptr, nullptr};
 
 }  // namespace
 

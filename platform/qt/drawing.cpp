@@ -94,8 +94,7 @@ void QtDriver::fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, 
     p.fillRect(toQRect(rc, w.cy()), toQColor(rgb));
 }
 
-void QtDriver::drawLine(Window& w, const pmcore::Region& clip, POINTL from, POINTL to,
-                        ULONG rgb)
+void QtDriver::drawLine(Window& w, const pmcore::Region& clip, POINTL from, POINTL to, ULONG rgb)
 {
     QImage* img = image(w);
     if (!img)
@@ -103,8 +102,8 @@ void QtDriver::drawLine(Window& w, const pmcore::Region& clip, POINTL from, POIN
     if (from.x == to.x || from.y == to.y) {
         // A horizontal or vertical line is the rectangle of its pixels, both ends included.
         fillRect(w, clip,
-                 RECTL{std::min(from.x, to.x), std::min(from.y, to.y),
-                       std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1},
+                 RECTL{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
+                       std::max(from.y, to.y) + 1},
                  rgb);
         return;
     }
@@ -226,9 +225,8 @@ void QtDriver::applyFills()
     std::vector<size_t> byTop(fills.size());
     for (size_t i = 0; i < byTop.size(); ++i)
         byTop[i] = i;
-    std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) {
-        return fills[a].rect.top() < fills[b].rect.top();
-    });
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&](size_t a, size_t b) { return fills[a].rect.top() < fills[b].rect.top(); });
     uchar* bits = paint_.image->bits();
     const qsizetype stride = paint_.image->bytesPerLine();
     std::vector<size_t> active;  // the fills on the current row, in the order they came
@@ -241,8 +239,7 @@ void QtDriver::applyFills()
             y = std::max(y, fills[byTop[next]].rect.top());
         }
         for (; next < byTop.size() && fills[byTop[next]].rect.top() <= y; ++next)
-            active.insert(std::lower_bound(active.begin(), active.end(), byTop[next]),
-                          byTop[next]);
+            active.insert(std::lower_bound(active.begin(), active.end(), byTop[next]), byTop[next]);
         uchar* row = bits + y * stride;
         for (size_t i : active) {
             const QRect& q = fills[i].rect;

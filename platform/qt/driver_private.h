@@ -30,8 +30,8 @@
 #include "platform/core/flip.h"
 #include "platform/core/input.h"
 #include "platform/core/window.h"
-#include "platform/qt/native.h"
 #include "platform/qt/convert.h"
+#include "platform/qt/native.h"
 
 class QKeyEvent;
 class QSocketNotifier;
@@ -83,10 +83,10 @@ inline LONG clampToLong(int64_t v)
 // The flip is its own inverse: a display rectangle flips back to PM the same way.
 inline RECTL fromQRect(const QRect& q, LONG height)
 {
-    pmcore::DisplayRect d = pmcore::flipRect(
-        RECTL{q.x(), q.y(), clampToLong(int64_t(q.x()) + q.width()),
-              clampToLong(int64_t(q.y()) + q.height())},
-        height);
+    pmcore::DisplayRect d =
+        pmcore::flipRect(RECTL{q.x(), q.y(), clampToLong(int64_t(q.x()) + q.width()),
+                               clampToLong(int64_t(q.y()) + q.height())},
+                         height);
     return RECTL{clampToLong(d.x), clampToLong(d.y), clampToLong(d.x + d.width),
                  clampToLong(d.y + d.height)};
 }
@@ -227,9 +227,9 @@ private:
     };
     MapPlacement mapPlacement_ = MapPlacement::Settled;
     QRect placedOnMap_;  // where the window manager (or X) put the window as it mapped it
-    LONG backingWindowHeight_ = 0;  // the window's height when the backing was last sized
-    bool askedMinimized_ = false;  // the state the layer last asked the display for
-    bool stateSettled_ = true;     // the display has reported that state since
+    LONG backingWindowHeight_ = 0;   // the window's height when the backing was last sized
+    bool askedMinimized_ = false;    // the state the layer last asked the display for
+    bool stateSettled_ = true;       // the display has reported that state since
     bool followingDisplay_ = false;  // the layer is taking in a change the display made
 };
 
@@ -354,9 +354,9 @@ private:
     static constexpr size_t MaxLoadedFonts = 32;
 
     struct OpenPaint {
-        QImage* image = nullptr;  // the backing being painted, null when none is
-        PmWidget* widget = nullptr;  // the backing's
-        QRect changed;               // what its drawings changed, shown at the end
+        QImage* image = nullptr;         // the backing being painted, null when none is
+        PmWidget* widget = nullptr;      // the backing's
+        QRect changed;                   // what its drawings changed, shown at the end
         std::vector<PendingFill> fills;  // not yet in the image: see applyFills
         HWND hwnd = NULLHANDLE;
         int depth = 0;

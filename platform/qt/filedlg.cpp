@@ -5,7 +5,7 @@
 #include "platform/qt/filedlg.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,11 +13,11 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QScrollBar>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QPointer>
-#include <QCoreApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeView>
 #include <cstring>
 
 #include "platform/core/dialog.h"
@@ -28,19 +28,25 @@
 namespace pmqt {
 namespace {
 
-QPointer<QFileDialog>& currentDialog() {
+QPointer<QFileDialog>& currentDialog()
+{
     static QPointer<QFileDialog> dialog;
     return dialog;
 }
 
-bool hasWildcard(const std::string& s) { return s.find_first_of("*?[") != std::string::npos; }
+bool hasWildcard(const std::string& s)
+{
+    return s.find_first_of("*?[") != std::string::npos;
+}
 
 // Centres the dialog, at its size, on the owner's top-level window or else on the screen.
-void centreOn(QFileDialog* dialog, HWND owner) {
+void centreOn(QFileDialog* dialog, HWND owner)
+{
     QSize size = dialog->size();
     RECTL area;
     HWND top = owner && owner != HWND_DESKTOP ? pmcore::topLevelOf(owner) : NULLHANDLE;
-    RECTL screen = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+    RECTL screen = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                    WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
     if (pmcore::Window* w = top ? pmcore::findWindow(top) : nullptr)
         area = w->rect;
     else
@@ -52,15 +58,22 @@ void centreOn(QFileDialog* dialog, HWND owner) {
 }
 
 // The file system model inside the dialog, where its listing comes from.
-QFileSystemModel* modelOf(QFileDialog* dialog) { return dialog->findChild<QFileSystemModel*>(); }
+QFileSystemModel* modelOf(QFileDialog* dialog)
+{
+    return dialog->findChild<QFileSystemModel*>();
+}
 
 // The list of files in detail (name, size, type, date modified).
-QTreeView* detailViewOf(QFileDialog* dialog) { return dialog->findChild<QTreeView*>(QStringLiteral("treeView")); }
+QTreeView* detailViewOf(QFileDialog* dialog)
+{
+    return dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+}
 
 // Each column as wide as its texts and the dialog wide enough for all of them: at Qt's own
 // size the size and the date come out cut ("952...tes", "22 Dec...:29:04"). Run again once a
 // directory is listed, as the texts are known only then.
-void fitColumns(QFileDialog* dialog, HWND owner, bool centre) {
+void fitColumns(QFileDialog* dialog, HWND owner, bool centre)
+{
     QTreeView* view = detailViewOf(dialog);
     if (!view)
         return;
@@ -68,7 +81,8 @@ void fitColumns(QFileDialog* dialog, HWND owner, bool centre) {
     for (int column = 0; column < header->count(); ++column)
         if (!header->isSectionHidden(column))
             view->resizeColumnToContents(column);
-    int needed = header->length() + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    int needed =
+        header->length() + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
     int missing = needed - view->width();
     if (missing <= 0)
         return;
@@ -79,7 +93,8 @@ void fitColumns(QFileDialog* dialog, HWND owner, bool centre) {
 
 }  // namespace
 
-FileDialogStart parseFullFile(const std::string& fullFile, const std::string& currentDirectory) {
+FileDialogStart parseFullFile(const std::string& fullFile, const std::string& currentDirectory)
+{
     FileDialogStart start;
     size_t slash = fullFile.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : fullFile.substr(0, slash + 1);
@@ -103,9 +118,13 @@ FileDialogStart parseFullFile(const std::string& fullFile, const std::string& cu
     return start;
 }
 
-bool fileDialogShown() { return !currentDialog().isNull() && currentDialog()->isVisible(); }
+bool fileDialogShown()
+{
+    return !currentDialog().isNull() && currentDialog()->isVisible();
+}
 
-std::string fileDialogDirectory() {
+std::string fileDialogDirectory()
+{
     if (!fileDialogShown())
         return {};
     std::string dir = fromQt(currentDialog()->directory().absolutePath());
@@ -114,14 +133,17 @@ std::string fileDialogDirectory() {
     return dir;
 }
 
-std::string fileDialogFilter() {
+std::string fileDialogFilter()
+{
     if (!fileDialogShown())
         return {};
-    QStringList filters = modelOf(currentDialog()) ? modelOf(currentDialog())->nameFilters() : QStringList();
+    QStringList filters =
+        modelOf(currentDialog()) ? modelOf(currentDialog())->nameFilters() : QStringList();
     return fromQt(filters.join(QLatin1Char(' ')));
 }
 
-std::vector<std::string> fileDialogListedNames() {
+std::vector<std::string> fileDialogListedNames()
+{
     std::vector<std::string> names;
     QFileDialog* dialog = currentDialog();
     QFileSystemModel* model = dialog ? modelOf(dialog) : nullptr;
@@ -149,7 +171,8 @@ std::vector<std::string> fileDialogListedNames() {
     return names;
 }
 
-void answerFileDialog(bool cancel, const std::string& path) {
+void answerFileDialog(bool cancel, const std::string& path)
+{
     QFileDialog* dialog = currentDialog();
     if (!dialog)
         return;
@@ -167,8 +190,9 @@ void answerFileDialog(bool cancel, const std::string& path) {
         dialog->selectFile(toQt(path));
     QAbstractButton* ok = nullptr;
     if (buttons)
-        ok = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                               : QDialogButtonBox::Open);
+        ok = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave
+                                 ? QDialogButtonBox::Save
+                                 : QDialogButtonBox::Open);
     if (ok && ok->isEnabled())
         ok->click();
     else
@@ -179,7 +203,8 @@ void answerFileDialog(bool cancel, const std::string& path) {
 
 using namespace pmqt;
 
-HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
+HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd)
+{
     if (!fd || fd->cbSize != sizeof(FILEDLG) || !QCoreApplication::instance())
         return NULLHANDLE;
     if (fileDialogShown())
@@ -187,7 +212,8 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
     size_t length = strnlen(fd->szFullFile, CCHMAXPATH);
     if (length >= CCHMAXPATH)
         return NULLHANDLE;
-    FileDialogStart start = parseFullFile(std::string(fd->szFullFile, length), fromQt(QDir::currentPath()));
+    FileDialogStart start =
+        parseFullFile(std::string(fd->szFullFile, length), fromQt(QDir::currentPath()));
 
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -253,7 +279,8 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
         return owner ? owner : HWND_DESKTOP;
     fd->lReturn = LONG(DID_CANCEL);
     if (result == DID_OK && !dialog.selectedFiles().isEmpty()) {
-        std::string path = fromQt(QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
+        std::string path =
+            fromQt(QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
         // A path that does not fit is refused whole rather than cut into another file's name.
         if (path.size() < CCHMAXPATH) {
             std::memcpy(fd->szFullFile, path.c_str(), path.size() + 1);

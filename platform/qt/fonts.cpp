@@ -33,8 +33,7 @@ QFont toQFont(const pmcore::FontSpec& spec)
     return f;
 }
 
-LoadedFont::LoadedFont(const pmcore::FontSpec& s)
-    : spec(s), metrics(toQFont(s))
+LoadedFont::LoadedFont(const pmcore::FontSpec& s) : spec(s), metrics(toQFont(s))
 {
     for (int style = 0; style < 4; ++style) {
         styled[style] = toQFont(s);

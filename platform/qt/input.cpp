@@ -16,10 +16,14 @@ namespace {
 int buttonOf(Qt::MouseButton b)
 {
     switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 3;
-    default: return 0;
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -77,7 +81,8 @@ pmcore::InputResult deliverQtKey(HWND hwnd, QWidget* widget, QKeyEvent* e)
     if (!text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7f)
         in.text = text.toStdString();
     else if ((in.keyFlags & (KC_CTRL | KC_ALT)) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-        in.text = std::string(1, char(((in.keyFlags & KC_SHIFT) ? 'A' : 'a') + (e->key() - Qt::Key_A)));
+        in.text =
+            std::string(1, char(((in.keyFlags & KC_SHIFT) ? 'A' : 'a') + (e->key() - Qt::Key_A)));
     else if ((in.keyFlags & (KC_CTRL | KC_ALT)) && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
         in.text = std::string(1, char('0' + (e->key() - Qt::Key_0)));
     // Alt pressed and released with no other key between: the lone key that opens menus.
@@ -147,15 +152,33 @@ void QtDriver::setPointer(pmcore::PointerShape shape)
 {
     Qt::CursorShape c = Qt::ArrowCursor;
     switch (shape) {
-    case pmcore::PointerShape::Arrow: c = Qt::ArrowCursor; break;
-    case pmcore::PointerShape::Text: c = Qt::IBeamCursor; break;
-    case pmcore::PointerShape::Wait: c = Qt::WaitCursor; break;
-    case pmcore::PointerShape::Move: c = Qt::SizeAllCursor; break;
-    case pmcore::PointerShape::SizeNWSE: c = Qt::SizeFDiagCursor; break;
-    case pmcore::PointerShape::SizeNESW: c = Qt::SizeBDiagCursor; break;
-    case pmcore::PointerShape::SizeWE: c = Qt::SizeHorCursor; break;
-    case pmcore::PointerShape::SizeNS: c = Qt::SizeVerCursor; break;
-    case pmcore::PointerShape::Illegal: c = Qt::ForbiddenCursor; break;
+    case pmcore::PointerShape::Arrow:
+        c = Qt::ArrowCursor;
+        break;
+    case pmcore::PointerShape::Text:
+        c = Qt::IBeamCursor;
+        break;
+    case pmcore::PointerShape::Wait:
+        c = Qt::WaitCursor;
+        break;
+    case pmcore::PointerShape::Move:
+        c = Qt::SizeAllCursor;
+        break;
+    case pmcore::PointerShape::SizeNWSE:
+        c = Qt::SizeFDiagCursor;
+        break;
+    case pmcore::PointerShape::SizeNESW:
+        c = Qt::SizeBDiagCursor;
+        break;
+    case pmcore::PointerShape::SizeWE:
+        c = Qt::SizeHorCursor;
+        break;
+    case pmcore::PointerShape::SizeNS:
+        c = Qt::SizeVerCursor;
+        break;
+    case pmcore::PointerShape::Illegal:
+        c = Qt::ForbiddenCursor;
+        break;
     }
     // The pointer is the program's, over all its windows, as PM's WinSetPointer; the arrow
     // leaves each widget its own (a native text field's I-beam).

@@ -56,8 +56,7 @@ void QtDriver::waitForEvents(int timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             usleep(useconds_t(timeoutMs < 0 || timeoutMs > 100 ? 100 : timeoutMs) * 1000);
         } else {
-            QCoreApplication::processEvents(QEventLoop::AllEvents |
-                                            QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         if (timeoutMs > 0)
             armWakeTimer(0);

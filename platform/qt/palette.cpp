@@ -6,7 +6,6 @@
 #include "platform/qt/palette.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -21,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/core/window.h"
 #include "platform/qt/controls_native.h"
@@ -38,35 +38,47 @@ const char* const ColourPaletteTitle = "Color Palette";
 constexpr USHORT FontPaletteItemId = SC_FONTPALETTE;
 constexpr USHORT ColourPaletteItemId = SC_COLORPALETTE;
 
-const char* colourName(LONG index) {
-    static const char* const names[] = {"True",    "Default",   "White",    "Black",     "Background",
-                                        "Blue",    "Red",       "Pink",     "Green",     "Cyan",
-                                        "Yellow",  "Neutral",   "Dark Gray", "Dark Blue", "Dark Red",
-                                        "Dark Pink", "Dark Green", "Dark Cyan", "Brown", "Pale Gray"};
+const char* colourName(LONG index)
+{
+    static const char* const names[] = {
+        "True",     "Default",   "White",      "Black",     "Background", "Blue",      "Red",
+        "Pink",     "Green",     "Cyan",       "Yellow",    "Neutral",    "Dark Gray", "Dark Blue",
+        "Dark Red", "Dark Pink", "Dark Green", "Dark Cyan", "Brown",      "Pale Gray"};
     return (index >= -4 && index <= 15) ? names[index + 4] : "";
 }
 
 // The styles of a family that a PM font text can name: plain, Bold, Italic, Bold Italic.
-QStringList pmStyles(const QString& family) {
+QStringList pmStyles(const QString& family)
+{
     QStringList out;
     bool plain = false, bold = false, italic = false, boldItalic = false;
     for (const QString& style : QFontDatabase::styles(family)) {
-        bool b = QFontDatabase::bold(family, style) || QFontDatabase::weight(family, style) >= QFont::Bold;
+        bool b = QFontDatabase::bold(family, style) ||
+                 QFontDatabase::weight(family, style) >= QFont::Bold;
         bool i = QFontDatabase::italic(family, style);
-        if (b && i) boldItalic = true;
-        else if (b) bold = true;
-        else if (i) italic = true;
-        else plain = true;
+        if (b && i)
+            boldItalic = true;
+        else if (b)
+            bold = true;
+        else if (i)
+            italic = true;
+        else
+            plain = true;
     }
-    if (plain || out.isEmpty()) out << QString();
-    if (bold) out << QStringLiteral(" Bold");
-    if (italic) out << QStringLiteral(" Italic");
-    if (boldItalic) out << QStringLiteral(" Bold Italic");
+    if (plain || out.isEmpty())
+        out << QString();
+    if (bold)
+        out << QStringLiteral(" Bold");
+    if (italic)
+        out << QStringLiteral(" Italic");
+    if (boldItalic)
+        out << QStringLiteral(" Bold Italic");
     return out;
 }
 
 // Every PM window's widget takes drops, so that the drop reaches the window under the pointer.
-void acceptDropsEverywhere() {
+void acceptDropsEverywhere()
+{
     for (HWND h : pmcore::allWindows())
         if (QWidget* w = nativeWidget(h)) {
             w->setAcceptDrops(true);
@@ -79,7 +91,8 @@ void acceptDropsEverywhere() {
 // whatever the widget under the pointer would do with a drop of its own.
 class DropFilter : public QObject {
 public:
-    bool eventFilter(QObject* object, QEvent* event) override {
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -104,12 +117,17 @@ public:
     }
 
 private:
-    static bool ours(const QMimeData* m) { return m && (m->hasFormat(FontMime) || m->hasFormat(ColourMime)); }
-    static HWND targetOf(QObject* object) {
+    static bool ours(const QMimeData* m)
+    {
+        return m && (m->hasFormat(FontMime) || m->hasFormat(ColourMime));
+    }
+    static HWND targetOf(QObject* object)
+    {
         auto* w = qobject_cast<QWidget*>(object);
         return w ? windowOfWidget(w) : NULLHANDLE;
     }
-    static void apply(HWND target, const QMimeData* m, bool ctrl) {
+    static void apply(HWND target, const QMimeData* m, bool ctrl)
+    {
         if (m->hasFormat(FontMime))
             applyFontDrop(target, m->data(FontMime).toStdString());
         else
@@ -117,7 +135,8 @@ private:
     }
 };
 
-void installDropFilter() {
+void installDropFilter()
+{
     static QPointer<QObject> filter;
     if (filter || !qApp)
         return;
@@ -129,21 +148,24 @@ void installDropFilter() {
 // A list whose entries carry their font text or colour index when dragged.
 class PaletteList : public QListWidget {
 public:
-    explicit PaletteList(const char* mime) : mime_(mime) {
+    explicit PaletteList(const char* mime) : mime_(mime)
+    {
         setDragEnabled(true);
         setDragDropMode(QAbstractItemView::DragOnly);
         setSelectionMode(QAbstractItemView::SingleSelection);
     }
 
 protected:
-    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override
+    {
         auto* data = new QMimeData;
         if (!items.isEmpty())
             data->setData(mime_, items.first()->data(Qt::UserRole).toByteArray());
         return data;
     }
     QStringList mimeTypes() const override { return {QString::fromLatin1(mime_)}; }
-    void startDrag(Qt::DropActions actions) override {
+    void startDrag(Qt::DropActions actions) override
+    {
         acceptDropsEverywhere();
         installDropFilter();
         QListWidget::startDrag(actions);
@@ -164,33 +186,38 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+               const QModelIndex& index) const override
+    {
         QStyledItemDelegate::paint(painter, option, index);
         QVariant font = index.data(SampleFontRole);
         if (!font.isValid())
             return;
         painter->save();
         painter->setFont(font.value<QFont>());
-        painter->setPen(option.palette.color((option.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                     : QPalette::Text));
+        painter->setPen(option.palette.color(
+            (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
         QRect sample = option.rect.adjusted(0, 0, -SampleGap / 2, 0);
-        painter->drawText(sample, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(FontSample));
+        painter->drawText(sample, Qt::AlignRight | Qt::AlignVCenter,
+                          QString::fromLatin1(FontSample));
         painter->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         QVariant font = index.data(SampleFontRole);
         if (!font.isValid())
             return size;
         QFontMetrics metrics(font.value<QFont>());
-        return QSize(size.width() + SampleGap + metrics.horizontalAdvance(QString::fromLatin1(FontSample)),
+        return QSize(size.width() + SampleGap +
+                         metrics.horizontalAdvance(QString::fromLatin1(FontSample)),
                      std::max(size.height(), metrics.height()));
     }
 };
 
 class FontPalette : public QWidget {
 public:
-    FontPalette() {
+    FontPalette()
+    {
         setWindowTitle(QString::fromUtf8(FontPaletteTitle));
         auto* layout = new QVBoxLayout(this);
         auto* sizeRow = new QHBoxLayout;
@@ -207,13 +234,17 @@ public:
         fill();
         QObject::connect(size_, &QSpinBox::valueChanged, this, [this](int) { fill(); });
         // Wide enough for the longest name with its sample beside it.
-        const int frameAndBar = 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+        const int frameAndBar =
+            2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
         const QMargins margins = layout->contentsMargins();
-        resize(std::max(320, list_->sizeHintForColumn(0) + frameAndBar + margins.left() + margins.right()), 420);
+        resize(std::max(320, list_->sizeHintForColumn(0) + frameAndBar + margins.left() +
+                                 margins.right()),
+               420);
     }
 
 private:
-    void fill() {
+    void fill()
+    {
         list_->clear();
         for (const std::string& text : fontPaletteEntries(size_->value())) {
             auto* item = new QListWidgetItem(toQt(text), list_);
@@ -228,7 +259,8 @@ private:
 
 class ColourPalette : public QWidget {
 public:
-    ColourPalette() {
+    ColourPalette()
+    {
         setWindowTitle(QString::fromUtf8(ColourPaletteTitle));
         auto* layout = new QVBoxLayout(this);
         auto* hint = new QLabel(QStringLiteral("Drop for the background, with Ctrl for the text."));
@@ -241,7 +273,8 @@ public:
             QPainter p(&swatch);
             p.setPen(Qt::darkGray);
             p.drawRect(0, 0, 23, 15);
-            auto* item = new QListWidgetItem(QIcon(swatch), QString::fromLatin1(colourName(index)), list);
+            auto* item =
+                new QListWidgetItem(QIcon(swatch), QString::fromLatin1(colourName(index)), list);
             item->setData(Qt::UserRole, QByteArray::number(int(index)));
         }
         layout->addWidget(list);
@@ -249,22 +282,26 @@ public:
     }
 };
 
-QPointer<QWidget>& fontPalette() {
+QPointer<QWidget>& fontPalette()
+{
     static QPointer<QWidget> w;
     return w;
 }
-QPointer<QWidget>& colourPalette() {
+QPointer<QWidget>& colourPalette()
+{
     static QPointer<QWidget> w;
     return w;
 }
 
-bool showPalette(QPointer<QWidget>& slot, bool font) {
+bool showPalette(QPointer<QWidget>& slot, bool font)
+{
     if (!qApp)
         return false;
     installDropFilter();
     acceptDropsEverywhere();
     if (!slot)
-        slot = font ? static_cast<QWidget*>(new FontPalette) : static_cast<QWidget*>(new ColourPalette);
+        slot = font ? static_cast<QWidget*>(new FontPalette)
+                    : static_cast<QWidget*>(new ColourPalette);
     slot->setAttribute(Qt::WA_DeleteOnClose, false);
     slot->show();
     slot->raise();
@@ -272,10 +309,17 @@ bool showPalette(QPointer<QWidget>& slot, bool font) {
     return true;
 }
 
-void openFontFromMenu(HWND frame) { WinOpenFontPalette(frame); }
-void openColourFromMenu(HWND frame) { WinOpenColorPalette(frame); }
+void openFontFromMenu(HWND frame)
+{
+    WinOpenFontPalette(frame);
+}
+void openColourFromMenu(HWND frame)
+{
+    WinOpenColorPalette(frame);
+}
 
-bool sendDrop(HWND hwnd, const char* mime, const QByteArray& value, bool ctrl) {
+bool sendDrop(HWND hwnd, const char* mime, const QByteArray& value, bool ctrl)
+{
     QWidget* w = nativeWidget(hwnd);
     if (!w)
         return false;
@@ -296,7 +340,8 @@ bool sendDrop(HWND hwnd, const char* mime, const QByteArray& value, bool ctrl) {
 
 }  // namespace
 
-std::vector<std::string> fontPaletteEntries(int points) {
+std::vector<std::string> fontPaletteEntries(int points)
+{
     std::vector<std::string> out;
     for (const QString& family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family))
@@ -307,30 +352,38 @@ std::vector<std::string> fontPaletteEntries(int points) {
     return out;
 }
 
-std::vector<LONG> colourPaletteEntries() {
+std::vector<LONG> colourPaletteEntries()
+{
     std::vector<LONG> out;
     for (LONG index = CLR_TRUE; index <= CLR_PALEGRAY; ++index)
         out.push_back(index);
     return out;
 }
 
-void applyFontDrop(HWND target, const std::string& fontText) {
-    WinSetPresParam(target, PP_FONTNAMESIZE, ULONG(fontText.size() + 1), const_cast<char*>(fontText.c_str()));
+void applyFontDrop(HWND target, const std::string& fontText)
+{
+    WinSetPresParam(target, PP_FONTNAMESIZE, ULONG(fontText.size() + 1),
+                    const_cast<char*>(fontText.c_str()));
 }
 
-void applyColourDrop(HWND target, LONG index, bool foreground) {
-    WinSetPresParam(target, foreground ? PP_FOREGROUNDCOLORINDEX : PP_BACKGROUNDCOLORINDEX, sizeof index, &index);
+void applyColourDrop(HWND target, LONG index, bool foreground)
+{
+    WinSetPresParam(target, foreground ? PP_FOREGROUNDCOLORINDEX : PP_BACKGROUNDCOLORINDEX,
+                    sizeof index, &index);
 }
 
-bool dropFontOn(HWND hwnd, const std::string& fontText) {
+bool dropFontOn(HWND hwnd, const std::string& fontText)
+{
     return sendDrop(hwnd, FontMime, QByteArray::fromStdString(fontText), false);
 }
 
-bool dropColourOn(HWND hwnd, LONG index, bool ctrl) {
+bool dropColourOn(HWND hwnd, LONG index, bool ctrl)
+{
     return sendDrop(hwnd, ColourMime, QByteArray::number(int(index)), ctrl);
 }
 
-void installPaletteMenuItems() {
+void installPaletteMenuItems()
+{
     static bool done = false;
     if (done)
         return;
@@ -341,5 +394,11 @@ void installPaletteMenuItems() {
 
 }  // namespace pmqt
 
-BOOL WinOpenFontPalette(HWND) { return pmqt::showPalette(pmqt::fontPalette(), true) ? TRUE : FALSE; }
-BOOL WinOpenColorPalette(HWND) { return pmqt::showPalette(pmqt::colourPalette(), false) ? TRUE : FALSE; }
+BOOL WinOpenFontPalette(HWND)
+{
+    return pmqt::showPalette(pmqt::fontPalette(), true) ? TRUE : FALSE;
+}
+BOOL WinOpenColorPalette(HWND)
+{
+    return pmqt::showPalette(pmqt::colourPalette(), false) ? TRUE : FALSE;
+}

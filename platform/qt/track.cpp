@@ -20,7 +20,8 @@ namespace {
 
 class Tracker : public QObject {
 public:
-    Tracker(TRACKINFO& info, pmcore::ModalLoop& loop) : info_(info), start_(info), loop_(loop) {
+    Tracker(TRACKINFO& info, pmcore::ModalLoop& loop) : info_(info), start_(info), loop_(loop)
+    {
         screenHeight_ = pmcore::driver().screenRect().yTop;
         origin_ = pmcore::driver().pointerPos();
         band_ = new QRubberBand(QRubberBand::Rectangle);
@@ -29,14 +30,16 @@ public:
         band_->show();
         qApp->installEventFilter(this);
     }
-    ~Tracker() override {
+    ~Tracker() override
+    {
         qApp->removeEventFilter(this);
         delete band_;
     }
     POINTL origin() const { return origin_; }
     LONG screenHeight() const { return screenHeight_; }
 
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
         switch (event->type()) {
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(event);
@@ -64,22 +67,27 @@ public:
     }
 
 private:
-    void showRect(const RECTL& r) {
+    void showRect(const RECTL& r)
+    {
         pmcore::DisplayRect d = pmcore::flipRect(r, screenHeight_);
-        band_->setGeometry(int(d.x), int(d.y), int(std::max<LONG>(d.width, 1)), int(std::max<LONG>(d.height, 1)));
+        band_->setGeometry(int(d.x), int(d.y), int(std::max<LONG>(d.width, 1)),
+                           int(std::max<LONG>(d.height, 1)));
     }
     // The pointer at a display position: the outline moves by as much as the pointer has.
-    void follow(QPoint global) {
+    void follow(QPoint global)
+    {
         POINTL p = pmcore::flipPoint(POINTL{global.x(), global.y()}, screenHeight_);
         moveBy(p.x - origin_.x, p.y - origin_.y);
     }
-    void moveBy(LONG dx, LONG dy) {
+    void moveBy(LONG dx, LONG dy)
+    {
         keyDx_ = dx;
         keyDy_ = dy;
         info_.rclTrack = trackedRect(start_, dx, dy);
         showRect(info_.rclTrack);
     }
-    void onKey(QKeyEvent* k) {
+    void onKey(QKeyEvent* k)
+    {
         switch (k->key()) {
         case Qt::Key_Escape:
             info_.rclTrack = start_.rclTrack;
@@ -89,14 +97,24 @@ private:
         case Qt::Key_Enter:
             finish(TRUE);
             break;
-        case Qt::Key_Left: moveBy(keyDx_ - std::max<LONG>(start_.cxKeyboard, 1), keyDy_); break;
-        case Qt::Key_Right: moveBy(keyDx_ + std::max<LONG>(start_.cxKeyboard, 1), keyDy_); break;
-        case Qt::Key_Up: moveBy(keyDx_, keyDy_ + std::max<LONG>(start_.cyKeyboard, 1)); break;
-        case Qt::Key_Down: moveBy(keyDx_, keyDy_ - std::max<LONG>(start_.cyKeyboard, 1)); break;
-        default: break;
+        case Qt::Key_Left:
+            moveBy(keyDx_ - std::max<LONG>(start_.cxKeyboard, 1), keyDy_);
+            break;
+        case Qt::Key_Right:
+            moveBy(keyDx_ + std::max<LONG>(start_.cxKeyboard, 1), keyDy_);
+            break;
+        case Qt::Key_Up:
+            moveBy(keyDx_, keyDy_ + std::max<LONG>(start_.cyKeyboard, 1));
+            break;
+        case Qt::Key_Down:
+            moveBy(keyDx_, keyDy_ - std::max<LONG>(start_.cyKeyboard, 1));
+            break;
+        default:
+            break;
         }
     }
-    void finish(BOOL ok) {
+    void finish(BOOL ok)
+    {
         if (!loop_.ended)
             pmcore::endModalLoop(loop_, ok);
     }
@@ -111,12 +129,14 @@ private:
     LONG keyDy_ = 0;
 };
 
-Tracker*& currentTracker() {
+Tracker*& currentTracker()
+{
     static Tracker* tracker = nullptr;
     return tracker;
 }
 
-LONG snap(LONG v, LONG grid) {
+LONG snap(LONG v, LONG grid)
+{
     if (grid <= 1)
         return v;
     LONG q = v / grid;
@@ -127,7 +147,8 @@ LONG snap(LONG v, LONG grid) {
 
 }  // namespace
 
-RECTL trackedRect(const TRACKINFO& start, LONG dx, LONG dy) {
+RECTL trackedRect(const TRACKINFO& start, LONG dx, LONG dy)
+{
     RECTL r = start.rclTrack;
     if (start.fs & TF_GRID) {
         dx = snap(dx, start.cxGrid);
@@ -147,10 +168,14 @@ RECTL trackedRect(const TRACKINFO& start, LONG dx, LONG dy) {
         y = std::max(y, b.yBottom);
         return RECTL{x, y, x + w, y + h};
     }
-    if (edges & TF_LEFT) r.xLeft += dx;
-    if (edges & TF_RIGHT) r.xRight += dx;
-    if (edges & TF_BOTTOM) r.yBottom += dy;
-    if (edges & TF_TOP) r.yTop += dy;
+    if (edges & TF_LEFT)
+        r.xLeft += dx;
+    if (edges & TF_RIGHT)
+        r.xRight += dx;
+    if (edges & TF_BOTTOM)
+        r.yBottom += dy;
+    if (edges & TF_TOP)
+        r.yTop += dy;
     LONG minW = start.ptlMinTrackSize.x, minH = start.ptlMinTrackSize.y;
     LONG maxW = start.ptlMaxTrackSize.x > 0 ? start.ptlMaxTrackSize.x : LONG(1) << 30;
     LONG maxH = start.ptlMaxTrackSize.y > 0 ? start.ptlMaxTrackSize.y : LONG(1) << 30;
@@ -159,10 +184,14 @@ RECTL trackedRect(const TRACKINFO& start, LONG dx, LONG dy) {
         size = std::clamp(size, lo, std::max(lo, hi));
         moving = movingIsLow ? fixed - size : fixed + size;
     };
-    if (edges & TF_LEFT) limit(r.xLeft, r.xRight, minW, maxW, true);
-    else if (edges & TF_RIGHT) limit(r.xRight, r.xLeft, minW, maxW, false);
-    if (edges & TF_BOTTOM) limit(r.yBottom, r.yTop, minH, maxH, true);
-    else if (edges & TF_TOP) limit(r.yTop, r.yBottom, minH, maxH, false);
+    if (edges & TF_LEFT)
+        limit(r.xLeft, r.xRight, minW, maxW, true);
+    else if (edges & TF_RIGHT)
+        limit(r.xRight, r.xLeft, minW, maxW, false);
+    if (edges & TF_BOTTOM)
+        limit(r.yBottom, r.yTop, minH, maxH, true);
+    else if (edges & TF_TOP)
+        limit(r.yTop, r.yBottom, minH, maxH, false);
     if (bounded) {
         r.xLeft = std::max(r.xLeft, b.xLeft);
         r.yBottom = std::max(r.yBottom, b.yBottom);
@@ -172,9 +201,13 @@ RECTL trackedRect(const TRACKINFO& start, LONG dx, LONG dy) {
     return r;
 }
 
-bool trackRunning() { return currentTracker() != nullptr; }
+bool trackRunning()
+{
+    return currentTracker() != nullptr;
+}
 
-void answerTrack(bool cancel, LONG dx, LONG dy) {
+void answerTrack(bool cancel, LONG dx, LONG dy)
+{
     Tracker* t = currentTracker();
     if (!t)
         return;
@@ -188,12 +221,15 @@ void answerTrack(bool cancel, LONG dx, LONG dy) {
         QApplication::sendEvent(target, &press);
         return;
     }
-    POINTL to = pmcore::flipPoint(POINTL{t->origin().x + dx, t->origin().y + dy}, t->screenHeight());
+    POINTL to =
+        pmcore::flipPoint(POINTL{t->origin().x + dx, t->origin().y + dy}, t->screenHeight());
     QPointF global(to.x, to.y);
     QPointF local = target->mapFromGlobal(global);
-    QMouseEvent moveEvent(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent moveEvent(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(target, &moveEvent);
-    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
     QApplication::sendEvent(target, &up);
 }
 
@@ -201,7 +237,8 @@ void answerTrack(bool cancel, LONG dx, LONG dy) {
 
 using namespace pmqt;
 
-BOOL WinTrackRect(HWND parent, HPS, PTRACKINFO info) {
+BOOL WinTrackRect(HWND parent, HPS, PTRACKINFO info)
+{
     if (!info || !QCoreApplication::instance() || trackRunning())
         return FALSE;
     // The record is in the parent's coordinates; the outline works on the desktop's.
@@ -209,7 +246,10 @@ BOOL WinTrackRect(HWND parent, HPS, PTRACKINFO info) {
     if (parent && parent != HWND_DESKTOP)
         offset = pmcore::mapPoint(parent, HWND_DESKTOP, POINTL{0, 0});
     auto shift = [](RECTL& r, POINTL by) {
-        r.xLeft += by.x; r.xRight += by.x; r.yBottom += by.y; r.yTop += by.y;
+        r.xLeft += by.x;
+        r.xRight += by.x;
+        r.yBottom += by.y;
+        r.yTop += by.y;
     };
     TRACKINFO desktopInfo = *info;
     shift(desktopInfo.rclTrack, offset);

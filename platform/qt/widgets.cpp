@@ -45,8 +45,7 @@ void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
     int height = int(std::clamp<LONG>(windowHeight, 0, std::max(desktop.height(), 1)));
     LONG oldWindowHeight = backingWindowHeight_;
     backingWindowHeight_ = windowHeight;
-    if (backing.width() == width && backing.height() == height &&
-        oldWindowHeight == windowHeight)
+    if (backing.width() == width && backing.height() == height && oldWindowHeight == windowHeight)
         return;
     QImage next(width, height, QImage::Format_RGB32);
     next.fill(background);
@@ -169,8 +168,8 @@ void PmWidget::externalGeometry()
     if (geometry() == askedPlace_ || geometry() == placedOnMap_)
         return;  // X's or the window manager's answer to the layer's own placement
     RECTL r = fromQRect(geometry(), screenHeight());
-    if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom ||
-        r.xRight != w->rect.xRight || r.yTop != w->rect.yTop)
+    if (r.xLeft != w->rect.xLeft || r.yBottom != w->rect.yBottom || r.xRight != w->rect.xRight ||
+        r.yTop != w->rect.yTop)
         pmcore::deliverExternalGeometry(hwnd_, r);
 }
 
@@ -189,8 +188,7 @@ void QtDriver::createWidget(Window& w)
 {
     auto* rec = new WidgetRecord;
     QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : widgetOf(w.parent);
-    auto it = w.windowClass ? nativeFactories().find(w.windowClass->name)
-                            : nativeFactories().end();
+    auto it = w.windowClass ? nativeFactories().find(w.windowClass->name) : nativeFactories().end();
     if (it != nativeFactories().end()) {
         rec->widget = it->second(w.hwnd, parent);
         filter_.watch(rec->widget);
@@ -230,9 +228,8 @@ void QtDriver::destroyWidget(Window& w)
         widget->setProperty("pmHwnd", QVariant());
         // At once, unless a Qt handler of the widget (or of a child) is on the stack: a box
         // ended by WM_QUIT never returns to a loop that would delete it later.
-        bool busy = std::any_of(busyWidgets.begin(), busyWidgets.end(), [&](QWidget* b) {
-            return b == widget || widget->isAncestorOf(b);
-        });
+        bool busy = std::any_of(busyWidgets.begin(), busyWidgets.end(),
+                                [&](QWidget* b) { return b == widget || widget->isAncestorOf(b); });
         if (busy) {
             widget->deleteLater();
             widget->setParent(nullptr);
@@ -266,7 +263,8 @@ QRect nearestXPlace(const QRect& q)
 {
     return QRect(std::clamp(q.x(), -XCoordinateMax, XCoordinateMax),
                  std::clamp(q.y(), -XCoordinateMax, XCoordinateMax),
-                 std::clamp(q.width(), 0, XCoordinateMax), std::clamp(q.height(), 0, XCoordinateMax));
+                 std::clamp(q.width(), 0, XCoordinateMax),
+                 std::clamp(q.height(), 0, XCoordinateMax));
 }
 
 }  // namespace
@@ -461,8 +459,7 @@ void QtDriver::setMinimized(Window& topLevel, bool minimized)
         wd->showNormal();
 }
 
-void QtDriver::setIcon(Window& topLevel, LONG width, LONG height,
-                       const std::vector<ULONG>& argb)
+void QtDriver::setIcon(Window& topLevel, LONG width, LONG height, const std::vector<ULONG>& argb)
 {
     QWidget* wd = widgetOf(topLevel.hwnd);
     if (!wd || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height))

@@ -90,8 +90,7 @@ APIRET APIENTRY callExternal(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTR
         return 40;
     // The interpreter hands a buffer of RXAUTOBUFLEN; a longer result gets one of its own.
     if (result.size() > returned->strlength || !returned->strptr) {
-        auto* block =
-            static_cast<char*>(regina()->allocateMemory(ULONG(result.size() + 1)));
+        auto* block = static_cast<char*>(regina()->allocateMemory(ULONG(result.size() + 1)));
         if (!block)
             return 40;
         returned->strptr = block;
@@ -152,8 +151,8 @@ void setReginaSoname(const char* soname)
 }
 
 long reginaStart(long argCount, const Text* args, const char* programName, Text* instore,
-                 const char* envName, long callType, const ExitEntry* exits,
-                 short* returnCode, Text* result)
+                 const char* envName, long callType, const ExitEntry* exits, short* returnCode,
+                 Text* result)
 {
     const Regina* api = regina();
     if (!api)

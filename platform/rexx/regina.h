@@ -38,8 +38,8 @@ void setReginaSoname(const char* soname);
 // back allocated by the interpreter (release it with reginaFree). ReginaMissing when the
 // interpreter is not installed.
 long reginaStart(long argCount, const Text* args, const char* programName, Text* instore,
-                 const char* envName, long callType, const ExitEntry* exits,
-                 short* returnCode, Text* result);
+                 const char* envName, long callType, const ExitEntry* exits, short* returnCode,
+                 Text* result);
 void reginaFree(void* block);
 
 // An external function of the process: returns false for an incorrect call, which stops the

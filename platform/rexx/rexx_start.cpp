@@ -17,8 +17,7 @@ pmrexx::Text toText(const RXSTRING& s)
 }  // namespace
 
 APIRET RexxStart(LONG argCount, PRXSTRING argList, PCSZ programName, PRXSTRING instore,
-                 PCSZ envName, LONG callType, PRXSYSEXIT exits, PSHORT returnCode,
-                 PRXSTRING result)
+                 PCSZ envName, LONG callType, PRXSYSEXIT exits, PSHORT returnCode, PRXSTRING result)
 {
     // Opening the interpreter here, before registering the package, keeps a missing
     // interpreter from spending the package's one registration.

@@ -19,10 +19,10 @@ void onDialog(ULONG templateId, std::function<void(HWND dialog)> handler);
 // What a file dialog shows while it is up, as the dialog itself has it.
 struct FileDialogView {
     std::string title;
-    std::string directory;             // ends in "/"
-    std::string filter;                // "*.CAL"
-    std::vector<std::string> listed;   // names listed in the directory
-    ULONG style = 0;                   // FDS_ flags
+    std::string directory;            // ends in "/"
+    std::string filter;               // "*.CAL"
+    std::vector<std::string> listed;  // names listed in the directory
+    ULONG style = 0;                  // FDS_ flags
 };
 // The next modal loop must be a file dialog; handler sees it and gives the full path to
 // choose, or "" to cancel. The path is typed into the dialog and its OK button pressed; a
@@ -36,10 +36,10 @@ void onTrack(LONG dx, LONG dy, std::function<void(const TRACKINFO&)> see = nullp
 void onTrackCancelled(std::function<void(const TRACKINFO&)> see = nullptr);
 
 // ---- Controls by id, driven through real input ----
-HWND control(HWND dialog, ULONG id);            // fails the test when there is none
-void clickItem(HWND dialog, ULONG id);          // button 1 in the middle of it
+HWND control(HWND dialog, ULONG id);    // fails the test when there is none
+void clickItem(HWND dialog, ULONG id);  // button 1 in the middle of it
 void doubleClickItem(HWND dialog, ULONG id);
-void focusItem(HWND dialog, ULONG id);          // a click where it takes the focus
+void focusItem(HWND dialog, ULONG id);                          // a click where it takes the focus
 void typeInto(HWND dialog, ULONG id, const std::string& text);  // focus, then the keys
 // A list box line: click (and double-click) on it.
 void clickListLine(HWND dialog, ULONG id, int line);
@@ -60,13 +60,13 @@ POINTL mlePointOf(HWND mle, LONG position);
 bool isChecked(HWND dialog, ULONG id);
 bool isEnabled(HWND dialog, ULONG id);
 std::string itemText(HWND dialog, ULONG id);
-LONG spinValue(HWND dialog, ULONG id);          // the value, or the index of a list
-std::string spinText(HWND dialog, ULONG id);    // what it shows
+LONG spinValue(HWND dialog, ULONG id);        // the value, or the index of a list
+std::string spinText(HWND dialog, ULONG id);  // what it shows
 std::vector<std::string> listLines(HWND dialog, ULONG id);
-SHORT listSelection(HWND dialog, ULONG id);     // LIT_NONE when none
+SHORT listSelection(HWND dialog, ULONG id);                          // LIT_NONE when none
 std::pair<USHORT, USHORT> valueSetSelection(HWND dialog, ULONG id);  // (0, 0) when none
 std::string mleText(HWND mle);
-std::pair<LONG, LONG> mleSelection(HWND mle);   // anchor, cursor
+std::pair<LONG, LONG> mleSelection(HWND mle);  // anchor, cursor
 
 // ---- Palettes ----
 std::vector<std::string> fontPaletteEntries(int points = 10);

@@ -126,8 +126,8 @@ bool LateWindowManager::moveWindow(const std::string& title, int x, int y)
         f.x = x;
         f.y = y;
         uint32_t place[] = {uint32_t(x), uint32_t(y)};
-        xcb_configure_window(xcb(connection_), f.frame,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        xcb_configure_window(xcb(connection_), f.frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             place);
         report(f);
         xcb_flush(xcb(connection_));
         return true;

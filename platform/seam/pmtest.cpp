@@ -47,11 +47,16 @@ SeamState& seam()
 ModalKind kindOf(pmcore::ModalKind k)
 {
     switch (k) {
-    case pmcore::ModalKind::MessageBox: return ModalKind::MessageBox;
-    case pmcore::ModalKind::Dialog: return ModalKind::Dialog;
-    case pmcore::ModalKind::FileDialog: return ModalKind::FileDialog;
-    case pmcore::ModalKind::Track: return ModalKind::Track;
-    case pmcore::ModalKind::Menu: return ModalKind::Dialog;
+    case pmcore::ModalKind::MessageBox:
+        return ModalKind::MessageBox;
+    case pmcore::ModalKind::Dialog:
+        return ModalKind::Dialog;
+    case pmcore::ModalKind::FileDialog:
+        return ModalKind::FileDialog;
+    case pmcore::ModalKind::Track:
+        return ModalKind::Track;
+    case pmcore::ModalKind::Menu:
+        return ModalKind::Dialog;
     }
     return ModalKind::Dialog;
 }
@@ -118,7 +123,7 @@ public:
         s.handlers.pop_front();
         runUntilIdle();  // the window is painted before the user answers
         ModalInfo info{kindOf(loop.kind), loop.hwnd, loop.owner, loop.id,
-                       loop.caption, loop.text, loop.style};
+                       loop.caption,      loop.text, loop.style};
         ModalAnswer answer = handler(info);
         if (!loop.ended)
             applyAnswer(loop, answer);
@@ -135,8 +140,8 @@ public:
     void ended(pmcore::ModalLoop& loop) override
     {
         if (loop.kind == pmcore::ModalKind::MessageBox)
-            seam().boxes.push_back(MessageBoxRecord{loop.caption, loop.text, loop.style,
-                                                    loop.result});
+            seam().boxes.push_back(
+                MessageBoxRecord{loop.caption, loop.text, loop.style, loop.result});
     }
 
     void beep(ULONG frequency, ULONG durationMs) override
@@ -144,10 +149,7 @@ public:
         seam().beeps.push_back(BeepRecord{frequency, durationMs});
     }
 
-    void alarm(ULONG style) override
-    {
-        seam().alarms.push_back(style);
-    }
+    void alarm(ULONG style) override { seam().alarms.push_back(style); }
 };
 
 Observer& observer()
@@ -183,9 +185,12 @@ QWidget* widgetFor(HWND hwnd)
 Qt::MouseButton qtButton(int button)
 {
     switch (button) {
-    case 1: return Qt::LeftButton;
-    case 2: return Qt::RightButton;
-    case 3: return Qt::MiddleButton;
+    case 1:
+        return Qt::LeftButton;
+    case 2:
+        return Qt::RightButton;
+    case 3:
+        return Qt::MiddleButton;
     }
     return Qt::NoButton;
 }
@@ -411,10 +416,10 @@ void type(const std::string& text)
         const qsizetype units = c.isHighSurrogate() && i + 1 < all.size() ? 2 : 1;
         const QString typed = all.mid(i, units);
         i += units - 1;
-        int qtKey = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                  : c.isDigit()  ? Qt::Key_0 + (c.unicode() - '0')
-                  : c == ' '     ? int(Qt::Key_Space)
-                                 : int(Qt::Key_unknown);
+        int qtKey = c.isLetter()  ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                    : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
+                    : c == ' '    ? int(Qt::Key_Space)
+                                  : int(Qt::Key_unknown);
         if (c.unicode() > 0x7f)
             qtKey = Qt::Key_unknown;
         Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;

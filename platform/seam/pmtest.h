@@ -49,10 +49,15 @@ void setClock(USHORT year, UCHAR month, UCHAR day, UCHAR hours, UCHAR minutes, U
 void advance(ULONG ms);
 
 // ---- Modal hooks ----
-enum class ModalKind { MessageBox, Dialog, FileDialog, Track };
+enum class ModalKind {
+    MessageBox,
+    Dialog,
+    FileDialog,
+    Track
+};
 struct ModalInfo {
     ModalKind kind;
-    HWND hwnd;            // the box or dialog (NULLHANDLE for a file dialog)
+    HWND hwnd;  // the box or dialog (NULLHANDLE for a file dialog)
     HWND owner;
     ULONG id;             // dialog template id
     std::string caption;  // message box caption, dialog or file dialog title
@@ -62,11 +67,9 @@ struct ModalInfo {
 // The answer a handler gives (file dialogs and tracking use it; message boxes and dialogs are
 // answered through input, e.g. clickControl, or by WinDismissDlg).
 struct ModalAnswer {
-    ModalAnswer(bool cancelIt = false, std::string chosenPath = {}, LONG moveX = 0,
-                LONG moveY = 0)
+    ModalAnswer(bool cancelIt = false, std::string chosenPath = {}, LONG moveX = 0, LONG moveY = 0)
         : cancel(cancelIt), path(std::move(chosenPath)), dx(moveX), dy(moveY)
-    {
-    }
+    {}
     bool cancel;
     std::string path;  // file dialog: the chosen full path
     LONG dx, dy;       // tracking: how far the outline moves

@@ -33,7 +33,10 @@ void refuseMciPackageCalls(bool refuse);
 // layer looks for them under a name no library has, as on a machine without them.
 class MissingLibrary {
 public:
-    enum Which { Interpreter, Sound };
+    enum Which {
+        Interpreter,
+        Sound
+    };
     explicit MissingLibrary(Which which);
     ~MissingLibrary();
     MissingLibrary(const MissingLibrary&) = delete;

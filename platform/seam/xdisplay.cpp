@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <map>
+#include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -34,8 +34,8 @@ bool onPath(const char* program)
 
 // fork + exec with the display in the environment; the child's output goes to outFd or
 // /dev/null.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            int outFd, int keepFd = -1)
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd,
+            int keepFd = -1)
 {
     pid_t pid = fork();
     if (pid != 0)
@@ -189,8 +189,8 @@ bool XDisplay::findWindow(const std::string& title, int timeoutMs, int* x, int* 
                           int* height)
 {
     for (int waited = 0; waited <= timeoutMs; waited += 100) {
-        std::string ids = capture({"xdotool", "search", "--onlyvisible", "--name",
-                                   "^" + title + "$"});
+        std::string ids =
+            capture({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
         std::stringstream s(ids);
         std::string id;
         if (s >> id) {
@@ -201,10 +201,14 @@ bool XDisplay::findWindow(const std::string& title, int timeoutMs, int* x, int* 
             while (std::getline(lines, line))
                 if (auto eq = line.find('='); eq != std::string::npos)
                     v[line.substr(0, eq)] = std::atoi(line.substr(eq + 1).c_str());
-            if (x) *x = v["X"];
-            if (y) *y = v["Y"];
-            if (width) *width = v["WIDTH"];
-            if (height) *height = v["HEIGHT"];
+            if (x)
+                *x = v["X"];
+            if (y)
+                *y = v["Y"];
+            if (width)
+                *width = v["WIDTH"];
+            if (height)
+                *height = v["HEIGHT"];
             return true;
         }
         sleepMs(100);
@@ -223,15 +227,15 @@ std::string XDisplay::activeWindowTitle()
 Screenshot XDisplay::screenshot()
 {
     Screenshot shot;
-    std::string png = onPath("import") ? capture({"import", "-window", "root", "png:-"})
-                                       : std::string();
+    std::string png =
+        onPath("import") ? capture({"import", "-window", "root", "png:-"}) : std::string();
     QImage img;
-    if (png.empty() || !img.loadFromData(reinterpret_cast<const uchar*>(png.data()),
-                                         int(png.size()), "PNG")) {
+    if (png.empty() ||
+        !img.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG")) {
         // Without ImageMagick: xwd's dump of the root window, converted by Qt when it can.
         std::string xwd = capture({"xwd", "-root", "-silent"});
-        if (xwd.empty() || !img.loadFromData(reinterpret_cast<const uchar*>(xwd.data()),
-                                             int(xwd.size())))
+        if (xwd.empty() ||
+            !img.loadFromData(reinterpret_cast<const uchar*>(xwd.data()), int(xwd.size())))
             return shot;
     }
     img = img.convertToFormat(QImage::Format_RGB32);

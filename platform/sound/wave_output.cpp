@@ -47,7 +47,6 @@ namespace {
 // the codes are enough for us, and a machine without sound stays quiet.
 void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
-
 const char* sndfileSoname = DefaultSndfileSoname;
 const char* alsaSoname = DefaultAlsaSoname;
 bool librariesTried = false;
@@ -95,7 +94,11 @@ const SoundLibraries* soundLibraries()
     return loaded;
 }
 
-enum class SampleKind { Short, Int, Float };
+enum class SampleKind {
+    Short,
+    Int,
+    Float
+};
 
 // Decoded samples in the narrowest form that keeps the file's precision.
 SampleKind sampleKindOf(int format)
@@ -204,8 +207,7 @@ ULONG WaveOutput::play()
                                                         : SND_PCM_FORMAT_FLOAT;
     // Soft resampling on, a tenth of a second of buffer.
     if (lib_->snd_pcm_set_params(h_->pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                 unsigned(info.channels), unsigned(info.samplerate), 1,
-                                 100000) < 0)
+                                 unsigned(info.channels), unsigned(info.samplerate), 1, 100000) < 0)
         return MCIERR_DEVICE_NOT_READY;
     if (lib_->sf_seek(h_->file, 0, SEEK_SET) < 0 && info.frames > 0)
         return MCIERR_UNSUPPORTED_FILE;
@@ -219,24 +221,23 @@ ULONG WaveOutput::play()
         sf_count_t frames = 0;
         switch (kind) {
         case SampleKind::Short:
-            frames = lib_->sf_readf_short(h_->file, reinterpret_cast<short*>(chunk.data()),
-                                          ChunkFrames);
+            frames =
+                lib_->sf_readf_short(h_->file, reinterpret_cast<short*>(chunk.data()), ChunkFrames);
             break;
         case SampleKind::Int:
             frames =
                 lib_->sf_readf_int(h_->file, reinterpret_cast<int*>(chunk.data()), ChunkFrames);
             break;
         case SampleKind::Float:
-            frames = lib_->sf_readf_float(h_->file, reinterpret_cast<float*>(chunk.data()),
-                                          ChunkFrames);
+            frames =
+                lib_->sf_readf_float(h_->file, reinterpret_cast<float*>(chunk.data()), ChunkFrames);
             break;
         }
         if (frames <= 0)
             break;
         const unsigned char* p = chunk.data();
         while (frames > 0) {
-            snd_pcm_sframes_t written =
-                lib_->snd_pcm_writei(h_->pcm, p, snd_pcm_uframes_t(frames));
+            snd_pcm_sframes_t written = lib_->snd_pcm_writei(h_->pcm, p, snd_pcm_uframes_t(frames));
             if (written < 0) {
                 // An underrun (the program was slow) is recovered; anything else ends the play.
                 if (lib_->snd_pcm_recover(h_->pcm, int(written), 1) < 0) {

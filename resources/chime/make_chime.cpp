@@ -59,9 +59,9 @@ int main(int argc, char** argv)
     out.write("RIFF", 4);
     put32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
-    put32(out, 16);        // format chunk size
-    put16(out, 1);         // PCM
-    put16(out, 1);         // mono
+    put32(out, 16);  // format chunk size
+    put16(out, 1);   // PCM
+    put16(out, 1);   // mono
     put32(out, Rate);
     put32(out, Rate * 2);  // bytes a second
     put16(out, 2);         // bytes a frame

@@ -13,7 +13,8 @@ namespace apptest {
 std::string calendarText(const std::vector<std::string>& lines)
 {
     std::string bar(70, '=');
-    std::string text = bar + "\nNudgelet for OS/2 - test calendar\nVersion 1.00 - tests\n" + bar + "\n";
+    std::string text =
+        bar + "\nNudgelet for OS/2 - test calendar\nVersion 1.00 - tests\n" + bar + "\n";
     for (const std::string& line : lines)
         text += line + "\n";
     return text;
@@ -104,7 +105,8 @@ void AppTest::TearDown()
     fileFault = FileFault{};
     if (started && !finished)
         finish();
-    EXPECT_EQ(pmtest::pendingModalHandlers(), 0u) << "a box or dialog the test expected did not come";
+    EXPECT_EQ(pmtest::pendingModalHandlers(), 0u)
+        << "a box or dialog the test expected did not come";
     pmtest::clearModalHandlers();
     pmtest::stop();
     fileFault = FileFault{};

@@ -110,18 +110,21 @@ TEST_F(CommandsTest, SaveAsIntoAnotherDirectoryIsRememberedByTheNextDialog)
     answerFileDialog(target, &firstOpened);
     answerBoxes(1);
     command(CmdSaveAs);
-    EXPECT_EQ(firstOpened, (directory / "*.CAL").string()) << "nothing remembered: the current directory";
+    EXPECT_EQ(firstOpened, (directory / "*.CAL").string())
+        << "nothing remembered: the current directory";
     ASSERT_EQ(answeredBoxes.size(), 1u);
     EXPECT_EQ(answeredBoxes[0].text, savedMessage(target));
     EXPECT_EQ(calendarFileName, target);
     EXPECT_NE(readFile(target).find("Meeting"), std::string::npos);
-    EXPECT_STREQ(viewState.fileDialog.szFullFile, (directory / "other").string().append("/").c_str());
+    EXPECT_STREQ(viewState.fileDialog.szFullFile,
+                 (directory / "other").string().append("/").c_str());
 
     // Cancelling Open keeps the directory for the next dialog.
     answerFileDialog("", &secondOpened);
     command(CmdOpen);
     EXPECT_EQ(secondOpened, (directory / "other" / "*.CAL").string());
-    EXPECT_STREQ(viewState.fileDialog.szFullFile, (directory / "other").string().append("/").c_str());
+    EXPECT_STREQ(viewState.fileDialog.szFullFile,
+                 (directory / "other").string().append("/").c_str());
 
     answerFileDialog("", &thirdOpened);
     command(CmdSaveAs);
@@ -200,8 +203,8 @@ TEST_F(CommandsTest, AboutIsCentredAndEndsWithOk)
         pmtest::clickControl(dialog.hwnd, AboutOkButton);
         return pmtest::ModalAnswer{};
     });
-    MRESULT result = WinSendMsg(viewState.calendarHandles.client, WM_COMMAND,
-                                MPFROMSHORT(CmdAbout), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    MRESULT result = WinSendMsg(viewState.calendarHandles.client, WM_COMMAND, MPFROMSHORT(CmdAbout),
+                                MPFROM2SHORT(CMDSRC_MENU, FALSE));
     EXPECT_EQ(LONGFROMMR(result), DID_OK);
     EXPECT_EQ(about.kind, pmtest::ModalKind::Dialog);
     EXPECT_EQ(about.id, AboutDialogId);
@@ -228,7 +231,8 @@ TEST_P(PresParamTest, FontRepaintsAndEveryChangeRefreshesTheList)
     ASSERT_FALSE(WinQueryUpdateRect(client, &update));
 
     if (c.id == PP_FONTNAMESIZE) {
-        WinSetPresParam(client, c.id, ULONG(c.value.size() + 1), const_cast<char*>(c.value.c_str()));
+        WinSetPresParam(client, c.id, ULONG(c.value.size() + 1),
+                        const_cast<char*>(c.value.c_str()));
     } else {
         LONG colour = CLR_RED;
         WinSetPresParam(client, c.id, sizeof colour, &colour);
@@ -260,8 +264,8 @@ TEST(TrimToDirectory, CutsAfterTheLastSeparator)
         {"", ""},
     };
     for (const Case& c : cases) {
-        std::snprintf(viewState.fileDialog.szFullFile, sizeof viewState.fileDialog.szFullFile,
-                      "%s", c.field);
+        std::snprintf(viewState.fileDialog.szFullFile, sizeof viewState.fileDialog.szFullFile, "%s",
+                      c.field);
         trimToDirectory();
         EXPECT_STREQ(viewState.fileDialog.szFullFile, c.trimmed) << c.field;
     }

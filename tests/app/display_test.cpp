@@ -134,9 +134,9 @@ protected:
 TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
 {
     // PM coordinates: y counts up from the bottom of the screen.
-    std::string original = calendarText(
-        {"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=2",
-         eventLine(3, "Pay the rent"), eventLine(8, "Call the plumber")});
+    std::string original =
+        calendarText({"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=2",
+                      eventLine(3, "Pay the rent"), eventLine(8, "Call the plumber")});
     writeFile(directory / "work.cal", original);
     program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
 
@@ -215,8 +215,8 @@ protected:
     // with its controls, so 220 high and its top at 1024 - 240 on X without its title bar.
     void startWith(const std::string& extraLine)
     {
-        std::vector<std::string> lines{"ToDoWindow=20,20,320,240,0",
-                                       "CalWindow=400,200,800,600,0", "NumReminders=0"};
+        std::vector<std::string> lines{"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0",
+                                       "NumReminders=0"};
         if (!extraLine.empty())
             lines.push_back(extraLine);
         writeFile(directory / "work.cal", calendarText(lines));
@@ -284,7 +284,6 @@ TEST_F(FrameControlsDisplayTest, ControlsHiddenByTheMouseStayInPlaceThroughASave
     expectSavedInPlace();
     expectToDoInPlace("after the save");
 }
-
 
 // The window manager's view of the program: which windows stand in front of which, and which
 // one is active. Every check waits for its condition with a deadline, as the window manager
@@ -398,8 +397,8 @@ TEST_F(ActivationDisplayTest, SaveLeavesTheStackingAndTheActivation)
 
     x("xdotool key --clearmodifiers Return");
     ASSERT_TRUE(waitFor([&] { return !shown("Save a calendar file as..."); }));
-    EXPECT_TRUE(waitForSteady([&] { return calendarInFront(); })) << "after the box: "
-                                                                   << describe();
+    EXPECT_TRUE(waitForSteady([&] { return calendarInFront(); }))
+        << "after the box: " << describe();
     std::string saved = readFile(directory / "work.cal");
     EXPECT_NE(saved.find("CalWindow=400,200,800,600,0"), std::string::npos) << saved;
 }
@@ -411,8 +410,8 @@ TEST_F(ActivationDisplayTest, OpenLeavesTheCalendarActiveAndInFront)
 {
     startWith({"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=0"});
     writeFile(directory / "other.cal",
-              calendarText({"ToDoWindow=40,30,330,250,0", "CalWindow=380,180,820,620,0",
-                            "NumReminders=0"}));
+              calendarText(
+                  {"ToDoWindow=40,30,330,250,0", "CalWindow=380,180,820,620,0", "NumReminders=0"}));
     menuCommand("o");
     Id dialog = windowId("Open a new calendar file...");
     ASSERT_NE(dialog, 0u) << "no file dialog after Open";
@@ -430,8 +429,7 @@ TEST_F(ActivationDisplayTest, OpenLeavesTheCalendarActiveAndInFront)
                                  &moved.height) &&
                moved.x == 380 && moved.width == 820;
     })) << "the calendar window was not placed as other.cal says";
-    EXPECT_TRUE(waitForSteady([&] { return calendarInFront(); })) << "after Open: "
-                                                                   << describe();
+    EXPECT_TRUE(waitForSteady([&] { return calendarInFront(); })) << "after Open: " << describe();
 }
 
 }  // namespace
@@ -477,8 +475,8 @@ protected:
 
 TEST_F(WindowStateDisplayTest, TheWindowManagersMinimiseAndRestoreAreThePrograms)
 {
-    std::string original = calendarText({"ToDoWindow=20,20,320,240,0",
-                                         "CalWindow=400,200,800,600,0", "NumReminders=0"});
+    std::string original = calendarText(
+        {"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=0"});
     writeFile(directory / "work.cal", original);
     program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
     std::string calendar = windowId("Nudgelet");
@@ -501,7 +499,8 @@ TEST_F(WindowStateDisplayTest, TheWindowManagersMinimiseAndRestoreAreThePrograms
     x("xdotool key --clearmodifiers s");
     std::string saved = waitSaved(original);
     EXPECT_NE(saved.find("CalWindow=400,200,800,600,0"), std::string::npos)
-        << "the restored window is saved restored\n" << saved;
+        << "the restored window is saved restored\n"
+        << saved;
     EXPECT_TRUE(waitIconic(calendar, false)) << "the Save minimised the window again";
 
     // Minimised by the window manager alone: saved minimised at the end.
@@ -560,10 +559,8 @@ protected:
 // Placements X cannot hold as they are: beyond its 16-bit places, wider than it holds, a
 // negative size, LONG's whole range (minimised), far larger than the screen.
 const char* const PlacementsBeyondX[] = {
-    "CalWindow=-40000,50000,500,400,0",
-    "CalWindow=100,100,40000,400,0",
-    "CalWindow=100,100,-50,-60,0",
-    "CalWindow=-2147483648,-2147483648,2147483647,2147483647,1",
+    "CalWindow=-40000,50000,500,400,0", "CalWindow=100,100,40000,400,0",
+    "CalWindow=100,100,-50,-60,0",      "CalWindow=-2147483648,-2147483648,2147483647,2147483647,1",
     "CalWindow=0,0,100000,100000,0",
 };
 
@@ -573,12 +570,13 @@ void DisplayTest::expectPlacementsSavedAsRead()
 {
     for (const char* placement : PlacementsBeyondX) {
         SCOPED_TRACE(placement);
-        std::string original = calendarText(
-            {"ToDoWindow=20,20,320,240,0", placement, "NumReminders=0"});
+        std::string original =
+            calendarText({"ToDoWindow=20,20,320,240,0", placement, "NumReminders=0"});
         writeFile(directory / "work.cal", original);
         program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
         // The To Do window shows once the calendar's placement has been read and applied.
-        std::string toDo = x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
+        std::string toDo =
+            x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
         ASSERT_FALSE(toDo.empty()) << "the program did not start";
         std::this_thread::sleep_for(1s);  // the server's (and window manager's) answers arrive
         kill(program, SIGTERM);
@@ -628,7 +626,8 @@ TEST_F(BareDisplayTest, AWindowManagersLateReportOfItsPlacementIsNoMoveButALater
         writeFile(directory / "work.cal",
                   calendarText({"ToDoWindow=20,20,320,240,0", placement, "NumReminders=0"}));
         program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
-        std::string toDo = x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
+        std::string toDo =
+            x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
         ASSERT_FALSE(toDo.empty()) << "the program did not start";
         ASSERT_TRUE(waitUntil([&] { return manager.placementsReported() >= reportedBefore + 2; }))
             << "the window manager did not report both windows' placements";

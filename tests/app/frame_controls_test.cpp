@@ -7,7 +7,12 @@
 namespace apptest {
 namespace {
 
-enum class State { Normal, Maximised, Minimised, Hidden };
+enum class State {
+    Normal,
+    Maximised,
+    Minimised,
+    Hidden
+};
 
 struct ControlsCase {
     const char* name;

@@ -73,7 +73,8 @@ TEST(Process, TerminationSavesOnceAndExitsWithZero)
     std::string saved = readFile(directory / "work.cal");
     EXPECT_NE(inodeOf(directory / "work.cal"), before) << "saved at shutdown";
     EXPECT_NE(saved.find("Event=1,0,30,1,12,2024,10,30,0,4,0,0,0,DEFAULT.WAV,Survives SIGTERM"),
-              std::string::npos) << saved;
+              std::string::npos)
+        << saved;
     EXPECT_EQ(readFile(directory / "BACKUP.CAL"), original);
     fs::remove_all(directory);
 }
@@ -92,7 +93,8 @@ struct ProgramRun {
 // Runs the built program in directory with no display at all, as on a console.
 ProgramRun runWithoutDisplay(const fs::path& directory, const std::string& argument)
 {
-    const std::string command = "cd '" + directory.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+    const std::string command = "cd '" + directory.string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
                                 "QT_QPA_PLATFORM=xcb '" NUDGELET_BINARY "' '" + argument + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;

@@ -6,7 +6,12 @@
 namespace apptest {
 namespace {
 
-enum class State { Normal, Minimised, Maximised, Hidden };
+enum class State {
+    Normal,
+    Minimised,
+    Maximised,
+    Hidden
+};
 
 struct MeasureCase {
     const char* name;
@@ -57,10 +62,17 @@ TEST_P(SaveMeasureTest, StoresTheFrameWithItsControlsAndTouchesNoWindow)
     start();
     const FrameHandles h = c.toDoWindow ? viewState.toDoHandles : viewState.calendarHandles;
     switch (c.state) {
-    case State::Normal: break;
-    case State::Minimised: WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE); break;
-    case State::Maximised: WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE); break;
-    case State::Hidden: WinShowWindow(h.frame, FALSE); break;
+    case State::Normal:
+        break;
+    case State::Minimised:
+        WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+        break;
+    case State::Maximised:
+        WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+        break;
+    case State::Hidden:
+        WinShowWindow(h.frame, FALSE);
+        break;
     }
     WinSetActiveWindow(HWND_DESKTOP, viewState.calendarHandles.frame);
     pmtest::runUntilIdle();

@@ -146,13 +146,13 @@ TEST_P(CommandLineTest, ReadsAndWritesTheRightFile)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
     ::testing::Values(
-        CommandLineCase{"TwoArguments", {"one.cal", "two.cal"}, TooManyArguments, true,
-                        "DEFAULT.CAL"},
+        CommandLineCase{
+            "TwoArguments", {"one.cal", "two.cal"}, TooManyArguments, true, "DEFAULT.CAL"},
         CommandLineCase{"ThreeArguments", {"a", "b", "c"}, TooManyArguments, true, "DEFAULT.CAL"},
         CommandLineCase{"OneEmptyArgument", {""}, std::nullopt, true, "DEFAULT.CAL"},
         CommandLineCase{"NoArgument", {}, std::nullopt, true, "DEFAULT.CAL"},
-        CommandLineCase{"FileThatDoesNotExist", {"missing.cal"}, OpenNamedMessage, false,
-                        "missing.cal"}),
+        CommandLineCase{
+            "FileThatDoesNotExist", {"missing.cal"}, OpenNamedMessage, false, "missing.cal"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, NamedFileIsBackedUpAndRead)
@@ -179,7 +179,8 @@ TEST_F(StartupTest, ToDoWindowHiddenStillGetsItsList)
 
 TEST_F(StartupTest, CalendarControlsOffShrinkTheFrameAroundItsClient)
 {
-    writeFile("DEFAULT.CAL", calendarText({"CalWindow=200,150,640,480,0", "ShwCalCtrls=0", "NumReminders=0"}));
+    writeFile("DEFAULT.CAL",
+              calendarText({"CalWindow=200,150,640,480,0", "ShwCalCtrls=0", "NumReminders=0"}));
     start();
     const FrameHandles& calendar = viewState.calendarHandles;
     for (HWND control : {calendar.menu, calendar.sysMenu, calendar.titleBar, calendar.minMax})
@@ -194,7 +195,8 @@ TEST_F(StartupTest, CalendarControlsOffShrinkTheFrameAroundItsClient)
     EXPECT_EQ(windowRect(calendar.frame), (Rect{200, 150, 640, 480}));
     EXPECT_EQ(clientOnDesktop(calendar.client), client);
     // The To Do window kept its controls.
-    EXPECT_EQ(WinQueryWindow(viewState.toDoHandles.titleBar, QW_PARENT), viewState.toDoHandles.frame);
+    EXPECT_EQ(WinQueryWindow(viewState.toDoHandles.titleBar, QW_PARENT),
+              viewState.toDoHandles.frame);
 
     // Saved with the controls off, the rectangle stored is the frame's with its controls.
     showFrameControls(0, calendar);
@@ -233,19 +235,25 @@ TEST_P(MinimisedTest, StartsMinimisedAsTheFileSays)
     finish();
     std::string saved = readFile("DEFAULT.CAL");
     EXPECT_NE(saved.find(std::string("ToDoWindow=30,40,300,200,") + (c.toDoMinimised ? "1" : "0")),
-              std::string::npos) << saved;
+              std::string::npos)
+        << saved;
     EXPECT_NE(saved.find(std::string("CalWindow=300,200,600,400,") + (c.calMinimised ? "1" : "0")),
-              std::string::npos) << saved;
+              std::string::npos)
+        << saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, MinimisedTest,
-    ::testing::Values(
-        MinimisedCase{"Neither", "ToDoWindow=30,40,300,200,0", "CalWindow=300,200,600,400,0", false, false},
-        MinimisedCase{"Calendar", "ToDoWindow=30,40,300,200,0", "CalWindow=300,200,600,400,1", false, true},
-        MinimisedCase{"ToDo", "ToDoWindow=30,40,300,200,1", "CalWindow=300,200,600,400,0", true, false},
-        MinimisedCase{"Both", "ToDoWindow=30,40,300,200,1", "CalWindow=300,200,600,400,1", true, true},
-        MinimisedCase{"FlagOf257IsLowByte1", "ToDoWindow=30,40,300,200,257", "CalWindow=300,200,600,400,0", true, false}),
+    ::testing::Values(MinimisedCase{"Neither", "ToDoWindow=30,40,300,200,0",
+                                    "CalWindow=300,200,600,400,0", false, false},
+                      MinimisedCase{"Calendar", "ToDoWindow=30,40,300,200,0",
+                                    "CalWindow=300,200,600,400,1", false, true},
+                      MinimisedCase{"ToDo", "ToDoWindow=30,40,300,200,1",
+                                    "CalWindow=300,200,600,400,0", true, false},
+                      MinimisedCase{"Both", "ToDoWindow=30,40,300,200,1",
+                                    "CalWindow=300,200,600,400,1", true, true},
+                      MinimisedCase{"FlagOf257IsLowByte1", "ToDoWindow=30,40,300,200,257",
+                                    "CalWindow=300,200,600,400,0", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, ExitWritesTheFileTwiceAndTheBackupHoldsTheStartingFile)
@@ -257,7 +265,8 @@ TEST_F(StartupTest, ExitWritesTheFileTwiceAndTheBackupHoldsTheStartingFile)
     EXPECT_TRUE(command(CmdExit)) << "the close handling lets the loop end";
     std::string closing = readFile("DEFAULT.CAL");
     EXPECT_NE(closing, original) << "written by the close handling";
-    EXPECT_NE(closing.find("Event=1,0,30,1,9,2024,10,30,0,4,0,0,0,DEFAULT.WAV,Kept"), std::string::npos);
+    EXPECT_NE(closing.find("Event=1,0,30,1,9,2024,10,30,0,4,0,0,0,DEFAULT.WAV,Kept"),
+              std::string::npos);
 
     fs::remove("DEFAULT.CAL");
     finish();

@@ -8,9 +8,11 @@ using namespace dlgtest;
 namespace {
 
 constexpr ULONG Dlg = 110;
-constexpr ULONG IdCheck = 30, IdRadioA = 31, IdRadioB = 32, IdRadioC = 33, IdRadioD = 34, IdPush = 35;
+constexpr ULONG IdCheck = 30, IdRadioA = 31, IdRadioB = 32, IdRadioC = 33, IdRadioD = 34,
+                IdPush = 35;
 
-void registerButtons() {
+void registerButtons()
+{
     registerDialogTemplate(dialogTemplate(
         Dlg, "Buttons",
         {ctl(WC_BUTTON, IdCheck, "Check", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 8, 96, 80, 10),
@@ -35,14 +37,16 @@ struct Notice {
 class ButtonTest : public DialogTest {
 protected:
     std::vector<Notice> notices;
-    void SetUp() override {
+    void SetUp() override
+    {
         DialogTest::SetUp();
         registerButtons();
         rec.hook = [this](HWND d, ULONG msg, MPARAM mp1, MPARAM) {
             if (msg == WM_CONTROL) {
                 USHORT id = USHORT(SHORT1FROMMP(mp1));
                 notices.push_back({id, USHORT(SHORT2FROMMP(mp1)),
-                                   USHORT(SHORT1FROMMR(WinSendDlgItemMsg(d, id, BM_QUERYCHECK, MPVOID, MPVOID)))});
+                                   USHORT(SHORT1FROMMR(
+                                       WinSendDlgItemMsg(d, id, BM_QUERYCHECK, MPVOID, MPVOID)))});
                 return true;
             }
             if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == SHORT(IdPush))
@@ -53,7 +57,8 @@ protected:
     void run(const std::function<void(HWND)>& act) { runDialog(Dlg, act); }
 };
 
-TEST_F(ButtonTest, AutomaticButtonsChangeBeforeTheyNotifyAndAgainOnTheDoubleClick) {
+TEST_F(ButtonTest, AutomaticButtonsChangeBeforeTheyNotifyAndAgainOnTheDoubleClick)
+{
     struct Case {
         const char* name;
         ULONG id;
@@ -61,17 +66,32 @@ TEST_F(ButtonTest, AutomaticButtonsChangeBeforeTheyNotifyAndAgainOnTheDoubleClic
         std::vector<Notice> expected;
     };
     const std::vector<Case> cases = {
-        {"check box clicked", IdCheck, [](HWND d, ULONG id) { pmtest::clickItem(d, id); },
+        {"check box clicked",
+         IdCheck,
+         [](HWND d, ULONG id) { pmtest::clickItem(d, id); },
          {{IdCheck, BN_CLICKED, 1}}},
-        {"check box clicked twice apart", IdCheck,
-         [](HWND d, ULONG id) { pmtest::clickItem(d, id); pmtest::advance(2000); pmtest::clickItem(d, id); },
+        {"check box clicked twice apart",
+         IdCheck,
+         [](HWND d, ULONG id) {
+             pmtest::clickItem(d, id);
+             pmtest::advance(2000);
+             pmtest::clickItem(d, id);
+         },
          {{IdCheck, BN_CLICKED, 1}, {IdCheck, BN_CLICKED, 0}}},
-        {"check box double-clicked", IdCheck, [](HWND d, ULONG id) { pmtest::doubleClickItem(d, id); },
+        {"check box double-clicked",
+         IdCheck,
+         [](HWND d, ULONG id) { pmtest::doubleClickItem(d, id); },
          {{IdCheck, BN_CLICKED, 1}, {IdCheck, BN_DBLCLICKED, 0}}},
-        {"radio button double-clicked", IdRadioB, [](HWND d, ULONG id) { pmtest::doubleClickItem(d, id); },
+        {"radio button double-clicked",
+         IdRadioB,
+         [](HWND d, ULONG id) { pmtest::doubleClickItem(d, id); },
          {{IdRadioB, BN_CLICKED, 1}, {IdRadioB, BN_DBLCLICKED, 1}}},
-        {"space on the focused check box", IdCheck,
-         [](HWND d, ULONG id) { pmtest::focusItem(d, id); pmtest::key(VK_SPACE); },
+        {"space on the focused check box",
+         IdCheck,
+         [](HWND d, ULONG id) {
+             pmtest::focusItem(d, id);
+             pmtest::key(VK_SPACE);
+         },
          {{IdCheck, BN_CLICKED, 1}}},
     };
     for (const Case& c : cases) {
@@ -82,7 +102,8 @@ TEST_F(ButtonTest, AutomaticButtonsChangeBeforeTheyNotifyAndAgainOnTheDoubleClic
     }
 }
 
-TEST_F(ButtonTest, RadioButtonsCheckOnlyWithinTheirGroup) {
+TEST_F(ButtonTest, RadioButtonsCheckOnlyWithinTheirGroup)
+{
     std::vector<bool> after;
     run([&](HWND d) {
         pmtest::clickItem(d, IdRadioD);
@@ -96,18 +117,22 @@ TEST_F(ButtonTest, RadioButtonsCheckOnlyWithinTheirGroup) {
     EXPECT_EQ(after, (std::vector<bool>{false, false, true, true}));
 }
 
-TEST_F(ButtonTest, SetCheckAnswersTheOldStateAndDoesNotNotify) {
+TEST_F(ButtonTest, SetCheckAnswersTheOldStateAndDoesNotNotify)
+{
     USHORT first = 9, second = 9;
     run([&](HWND d) {
-        first = USHORT(SHORT1FROMMR(WinSendDlgItemMsg(d, IdCheck, BM_SETCHECK, MPFROMSHORT(1), MPVOID)));
-        second = USHORT(SHORT1FROMMR(WinSendDlgItemMsg(d, IdCheck, BM_SETCHECK, MPFROMSHORT(0), MPVOID)));
+        first = USHORT(
+            SHORT1FROMMR(WinSendDlgItemMsg(d, IdCheck, BM_SETCHECK, MPFROMSHORT(1), MPVOID)));
+        second = USHORT(
+            SHORT1FROMMR(WinSendDlgItemMsg(d, IdCheck, BM_SETCHECK, MPFROMSHORT(0), MPVOID)));
     });
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(ButtonTest, PushButtonCommandsAndDisabledButtons) {
+TEST_F(ButtonTest, PushButtonCommandsAndDisabledButtons)
+{
     int pushes = 0;
     rec.hook = [&](HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == SHORT(IdPush)) {

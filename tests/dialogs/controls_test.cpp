@@ -6,13 +6,15 @@ using namespace dlgtest;
 namespace {
 
 constexpr ULONG Dlg = 130;
-constexpr ULONG IdList = 50, IdValues = 51, IdEntry = 52, IdFrame = 53, IdLeft = 54, IdCentre = 55, IdRight = 56;
+constexpr ULONG IdList = 50, IdValues = 51, IdEntry = 52, IdFrame = 53, IdLeft = 54, IdCentre = 55,
+                IdRight = 56;
 
 const VSCDATA FourByFive = {sizeof(VSCDATA), 4, 5};
 
 class ControlTest : public DialogTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DialogTest::SetUp();
         DlgTemplate t = dialogTemplate(
             Dlg, "Controls",
@@ -23,7 +25,8 @@ protected:
              ctl(WC_STATIC, IdLeft, "Hi", SS_TEXT | DT_LEFT | DT_VCENTER, 8, 24, 90, 10),
              ctl(WC_STATIC, IdCentre, "Hi", SS_TEXT | DT_CENTER | DT_VCENTER, 8, 14, 90, 10),
              ctl(WC_STATIC, IdRight, "Hi", SS_TEXT | DT_RIGHT | DT_VCENTER, 8, 4, 90, 10),
-             ctl(WC_BUTTON, DID_OK, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 160, 4, 34, 14)});
+             ctl(WC_BUTTON, DID_OK, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 160,
+                 4, 34, 14)});
         t.controls[1].ctlData = &FourByFive;
         t.controls[3].presParams = {TemplatePresParam{PP_FOREGROUNDCOLORINDEX, "", CLR_BLUE}};
         for (size_t i = 4; i <= 6; ++i)
@@ -31,7 +34,8 @@ protected:
         registerDialogTemplate(t);
     }
     void run(const std::function<void(HWND)>& act) { runDialog(Dlg, act); }
-    std::vector<Seen> controlNotices(USHORT id, USHORT code) {
+    std::vector<Seen> controlNotices(USHORT id, USHORT code)
+    {
         std::vector<Seen> out;
         for (const Seen& s : rec.seen)
             if (s.msg == WM_CONTROL && s.id == id && s.code == code)
@@ -40,7 +44,8 @@ protected:
     }
 };
 
-void fillList(HWND d, std::initializer_list<const char*> lines) {
+void fillList(HWND d, std::initializer_list<const char*> lines)
+{
     WinSendDlgItemMsg(d, IdList, LM_DELETEALL, MPVOID, MPVOID);
     for (const char* line : lines)
         WinSendDlgItemMsg(d, IdList, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)), MPFROMP(line));
@@ -48,10 +53,12 @@ void fillList(HWND d, std::initializer_list<const char*> lines) {
 
 }  // namespace
 
-TEST_F(ControlTest, ListBoxSelectionAndEnter) {
+TEST_F(ControlTest, ListBoxSelectionAndEnter)
+{
     run([&](HWND d) {
         fillList(d, {" * one", " - two", " * three"});
-        EXPECT_EQ(pmtest::listLines(d, IdList), (std::vector<std::string>{" * one", " - two", " * three"}));
+        EXPECT_EQ(pmtest::listLines(d, IdList),
+                  (std::vector<std::string>{" * one", " - two", " * three"}));
         EXPECT_EQ(pmtest::listSelection(d, IdList), LIT_NONE);
         WinSendDlgItemMsg(d, IdList, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
         EXPECT_EQ(pmtest::listSelection(d, IdList), 0);
@@ -72,39 +79,47 @@ TEST_F(ControlTest, ListBoxSelectionAndEnter) {
 }
 
 // Rows and columns count from 1, row 1 at the top; the mouse and the arrow keys select.
-TEST_F(ControlTest, ValueSetRowsAndColumns) {
+TEST_F(ControlTest, ValueSetRowsAndColumns)
+{
     run([&](HWND d) {
         for (USHORT r = 1; r <= 4; ++r)
             for (USHORT c = 1; c <= 5; ++c)
-                WinSendDlgItemMsg(d, IdValues, VM_SETITEM, MPFROM2SHORT(r, c), MPFROMLONG(5 * r + c - 10));
+                WinSendDlgItemMsg(d, IdValues, VM_SETITEM, MPFROM2SHORT(r, c),
+                                  MPFROMLONG(5 * r + c - 10));
         EXPECT_EQ(pmtest::valueSetSelection(d, IdValues), (std::pair<USHORT, USHORT>{0, 0}));
         WinSendDlgItemMsg(d, IdValues, VM_SELECTITEM, MPFROM2SHORT(4, 5), MPVOID);
         EXPECT_EQ(pmtest::valueSetSelection(d, IdValues), (std::pair<USHORT, USHORT>{4, 5}));
         pmtest::clickValueSetItem(d, IdValues, 2, 3);
         EXPECT_EQ(pmtest::valueSetSelection(d, IdValues), (std::pair<USHORT, USHORT>{2, 3}));
-        EXPECT_EQ(LONG(LONGFROMMR(WinSendDlgItemMsg(d, IdValues, VM_QUERYITEM, MPFROM2SHORT(2, 3), MPVOID))), CLR_PINK);
+        EXPECT_EQ(LONG(LONGFROMMR(
+                      WinSendDlgItemMsg(d, IdValues, VM_QUERYITEM, MPFROM2SHORT(2, 3), MPVOID))),
+                  CLR_PINK);
         struct Move {
             USHORT vk;
             USHORT row, column;
         };
-        for (Move m : {Move{VK_UP, 1, 3}, Move{VK_UP, 1, 3}, Move{VK_LEFT, 1, 2}, Move{VK_DOWN, 2, 2},
-                       Move{VK_RIGHT, 2, 3}}) {
+        for (Move m : {Move{VK_UP, 1, 3}, Move{VK_UP, 1, 3}, Move{VK_LEFT, 1, 2},
+                       Move{VK_DOWN, 2, 2}, Move{VK_RIGHT, 2, 3}}) {
             pmtest::key(m.vk);
-            EXPECT_EQ(pmtest::valueSetSelection(d, IdValues), (std::pair<USHORT, USHORT>{m.row, m.column}))
+            EXPECT_EQ(pmtest::valueSetSelection(d, IdValues),
+                      (std::pair<USHORT, USHORT>{m.row, m.column}))
                 << "after key " << m.vk;
         }
-        EXPECT_EQ(controlNotices(IdValues, VN_SELECT).size(), 5u) << "the click and the moves that moved";
+        EXPECT_EQ(controlNotices(IdValues, VN_SELECT).size(), 5u)
+            << "the click and the moves that moved";
         // The selected item's colour is drawn in its cell.
         HWND vs = pmtest::control(d, IdValues);
         MRESULT m = WinSendMsg(vs, VM_QUERYMETRICS, MPVOID, MPVOID);
         RECTL r;
         WinQueryWindowRect(vs, &r);
-        LONG x = 2 + SHORT1FROMMR(m) * 2 + SHORT1FROMMR(m) / 2, y = r.yTop - 2 - SHORT2FROMMR(m) - SHORT2FROMMR(m) / 2;
+        LONG x = 2 + SHORT1FROMMR(m) * 2 + SHORT1FROMMR(m) / 2,
+             y = r.yTop - 2 - SHORT2FROMMR(m) - SHORT2FROMMR(m) / 2;
         EXPECT_EQ(pmtest::pixel(vs, x, y), ULONG(colourIndexToRGB(CLR_PINK)));
     });
 }
 
-TEST_F(ControlTest, EntryFieldTextLimitAndReadOnly) {
+TEST_F(ControlTest, EntryFieldTextLimitAndReadOnly)
+{
     run([&](HWND d) {
         WinSendDlgItemMsg(d, IdEntry, EM_SETTEXTLIMIT, MPFROMSHORT(5), MPVOID);
         pmtest::typeInto(d, IdEntry, "abcdefg");
@@ -113,8 +128,11 @@ TEST_F(ControlTest, EntryFieldTextLimitAndReadOnly) {
         EXPECT_EQ(pmtest::itemText(d, IdEntry), "xy");
         // The limit counts characters, also those Qt holds as two UTF-16 units.
         WinSetDlgItemText(d, IdEntry, "");
-        pmtest::typeInto(d, IdEntry, "\xF0\x9F\x93\x85\xC3\xA9\xF0\x9F\x93\x85" "abc");
-        EXPECT_EQ(pmtest::itemText(d, IdEntry), "\xF0\x9F\x93\x85\xC3\xA9\xF0\x9F\x93\x85" "ab");
+        pmtest::typeInto(d, IdEntry,
+                         "\xF0\x9F\x93\x85\xC3\xA9\xF0\x9F\x93\x85"
+                         "abc");
+        EXPECT_EQ(pmtest::itemText(d, IdEntry), "\xF0\x9F\x93\x85\xC3\xA9\xF0\x9F\x93\x85"
+                                                "ab");
         WinSetDlgItemText(d, IdEntry, "xy");
         WinSendDlgItemMsg(d, IdEntry, EM_SETREADONLY, MPFROMSHORT(TRUE), MPVOID);
         pmtest::typeInto(d, IdEntry, "z");
@@ -123,7 +141,8 @@ TEST_F(ControlTest, EntryFieldTextLimitAndReadOnly) {
 }
 
 // Long paths fit an entry field that was given no limit.
-TEST_F(ControlTest, EntryFieldHoldsALongPathByDefault) {
+TEST_F(ControlTest, EntryFieldHoldsALongPathByDefault)
+{
     std::string path = "/home/someone/a/rather/long/directory/name/for/sounds/and/more/BELL.WAV";
     run([&](HWND d) {
         WinSetDlgItemText(d, IdEntry, path.c_str());
@@ -135,7 +154,8 @@ TEST_F(ControlTest, EntryFieldHoldsALongPathByDefault) {
 // pass WM_PAINT on, the picture and the outline both show.
 namespace {
 PFNWP oldFrameProc = nullptr;
-MRESULT pictureProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT pictureProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_PAINT) {
         RECTL r;
         HPS hps = WinBeginPaint(h, NULLHANDLE, &r);
@@ -147,7 +167,8 @@ MRESULT pictureProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 }  // namespace
 
-TEST_F(ControlTest, SubclassedFramePaintsItsPictureAndTheOutline) {
+TEST_F(ControlTest, SubclassedFramePaintsItsPictureAndTheOutline)
+{
     run([&](HWND d) {
         HWND frame = pmtest::control(d, IdFrame);
         oldFrameProc = WinSubclassWindow(frame, pictureProc);
@@ -155,14 +176,19 @@ TEST_F(ControlTest, SubclassedFramePaintsItsPictureAndTheOutline) {
         pmtest::runUntilIdle();
         RECTL r;
         WinQueryWindowRect(frame, &r);
-        EXPECT_EQ(pmtest::pixel(frame, r.xRight / 2, r.yTop / 2), ULONG(colourIndexToRGB(CLR_YELLOW))) << "picture";
-        EXPECT_EQ(pmtest::pixel(frame, 0, r.yTop / 2), ULONG(colourIndexToRGB(CLR_BLUE))) << "left edge";
-        EXPECT_EQ(pmtest::pixel(frame, r.xRight / 2, r.yTop - 1), ULONG(colourIndexToRGB(CLR_BLUE))) << "top edge";
+        EXPECT_EQ(pmtest::pixel(frame, r.xRight / 2, r.yTop / 2),
+                  ULONG(colourIndexToRGB(CLR_YELLOW)))
+            << "picture";
+        EXPECT_EQ(pmtest::pixel(frame, 0, r.yTop / 2), ULONG(colourIndexToRGB(CLR_BLUE)))
+            << "left edge";
+        EXPECT_EQ(pmtest::pixel(frame, r.xRight / 2, r.yTop - 1), ULONG(colourIndexToRGB(CLR_BLUE)))
+            << "top edge";
     });
 }
 
 // Static text stands left, centred or right in its rectangle, in its foreground colour.
-TEST_F(ControlTest, StaticTextAlignsAsItsStyleSays) {
+TEST_F(ControlTest, StaticTextAlignsAsItsStyleSays)
+{
     run([&](HWND d) {
         std::vector<LONG> firstInk;
         for (ULONG id : {IdLeft, IdCentre, IdRight}) {

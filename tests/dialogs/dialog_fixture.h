@@ -30,12 +30,14 @@ struct Recorder {
     std::function<bool(HWND, ULONG, MPARAM, MPARAM)> hook;
     bool visibleAtInit = true;
 };
-inline Recorder*& recorder() {
+inline Recorder*& recorder()
+{
     static Recorder* r = nullptr;
     return r;
 }
 
-inline MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+inline MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     Recorder* r = recorder();
     if (r && (msg == WM_INITDLG || msg == WM_COMMAND || msg == WM_CONTROL || msg == WM_CLOSE)) {
         r->seen.push_back(Seen{msg, USHORT(SHORT1FROMMP(mp1)), USHORT(SHORT2FROMMP(mp1))});
@@ -53,7 +55,8 @@ protected:
     void TearDown() override { recorder() = nullptr; }
     // Shows dialog id with the recording procedure, runs act once it is up, lets what act set
     // off run to its end, and dismisses the dialog.
-    void runDialog(ULONG id, const std::function<void(HWND)>& act) {
+    void runDialog(ULONG id, const std::function<void(HWND)>& act)
+    {
         pmtest::onDialog(id, [&](HWND d) {
             act(d);
             pmtest::runUntilIdle();

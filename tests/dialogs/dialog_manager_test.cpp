@@ -26,7 +26,8 @@ const char* const ClientClass = "DialogTestClient";
 
 // The owner: a frame with a client that counts the button presses it gets.
 int clientPresses = 0;
-MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_BUTTON1DOWN)
         ++clientPresses;
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -39,7 +40,8 @@ struct Owner {
 
 constexpr ULONG OwnerMenu = 2;
 
-Owner makeOwner(LONG x) {
+Owner makeOwner(LONG x)
+{
     WinRegisterClass(1, ClientClass, clientProc, CS_SIZEREDRAW, 0);
     MenuItemTemplate file;
     file.text = "~File";
@@ -52,24 +54,30 @@ Owner makeOwner(LONG x) {
     registerMenuTemplate(MenuTemplate{OwnerMenu, {file}});
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU;
     Owner o;
-    o.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, ClientClass, "Owner", 0, NULLHANDLE, OwnerMenu, &o.client);
-    WinSetWindowPos(o.frame, HWND_TOP, x, 300, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    o.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, ClientClass, "Owner", 0, NULLHANDLE,
+                                 OwnerMenu, &o.client);
+    WinSetWindowPos(o.frame, HWND_TOP, x, 300, 300, 200,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     pmtest::runUntilIdle();
     return o;
 }
 
-DlgTemplate mainTemplate() {
-    return dialogTemplate(DlgMain, "Main",
-                          {ctl(WC_ENTRYFIELD, IdEntry, "", WS_TABSTOP | WS_GROUP, 8, 90, 100, 12),
-                           ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 8, 8, 40, 14),
-                           ctl(WC_BUTTON, IdOther, "Other", BS_PUSHBUTTON | WS_TABSTOP, 56, 8, 40, 14),
-                           ctl(WC_LISTBOX, IdList, "", WS_TABSTOP | WS_GROUP, 120, 40, 70, 60),
-                           ctl(WC_MLE, IdMle, "", MLS_BORDER | WS_TABSTOP | WS_GROUP, 8, 30, 100, 40)});
+DlgTemplate mainTemplate()
+{
+    return dialogTemplate(
+        DlgMain, "Main",
+        {ctl(WC_ENTRYFIELD, IdEntry, "", WS_TABSTOP | WS_GROUP, 8, 90, 100, 12),
+         ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 8, 8, 40,
+             14),
+         ctl(WC_BUTTON, IdOther, "Other", BS_PUSHBUTTON | WS_TABSTOP, 56, 8, 40, 14),
+         ctl(WC_LISTBOX, IdList, "", WS_TABSTOP | WS_GROUP, 120, 40, 70, 60),
+         ctl(WC_MLE, IdMle, "", MLS_BORDER | WS_TABSTOP | WS_GROUP, 8, 30, 100, 40)});
 }
 
 }  // namespace
 
-TEST_F(DialogTest, InitDlgComesBeforeTheDialogShowsAndDismissGivesTheResult) {
+TEST_F(DialogTest, InitDlgComesBeforeTheDialogShowsAndDismissGivesTheResult)
+{
     registerDialogTemplate(mainTemplate());
     HWND seenDialog = NULLHANDLE;
     bool visibleInLoop = false;
@@ -81,7 +89,8 @@ TEST_F(DialogTest, InitDlgComesBeforeTheDialogShowsAndDismissGivesTheResult) {
         EXPECT_EQ(WinQueryWindowUShort(dlg, QWS_USER), 1);
         WinDismissDlg(dlg, 4711);
     });
-    ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, DlgMain, nullptr);
+    ULONG result =
+        WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, DlgMain, nullptr);
     EXPECT_EQ(result, 4711u);
     ASSERT_FALSE(rec.seen.empty());
     EXPECT_EQ(rec.seen.front().msg, WM_INITDLG);
@@ -90,13 +99,16 @@ TEST_F(DialogTest, InitDlgComesBeforeTheDialogShowsAndDismissGivesTheResult) {
     EXPECT_FALSE(WinIsWindow(1, seenDialog)) << "WinDlgBox destroys its dialog";
 }
 
-TEST_F(DialogTest, UnknownTemplateGivesAnError) {
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, 999, nullptr), DID_ERROR);
+TEST_F(DialogTest, UnknownTemplateGivesAnError)
+{
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, 999, nullptr),
+              DID_ERROR);
 }
 
 // The owner's whole frame takes no input while the dialog is up; another top-level window of
 // the program does; both are as before afterwards.
-TEST_F(DialogTest, OwnerFrameIsDisabledWhileTheDialogIsUp) {
+TEST_F(DialogTest, OwnerFrameIsDisabledWhileTheDialogIsUp)
+{
     registerDialogTemplate(mainTemplate());
     Owner owner = makeOwner(10);
     Owner other = makeOwner(400);
@@ -135,13 +147,16 @@ TEST_F(DialogTest, OwnerFrameIsDisabledWhileTheDialogIsUp) {
     pmtest::runUntilIdle();
 }
 
-TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
+TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn)
+{
     registerDialogTemplate(mainTemplate());
-    registerDialogTemplate(dialogTemplate(DlgInner, "Inner",
-                                          {ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 40, 14)}));
+    registerDialogTemplate(dialogTemplate(
+        DlgInner, "Inner",
+        {ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 40, 14)}));
     Owner owner = makeOwner(10);
     ULONG innerResult = 0;
-    bool outerEnabledDuringInner = true, outerEnabledAfterInner = false, ownerEnabledDuringInner = true;
+    bool outerEnabledDuringInner = true, outerEnabledAfterInner = false,
+         ownerEnabledDuringInner = true;
     ULONG focusAfterInner = 0;
     pmtest::onDialog(DlgMain, [&](HWND outer) {
         pmtest::onDialog(DlgInner, [&](HWND inner) {
@@ -156,7 +171,8 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn) {
         focusAfterInner = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
         WinDismissDlg(outer, 3);
     });
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr), 3u);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr),
+              3u);
     EXPECT_EQ(innerResult, DID_OK);
     EXPECT_FALSE(outerEnabledDuringInner);
     EXPECT_FALSE(ownerEnabledDuringInner);
@@ -173,21 +189,37 @@ struct DefaultCase {
     ULONG result;                // 0: the dialog is still up afterwards
 };
 
-TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
+TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands)
+{
     registerDialogTemplate(mainTemplate());
     const std::vector<DefaultCase> cases = {
         {"Enter in the entry field presses the default button",
-         [](HWND d) { pmtest::focusItem(d, IdEntry); pmtest::key(VK_NEWLINE); },
-         {{WM_COMMAND, IdOk, 0}}, DID_OK},
+         [](HWND d) {
+             pmtest::focusItem(d, IdEntry);
+             pmtest::key(VK_NEWLINE);
+         },
+         {{WM_COMMAND, IdOk, 0}},
+         DID_OK},
         {"Enter on a push button presses that button",
-         [](HWND d) { pmtest::focusItem(d, IdOther); pmtest::key(VK_NEWLINE); },
-         {{WM_COMMAND, IdOther, 0}}, IdOther},
+         [](HWND d) {
+             pmtest::focusItem(d, IdOther);
+             pmtest::key(VK_NEWLINE);
+         },
+         {{WM_COMMAND, IdOther, 0}},
+         IdOther},
         {"Escape cancels",
-         [](HWND d) { pmtest::focusItem(d, IdEntry); pmtest::key(VK_ESC); },
-         {{WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
+         [](HWND d) {
+             pmtest::focusItem(d, IdEntry);
+             pmtest::key(VK_ESC);
+         },
+         {{WM_COMMAND, DID_CANCEL, 0}},
+         DID_CANCEL},
         {"Close from the system menu reaches the procedure, then cancels",
-         [](HWND d) { WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); },
-         {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
+         [](HWND d) {
+             WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+         },
+         {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}},
+         DID_CANCEL},
         {"Close chosen from the system menu by the pointer and its mnemonic",
          [](HWND d) {
              HWND sys = WinWindowFromID(d, FID_SYSMENU);
@@ -198,23 +230,34 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
              pmtest::runUntilIdle();
              pmtest::type("c");
          },
-         {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
+         {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}},
+         DID_CANCEL},
         {"the window manager's close request reaches the procedure, then cancels",
          [](HWND d) { pmcore::deliverCloseRequest(d); },
-         {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}}, DID_CANCEL},
+         {{WM_CLOSE, 0, 0}, {WM_COMMAND, DID_CANCEL, 0}},
+         DID_CANCEL},
         {"a push button's command ends the dialog with its id",
          [](HWND d) { pmtest::clickItem(d, IdOther); },
-         {{WM_COMMAND, IdOther, CMDSRC_PUSHBUTTON}}, IdOther},
+         {{WM_COMMAND, IdOther, CMDSRC_PUSHBUTTON}},
+         IdOther},
         {"Enter in a list box is the list's",
          [](HWND d) {
-             WinSendDlgItemMsg(d, IdList, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)), MPFROMP("line"));
+             WinSendDlgItemMsg(d, IdList, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)),
+                               MPFROMP("line"));
              pmtest::focusItem(d, IdList);
              pmtest::key(VK_NEWLINE);
          },
-         {{WM_CONTROL, IdList, LN_ENTER}}, 0},
+         {{WM_CONTROL, IdList, LN_ENTER}},
+         0},
         {"Enter in an MLE is a new line",
-         [](HWND d) { pmtest::focusItem(d, IdMle); pmtest::type("a"); pmtest::key(VK_NEWLINE); pmtest::type("b"); },
-         {}, 0},
+         [](HWND d) {
+             pmtest::focusItem(d, IdMle);
+             pmtest::type("a");
+             pmtest::key(VK_NEWLINE);
+             pmtest::type("b");
+         },
+         {},
+         0},
     };
     for (const DefaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,11 +271,13 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
                 WinDismissDlg(d, 0);
             }
         });
-        ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, DlgMain, nullptr);
+        ULONG result =
+            WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingProc, NULLHANDLE, DlgMain, nullptr);
         EXPECT_EQ(result, c.result);
         std::vector<Seen> after;
         for (const Seen& s : rec.seen)
-            if (s.msg != WM_INITDLG && !(s.msg == WM_CONTROL && !(s.id == IdList && s.code == LN_ENTER)))
+            if (s.msg != WM_INITDLG &&
+                !(s.msg == WM_CONTROL && !(s.id == IdList && s.code == LN_ENTER)))
                 after.push_back(s);
         // Push buttons say where a command came from in mp2; the table only names the source
         // for the click, so compare ids and messages.
@@ -251,9 +296,10 @@ TEST_F(DialogTest, DefaultProcessingOfEnterEscapeCloseAndCommands) {
 }
 
 // Tab and Backtab go round the tab stops in template order, past disabled ones.
-TEST_F(DialogTest, TabMovesBetweenTabStops) {
+TEST_F(DialogTest, TabMovesBetweenTabStops)
+{
     DlgTemplate t = mainTemplate();
-    t.controls[2].style |= WS_DISABLED;  // "Other"
+    t.controls[2].style |= WS_DISABLED;                                          // "Other"
     t.controls.push_back(ctl(WC_STATIC, 30, "label", SS_TEXT, 120, 8, 60, 10));  // no tab stop
     registerDialogTemplate(t);
     std::vector<ULONG> forward, backward;
@@ -276,14 +322,17 @@ TEST_F(DialogTest, TabMovesBetweenTabStops) {
 
 // The arrow keys move within a group of automatic radio buttons, checking the one they reach,
 // and never leave the group.
-TEST_F(DialogTest, ArrowKeysMoveWithinARadioGroup) {
+TEST_F(DialogTest, ArrowKeysMoveWithinARadioGroup)
+{
     registerDialogTemplate(dialogTemplate(
         DlgMain, "Radios",
         {ctl(WC_BUTTON, IdRadio1, "One", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 90, 60, 10),
          ctl(WC_BUTTON, IdRadio2, "Two", BS_AUTORADIOBUTTON, 8, 78, 60, 10),
          ctl(WC_BUTTON, IdRadio3, "Three", BS_AUTORADIOBUTTON, 8, 66, 60, 10),
-         ctl(WC_BUTTON, IdRadioOther, "Else", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 50, 60, 10),
-         ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_GROUP | WS_TABSTOP, 8, 8, 40, 14)}));
+         ctl(WC_BUTTON, IdRadioOther, "Else", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 50, 60,
+             10),
+         ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_GROUP | WS_TABSTOP, 8, 8, 40,
+             14)}));
     std::vector<ULONG> focusAfter;
     std::vector<bool> checks;
     pmtest::onDialog(DlgMain, [&](HWND d) {
@@ -304,13 +353,16 @@ TEST_F(DialogTest, ArrowKeysMoveWithinARadioGroup) {
 
 // A system-modal dialog keeps every other window of the program from input; a dialog it
 // opens takes input in front of it.
-TEST_F(DialogTest, SystemModalDialogTakesInputBeforeEveryOtherWindow) {
-    registerDialogTemplate(dialogTemplate(DlgMain, "Reminder",
-                                          {ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 40, 14),
-                                           ctl(WC_BUTTON, IdOther, "More", BS_PUSHBUTTON | WS_TABSTOP, 56, 8, 40, 14)},
-                                          FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER | FCF_SYSMODAL));
-    registerDialogTemplate(dialogTemplate(DlgInner, "Editor",
-                                          {ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 40, 14)}));
+TEST_F(DialogTest, SystemModalDialogTakesInputBeforeEveryOtherWindow)
+{
+    registerDialogTemplate(dialogTemplate(
+        DlgMain, "Reminder",
+        {ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 40, 14),
+         ctl(WC_BUTTON, IdOther, "More", BS_PUSHBUTTON | WS_TABSTOP, 56, 8, 40, 14)},
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER | FCF_SYSMODAL));
+    registerDialogTemplate(dialogTemplate(
+        DlgInner, "Editor",
+        {ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 40, 14)}));
     Owner owner = makeOwner(10);
     Owner other = makeOwner(400);
     clientPresses = 0;
@@ -345,7 +397,8 @@ TEST_F(DialogTest, SystemModalDialogTakesInputBeforeEveryOtherWindow) {
             pmtest::key(VK_NEWLINE);
             return pmtest::ModalAnswer{};
         });
-        boxResult = WinMessageBox(HWND_DESKTOP, d, "Sure?", "Question", 0, MB_YESNO | MB_ICONQUESTION);
+        boxResult =
+            WinMessageBox(HWND_DESKTOP, d, "Sure?", "Question", 0, MB_YESNO | MB_ICONQUESTION);
         WinDismissDlg(d, DID_OK);
     });
     WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr);
@@ -362,16 +415,19 @@ TEST_F(DialogTest, SystemModalDialogTakesInputBeforeEveryOtherWindow) {
 
 // Template units follow the dialog font: the same template in a larger font is larger, and a
 // control at (0, 0) sits in the inner area, below the title bar.
-TEST_F(DialogTest, TemplateUnitsScaleWithTheDialogFont) {
+TEST_F(DialogTest, TemplateUnitsScaleWithTheDialogFont)
+{
     std::vector<LONG> widths;
     for (const char* font : {"8.Helv", "16.Helv"}) {
-        DlgTemplate t = dialogTemplate(DlgMain, "Units", {ctl(WC_STATIC, 30, "x", SS_TEXT, 0, 0, 40, 8)});
+        DlgTemplate t =
+            dialogTemplate(DlgMain, "Units", {ctl(WC_STATIC, 30, "x", SS_TEXT, 0, 0, 40, 8)});
         t.font = font;
         registerDialogTemplate(t);
         pmtest::onDialog(DlgMain, [&](HWND d) {
             SWP pos;
             WinQueryWindowPos(pmtest::control(d, 30), &pos);
-            EXPECT_EQ(pos.cx, dialogUnitsToPixelsX(font, 40) - dialogUnitsToPixelsX(font, 0)) << font;
+            EXPECT_EQ(pos.cx, dialogUnitsToPixelsX(font, 40) - dialogUnitsToPixelsX(font, 0))
+                << font;
             EXPECT_EQ(pos.cy, dialogUnitsToPixelsY(font, 8)) << font;
             widths.push_back(pos.cx);
             HWND title = WinWindowFromID(d, FID_TITLEBAR);
@@ -389,7 +445,8 @@ TEST_F(DialogTest, TemplateUnitsScaleWithTheDialogFont) {
 }
 
 // Dialogs are placed like frames, as centring on the desktop does it.
-TEST_F(DialogTest, DialogsArePlacedLikeFrames) {
+TEST_F(DialogTest, DialogsArePlacedLikeFrames)
+{
     registerDialogTemplate(mainTemplate());
     pmtest::onDialog(DlgMain, [&](HWND d) {
         SWP pos;

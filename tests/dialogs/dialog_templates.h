@@ -9,7 +9,8 @@
 namespace dlgtest {
 
 inline DlgControlTemplate ctl(PCSZ cls, ULONG id, const std::string& text, ULONG style, SHORT x,
-                              SHORT y, SHORT cx, SHORT cy) {
+                              SHORT y, SHORT cx, SHORT cy)
+{
     DlgControlTemplate c;
     c.className = cls;
     c.id = id;
@@ -22,8 +23,10 @@ inline DlgControlTemplate ctl(PCSZ cls, ULONG id, const std::string& text, ULONG
     return c;
 }
 
-inline DlgTemplate dialogTemplate(ULONG id, const std::string& title, std::vector<DlgControlTemplate> controls,
-                                  ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER) {
+inline DlgTemplate dialogTemplate(ULONG id, const std::string& title,
+                                  std::vector<DlgControlTemplate> controls,
+                                  ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER)
+{
     DlgTemplate t;
     t.id = id;
     t.title = title;

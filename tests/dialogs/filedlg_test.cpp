@@ -25,7 +25,8 @@ const char* const SoundTitle = "Select a Sound File for Audible Reminder";
 
 class FileDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/nudgelet-filedlg-XXXXXX";
         ASSERT_TRUE(mkdtemp(pattern));
         dir = std::string(pattern) + "/";
@@ -38,18 +39,25 @@ protected:
         fd.pszTitle = const_cast<char*>(SoundTitle);
     }
     void TearDown() override { fs::remove_all(dir); }
-    void setFullFile(const std::string& s) { std::snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s", s.c_str()); }
+    void setFullFile(const std::string& s)
+    {
+        std::snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s", s.c_str());
+    }
 
     pmtest::Session session;
     std::string dir;
     FILEDLG fd;
 };
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 }  // namespace
 
-TEST(FileDialogStart, FullFileGivesDirectoryAndFilter) {
+TEST(FileDialogStart, FullFileGivesDirectoryAndFilter)
+{
     struct Case {
         const char* fullFile;
         const char* directory;
@@ -57,8 +65,7 @@ TEST(FileDialogStart, FullFileGivesDirectoryAndFilter) {
         const char* fileName;
     };
     for (Case c : {Case{"/home/me/cal/*.CAL", "/home/me/cal/", "*.CAL", ""},
-                   Case{"*.CAL", "/cwd/", "*.CAL", ""},
-                   Case{"", "/cwd/", "*", ""},
+                   Case{"*.CAL", "/cwd/", "*.CAL", ""}, Case{"", "/cwd/", "*", ""},
                    Case{"/home/me/", "/home/me/", "*", ""},
                    Case{"sounds/*.WAV", "/cwd/sounds/", "*.WAV", ""},
                    Case{"/home/me/DEFAULT.CAL", "/home/me/", "*", "DEFAULT.CAL"}}) {
@@ -70,7 +77,8 @@ TEST(FileDialogStart, FullFileGivesDirectoryAndFilter) {
 }
 
 // "*.CAL" lists "work.cal" too: PM's filters knew no case.
-TEST_F(FileDialogTest, OpensInTheDirectoryWithACaseInsensitiveFilter) {
+TEST_F(FileDialogTest, OpensInTheDirectoryWithACaseInsensitiveFilter)
+{
     setFullFile(dir + "*.CAL");
     pmtest::FileDialogView seen;
     pmtest::onFileDialog([&](const pmtest::FileDialogView& v) {
@@ -88,7 +96,8 @@ TEST_F(FileDialogTest, OpensInTheDirectoryWithACaseInsensitiveFilter) {
     EXPECT_STREQ(fd.szFullFile, (dir + "work.cal").c_str());
 }
 
-TEST_F(FileDialogTest, CancelLeavesTheRecordsFileAlone) {
+TEST_F(FileDialogTest, CancelLeavesTheRecordsFileAlone)
+{
     setFullFile(dir + "*.WAV");
     pmtest::onFileDialog([&](const pmtest::FileDialogView&) { return std::string(); });
     ASSERT_TRUE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd));
@@ -96,7 +105,8 @@ TEST_F(FileDialogTest, CancelLeavesTheRecordsFileAlone) {
     EXPECT_STREQ(fd.szFullFile, (dir + "*.WAV").c_str());
 }
 
-TEST_F(FileDialogTest, SaveAsTakesANewName) {
+TEST_F(FileDialogTest, SaveAsTakesANewName)
+{
     fd.fl = FDS_SAVEAS_DIALOG;
     setFullFile(dir + "*.CAL");
     pmtest::onFileDialog([&](const pmtest::FileDialogView&) { return dir + "sub/NEW.CAL"; });
@@ -105,7 +115,8 @@ TEST_F(FileDialogTest, SaveAsTakesANewName) {
     EXPECT_STREQ(fd.szFullFile, (dir + "sub/NEW.CAL").c_str());
 }
 
-TEST_F(FileDialogTest, ARecordOfAnotherSizeIsNotShown) {
+TEST_F(FileDialogTest, ARecordOfAnotherSizeIsNotShown)
+{
     fd.cbSize = 260;
     EXPECT_FALSE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd));
     EXPECT_FALSE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr));
@@ -117,24 +128,29 @@ namespace {
 constexpr ULONG ReminderDialog = 140;
 int ticks = 0;
 ULONG reminderResult = 0;
-MRESULT tickProc(HWND h, ULONG m, MPARAM a, MPARAM b) {
+MRESULT tickProc(HWND h, ULONG m, MPARAM a, MPARAM b)
+{
     if (m == WM_TIMER && ++ticks == 1)
-        reminderResult = WinDlgBox(HWND_DESKTOP, h, WinDefDlgProc, NULLHANDLE, ReminderDialog, nullptr);
+        reminderResult =
+            WinDlgBox(HWND_DESKTOP, h, WinDefDlgProc, NULLHANDLE, ReminderDialog, nullptr);
     return m == WM_TIMER ? MRVOID : WinDefWindowProc(h, m, a, b);
 }
 }  // namespace
 
-TEST_F(FileDialogTest, TimersFireWhileItIsUpAndTheOwnerIsDisabled) {
+TEST_F(FileDialogTest, TimersFireWhileItIsUpAndTheOwnerIsDisabled)
+{
     WinRegisterClass(1, "FileDlgTicker", tickProc, 0, 0);
     ULONG flags = FCF_TITLEBAR;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "FileDlgTicker", "Ticker", 0, NULLHANDLE, 0, &client);
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "FileDlgTicker", "Ticker", 0,
+                                    NULLHANDLE, 0, &client);
     WinStartTimer(1, client, 1000, 60000);
     ticks = 0;
     reminderResult = 0;
     registerDialogTemplate(dlgtest::dialogTemplate(
         ReminderDialog, "Reminder",
-        {dlgtest::ctl(WC_BUTTON, 245, "Mark As Done", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 60, 14)}));
+        {dlgtest::ctl(WC_BUTTON, 245, "Mark As Done", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8,
+                      60, 14)}));
     bool ownerEnabled = true;
     setFullFile(dir + "*.CAL");
     pmtest::onFileDialog([&](const pmtest::FileDialogView&) {
@@ -155,7 +171,8 @@ TEST_F(FileDialogTest, TimersFireWhileItIsUpAndTheOwnerIsDisabled) {
 
 // Every column of the listing shows its texts whole ("952 bytes", the date with its seconds)
 // and none is pushed out of sight: the dialog opens wide enough for all of them.
-TEST_F(FileDialogTest, TheColumnsShowTheirTextsWhole) {
+TEST_F(FileDialogTest, TheColumnsShowTheirTextsWhole)
+{
     std::ofstream(dir + "a calendar with a rather long name.cal") << std::string(952, 'x');
     setFullFile(dir + "*.CAL");
     std::vector<std::string> cut;
@@ -175,8 +192,8 @@ TEST_F(FileDialogTest, TheColumnsShowTheirTextsWhole) {
         auto contentWidth = [&](int column) { return items->sizeHintForColumn(column); };
         auto fits = [&](int column) {
             return header->isSectionHidden(column) ||
-                   header->sectionSize(column) >= std::max(contentWidth(column),
-                                                           header->sectionSizeHint(column));
+                   header->sectionSize(column) >=
+                       std::max(contentWidth(column), header->sectionSizeHint(column));
         };
         // The columns are fitted once the listing is in: wait for that with a deadline.
         QElapsedTimer waited;
@@ -191,9 +208,10 @@ TEST_F(FileDialogTest, TheColumnsShowTheirTextsWhole) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         for (int c = 0; c < header->count(); ++c)
             if (!fits(c))
-                cut.push_back(view->model()->headerData(c, Qt::Horizontal).toString().toStdString() +
-                              " " + std::to_string(header->sectionSize(c)) + " of " +
-                              std::to_string(contentWidth(c)));
+                cut.push_back(
+                    view->model()->headerData(c, Qt::Horizontal).toString().toStdString() + " " +
+                    std::to_string(header->sectionSize(c)) + " of " +
+                    std::to_string(contentWidth(c)));
         EXPECT_LE(header->length(), view->viewport()->width()) << "columns out of sight";
         return std::string();
     });

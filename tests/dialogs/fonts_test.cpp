@@ -17,21 +17,27 @@
 namespace {
 
 const char* const HostClass = "FontTestHost";
-MRESULT hostProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
+MRESULT hostProc(HWND h, ULONG m, MPARAM a, MPARAM b)
+{
+    return WinDefWindowProc(h, m, a, b);
+}
 
-void setFont(HWND hwnd, const char* text) {
+void setFont(HWND hwnd, const char* text)
+{
     WinSetPresParam(hwnd, PP_FONTNAMESIZE, ULONG(std::strlen(text) + 1), const_cast<char*>(text));
 }
 
-TEST(NativeControlFont, MatchesTheDrawnWindowsFont) {
+TEST(NativeControlFont, MatchesTheDrawnWindowsFont)
+{
     pmtest::Session session;
     WinRegisterClass(1, HostClass, hostProc, 0, 0);
     ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, HostClass, "Host", 0, NULLHANDLE, 0, &client);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, HostClass, "Host", 0, NULLHANDLE, 0, &client);
     WinSetWindowPos(frame, HWND_TOP, 50, 50, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-    HWND entry = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 300, 30, client, HWND_TOP, 1,
-                                 nullptr, nullptr);
+    HWND entry = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 300, 30, client,
+                                 HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(entry, NULLHANDLE);
 
     // The pixel size is the points at 96 dots per inch, rounded.
@@ -65,7 +71,8 @@ TEST(NativeControlFont, MatchesTheDrawnWindowsFont) {
         pmcore::FontMetrics m = pmcore::driver().fontMetrics(drawn);
         QFontMetrics nm(got);
         EXPECT_EQ(nm.ascent() + nm.descent(), m.height);
-        EXPECT_EQ(nm.horizontalAdvance(QString::fromStdString(sample)), pmcore::textWidth(drawn, sample));
+        EXPECT_EQ(nm.horizontalAdvance(QString::fromStdString(sample)),
+                  pmcore::textWidth(drawn, sample));
     }
 }
 

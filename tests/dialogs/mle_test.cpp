@@ -12,20 +12,27 @@ using namespace dlgtest;
 namespace {
 
 const char* const HostClass = "MleTestHost";
-MRESULT hostProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
+MRESULT hostProc(HWND h, ULONG m, MPARAM a, MPARAM b)
+{
+    return WinDefWindowProc(h, m, a, b);
+}
 
 class MleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WinRegisterClass(1, HostClass, hostProc, 0, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, HostClass, "Host", 0, NULLHANDLE, 0, &client);
-        WinSetWindowPos(frame, HWND_TOP, 50, 50, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, HostClass, "Host", 0, NULLHANDLE, 0,
+                                   &client);
+        WinSetWindowPos(frame, HWND_TOP, 50, 50, 400, 300,
+                        SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
         pmtest::runUntilIdle();
     }
-    HWND makeMle(ULONG style, const char* text = "") {
-        HWND mle = WinCreateWindow(client, WC_MLE, text, WS_VISIBLE | style, 0, 0, 300, 200, frame, HWND_TOP, 0,
-                                   nullptr, nullptr);
+    HWND makeMle(ULONG style, const char* text = "")
+    {
+        HWND mle = WinCreateWindow(client, WC_MLE, text, WS_VISIBLE | style, 0, 0, 300, 200, frame,
+                                   HWND_TOP, 0, nullptr, nullptr);
         pmtest::runUntilIdle();
         return mle;
     }
@@ -43,10 +50,13 @@ struct SubclassLog {
 SubclassLog theLog;
 SubclassLog* const subclassLog = &theLog;
 
-MRESULT subclassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT subclassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_BUTTON1DBLCLK || msg == WM_PRESPARAMCHANGED) {
-        LONG cursor = LONG(LONGFROMMR(WinSendMsg(h, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), MPVOID)));
-        subclassLog->seen.push_back({msg == WM_PRESPARAMCHANGED ? LONGFROMMP(mp1) + 0x10000 : msg, cursor});
+        LONG cursor =
+            LONG(LONGFROMMR(WinSendMsg(h, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), MPVOID)));
+        subclassLog->seen.push_back(
+            {msg == WM_PRESPARAMCHANGED ? LONGFROMMP(mp1) + 0x10000 : msg, cursor});
         if (msg == WM_BUTTON1DBLCLK && !subclassLog->passDoubleClick)
             return MRFROMLONG(TRUE);
     }
@@ -55,7 +65,8 @@ MRESULT subclassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-TEST_F(MleTest, StyleBitsTurnOnBorderScrollBarsWrapAndReadOnly) {
+TEST_F(MleTest, StyleBitsTurnOnBorderScrollBarsWrapAndReadOnly)
+{
     struct Case {
         const char* name;
         ULONG style;
@@ -81,7 +92,8 @@ TEST_F(MleTest, StyleBitsTurnOnBorderScrollBarsWrapAndReadOnly) {
 }
 
 // Positions count characters, so a character outside the basic plane counts once.
-TEST_F(MleTest, PositionsAndLinesCountCharacters) {
+TEST_F(MleTest, PositionsAndLinesCountCharacters)
+{
     HWND mle = makeMle(0);
     WinSetWindowText(mle, "ab\n\xF0\x9F\x98\x80x\nlast");  // "ab", an emoji and "x", "last"
     EXPECT_EQ(pmtest::mleText(mle), "ab\n\xF0\x9F\x98\x80x\nlast");
@@ -91,10 +103,12 @@ TEST_F(MleTest, PositionsAndLinesCountCharacters) {
         LONG line;
     };
     for (Row r : {Row{0, 0}, Row{2, 0}, Row{3, 1}, Row{4, 1}, Row{5, 1}, Row{6, 2}, Row{10, 2}})
-        EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_LINEFROMCHAR, MPFROMLONG(r.pos), MPVOID))), r.line)
+        EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_LINEFROMCHAR, MPFROMLONG(r.pos), MPVOID))),
+                  r.line)
             << "position " << r.pos;
     for (Row r : {Row{0, 0}, Row{3, 1}, Row{6, 2}})
-        EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_CHARFROMLINE, MPFROMLONG(r.line), MPVOID))), r.pos)
+        EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_CHARFROMLINE, MPFROMLONG(r.line), MPVOID))),
+                  r.pos)
             << "line " << r.line;
     EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_CHARFROMLINE, MPFROMLONG(3), MPVOID))), -1);
 
@@ -109,7 +123,8 @@ TEST_F(MleTest, PositionsAndLinesCountCharacters) {
 
 // The press of button 1 moves the cursor before the double click arrives; a subclass that
 // takes the double click keeps it from Qt (no word gets selected).
-TEST_F(MleTest, PressMovesTheCursorBeforeTheDoubleClickOfASubclass) {
+TEST_F(MleTest, PressMovesTheCursorBeforeTheDoubleClickOfASubclass)
+{
     HWND mle = makeMle(0, "first line\nsecond line");
     SubclassLog& log = theLog;
     log = SubclassLog{};
@@ -122,7 +137,8 @@ TEST_F(MleTest, PressMovesTheCursorBeforeTheDoubleClickOfASubclass) {
     EXPECT_EQ(sel.first, sel.second) << "the double click reached Qt and selected a word";
 }
 
-TEST_F(MleTest, TypingEditsAndReadOnlyDoesNot) {
+TEST_F(MleTest, TypingEditsAndReadOnlyDoesNot)
+{
     HWND mle = makeMle(0, "ab");
     pmtest::clickMleAt(mle, 2);
     pmtest::type("cd");
@@ -137,9 +153,11 @@ TEST_F(MleTest, TypingEditsAndReadOnlyDoesNot) {
     EXPECT_EQ(pmtest::mleText(fixed), "fixed");
 }
 
-TEST_F(MleTest, ColoursAreIndicesAndADroppedColourIsTaken) {
+TEST_F(MleTest, ColoursAreIndicesAndADroppedColourIsTaken)
+{
     HWND mle = makeMle(0, "text");
-    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_SETTEXTCOLOR, MPFROMLONG(CLR_BLUE), MPVOID))), CLR_DEFAULT);
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_SETTEXTCOLOR, MPFROMLONG(CLR_BLUE), MPVOID))),
+              CLR_DEFAULT);
     EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_QUERYTEXTCOLOR, MPVOID, MPVOID))), CLR_BLUE);
     WinSendMsg(mle, MLM_SETBACKCOLOR, MPFROMLONG(CLR_YELLOW), MPVOID);
     EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(mle, MLM_QUERYBACKCOLOR, MPVOID, MPVOID))), CLR_YELLOW);

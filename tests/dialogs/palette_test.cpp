@@ -14,7 +14,8 @@ namespace {
 
 const char* const TargetClass = "PaletteTarget";
 std::vector<ULONG> changes;
-MRESULT targetProc(HWND h, ULONG m, MPARAM a, MPARAM b) {
+MRESULT targetProc(HWND h, ULONG m, MPARAM a, MPARAM b)
+{
     if (m == WM_PRESPARAMCHANGED)
         changes.push_back(LONGFROMMP(a));
     return WinDefWindowProc(h, m, a, b);
@@ -22,12 +23,15 @@ MRESULT targetProc(HWND h, ULONG m, MPARAM a, MPARAM b) {
 
 class PaletteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         changes.clear();
         WinRegisterClass(1, TargetClass, targetProc, 0, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
-        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, TargetClass, "Target", 0, NULLHANDLE, 0, &client);
-        WinSetWindowPos(frame, HWND_TOP, 50, 50, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, TargetClass, "Target", 0, NULLHANDLE, 0,
+                                   &client);
+        WinSetWindowPos(frame, HWND_TOP, 50, 50, 300, 200,
+                        SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
         pmtest::runUntilIdle();
     }
     pmtest::Session session;
@@ -36,7 +40,8 @@ protected:
 
 }  // namespace
 
-TEST_F(PaletteTest, FontEntriesArePmFontTexts) {
+TEST_F(PaletteTest, FontEntriesArePmFontTexts)
+{
     std::vector<std::string> entries = pmtest::fontPaletteEntries(12);
     ASSERT_FALSE(entries.empty());
     for (const std::string& e : entries) {
@@ -48,7 +53,8 @@ TEST_F(PaletteTest, FontEntriesArePmFontTexts) {
     EXPECT_EQ(pmtest::colourPaletteEntries().back(), CLR_PALEGRAY);
 }
 
-TEST_F(PaletteTest, ADroppedFontReachesTheWindowAndReadsBackUnchanged) {
+TEST_F(PaletteTest, ADroppedFontReachesTheWindowAndReadsBackUnchanged)
+{
     std::vector<std::string> entries = pmtest::fontPaletteEntries(11);
     ASSERT_FALSE(entries.empty());
     const std::string font = entries.back();
@@ -56,25 +62,30 @@ TEST_F(PaletteTest, ADroppedFontReachesTheWindowAndReadsBackUnchanged) {
     ASSERT_EQ(changes, (std::vector<ULONG>{PP_FONTNAMESIZE}));
     char buffer[256] = {0};
     ULONG found = 0;
-    ULONG got = WinQueryPresParam(client, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT);
+    ULONG got =
+        WinQueryPresParam(client, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT);
     EXPECT_GT(got, 0u);
     EXPECT_EQ(std::string(buffer), font);
 }
 
-TEST_F(PaletteTest, ColoursSetTheBackgroundOrWithCtrlTheForeground) {
+TEST_F(PaletteTest, ColoursSetTheBackgroundOrWithCtrlTheForeground)
+{
     ASSERT_TRUE(pmtest::dropColour(client, CLR_DARKGREEN));
     ASSERT_TRUE(pmtest::dropColour(client, CLR_YELLOW, true));
     EXPECT_EQ(changes, (std::vector<ULONG>{PP_BACKGROUNDCOLORINDEX, PP_FOREGROUNDCOLORINDEX}));
     LONG value = 0;
     ULONG found = 0;
-    WinQueryPresParam(client, PP_BACKGROUNDCOLORINDEX, 0, &found, sizeof value, &value, QPF_NOINHERIT);
+    WinQueryPresParam(client, PP_BACKGROUNDCOLORINDEX, 0, &found, sizeof value, &value,
+                      QPF_NOINHERIT);
     EXPECT_EQ(value, CLR_DARKGREEN);
-    WinQueryPresParam(client, PP_FOREGROUNDCOLORINDEX, 0, &found, sizeof value, &value, QPF_NOINHERIT);
+    WinQueryPresParam(client, PP_FOREGROUNDCOLORINDEX, 0, &found, sizeof value, &value,
+                      QPF_NOINHERIT);
     EXPECT_EQ(value, CLR_YELLOW);
 }
 
 // The system menu's items open the palettes: a click on the system menu, then the mnemonic.
-TEST_F(PaletteTest, TheSystemMenuOpensThePalettes) {
+TEST_F(PaletteTest, TheSystemMenuOpensThePalettes)
+{
     auto shown = [](const char* title) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowTitle() == QString::fromLatin1(title))
@@ -98,7 +109,8 @@ TEST_F(PaletteTest, TheSystemMenuOpensThePalettes) {
 
 // Every font's name is shown in the palette's own font, a symbol font's too, so that it can be
 // read; the font itself shows in the entry's sample.
-TEST_F(PaletteTest, FontNamesShowInThePalettesOwnFont) {
+TEST_F(PaletteTest, FontNamesShowInThePalettesOwnFont)
+{
     ASSERT_TRUE(WinOpenFontPalette(frame));
     QListWidget* list = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -115,8 +127,8 @@ TEST_F(PaletteTest, FontNamesShowInThePalettesOwnFont) {
         auto spec = pmcore::parseFontText(item->data(Qt::UserRole).toByteArray().toStdString());
         bool sampled = false;
         for (int role = Qt::UserRole + 1; role < Qt::UserRole + 8; ++role)
-            if (QVariant v = item->data(role); spec && v.typeId() == QMetaType::QFont &&
-                                               v.value<QFont>() == pmqt::toQFont(*spec))
+            if (QVariant v = item->data(role);
+                spec && v.typeId() == QMetaType::QFont && v.value<QFont>() == pmqt::toQFont(*spec))
                 sampled = true;
         if (!sampled)
             noSample.push_back(name);

@@ -14,16 +14,22 @@ const char* const Months[] = {"January", "February", "March"};
 
 class SpinTest : public DialogTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DialogTest::SetUp();
         registerDialogTemplate(dialogTemplate(
             Dlg, "Spins",
-            {ctl(WC_SPINBUTTON, IdNumbers, "", SPBS_MASTER | SPBS_JUSTLEFT | WS_TABSTOP, 8, 90, 60, 12),
-             ctl(WC_SPINBUTTON, IdReadOnly, "", SPBS_MASTER | SPBS_READONLY | SPBS_JUSTRIGHT | WS_TABSTOP, 8, 70, 80, 12),
-             ctl(WC_SPINBUTTON, IdPadded, "", SPBS_MASTER | SPBS_PADWITHZEROS | SPBS_JUSTRIGHT | WS_TABSTOP, 8, 50, 40, 12),
-             ctl(WC_BUTTON, DID_OK, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 150, 8, 40, 14)}));
+            {ctl(WC_SPINBUTTON, IdNumbers, "", SPBS_MASTER | SPBS_JUSTLEFT | WS_TABSTOP, 8, 90, 60,
+                 12),
+             ctl(WC_SPINBUTTON, IdReadOnly, "",
+                 SPBS_MASTER | SPBS_READONLY | SPBS_JUSTRIGHT | WS_TABSTOP, 8, 70, 80, 12),
+             ctl(WC_SPINBUTTON, IdPadded, "",
+                 SPBS_MASTER | SPBS_PADWITHZEROS | SPBS_JUSTRIGHT | WS_TABSTOP, 8, 50, 40, 12),
+             ctl(WC_BUTTON, DID_OK, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 150, 8, 40,
+                 14)}));
     }
-    void run(std::function<void(HWND)> act) {
+    void run(std::function<void(HWND)> act)
+    {
         pmtest::onDialog(Dlg, [&](HWND d) {
             act(d);
             WinDismissDlg(d, DID_OK);
@@ -32,16 +38,19 @@ protected:
     }
 };
 
-void limits(HWND d, ULONG id, LONG lower, LONG upper) {
+void limits(HWND d, ULONG id, LONG lower, LONG upper)
+{
     WinSendDlgItemMsg(d, id, SPBM_SETLIMITS, MPFROMLONG(upper), MPFROMLONG(lower));
 }
-BOOL setValue(HWND d, ULONG id, LONG v) {
+BOOL setValue(HWND d, ULONG id, LONG v)
+{
     return LONGFROMMR(WinSendDlgItemMsg(d, id, SPBM_SETCURRENTVALUE, MPFROMLONG(v), MPVOID));
 }
 
 }  // namespace
 
-TEST_F(SpinTest, NumbersTurnWithinTheirLimitsAndWrap) {
+TEST_F(SpinTest, NumbersTurnWithinTheirLimitsAndWrap)
+{
     struct Step {
         int up;  // arrow clicks: positive up, negative down
         LONG value;
@@ -64,7 +73,8 @@ TEST_F(SpinTest, NumbersTurnWithinTheirLimitsAndWrap) {
 
 // A value outside the limits is brought inside them: what is stored afterwards is always one
 // the control offers.
-TEST_F(SpinTest, ValuesOutsideTheLimitsAreBroughtInside) {
+TEST_F(SpinTest, ValuesOutsideTheLimitsAreBroughtInside)
+{
     run([&](HWND d) {
         limits(d, IdNumbers, 1, 180);
         EXPECT_FALSE(setValue(d, IdNumbers, 200));
@@ -76,7 +86,8 @@ TEST_F(SpinTest, ValuesOutsideTheLimitsAreBroughtInside) {
     });
 }
 
-TEST_F(SpinTest, TypedNumbersCountOnlyWithinTheLimits) {
+TEST_F(SpinTest, TypedNumbersCountOnlyWithinTheLimits)
+{
     run([&](HWND d) {
         limits(d, IdNumbers, 0, 59);
         setValue(d, IdNumbers, 5);
@@ -84,16 +95,19 @@ TEST_F(SpinTest, TypedNumbersCountOnlyWithinTheLimits) {
         WinSetWindowText(spin, "");
         pmtest::typeInto(d, IdNumbers, "42");
         LONG v = -1;
-        EXPECT_TRUE(LONGFROMMR(WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&v), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))));
+        EXPECT_TRUE(LONGFROMMR(
+            WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&v), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))));
         EXPECT_EQ(v, 42);
         WinSetWindowText(spin, "77");
-        EXPECT_FALSE(LONGFROMMR(WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&v), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))));
+        EXPECT_FALSE(LONGFROMMR(
+            WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&v), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))));
         EXPECT_EQ(v, 42) << "an invalid text keeps the last valid value";
     });
 }
 
 // A list of texts: the value is the index; an empty list returns to numbers.
-TEST_F(SpinTest, ArraysGiveTheIndexAndAnEmptyArrayReturnsToNumbers) {
+TEST_F(SpinTest, ArraysGiveTheIndexAndAnEmptyArrayReturnsToNumbers)
+{
     run([&](HWND d) {
         WinSendDlgItemMsg(d, IdReadOnly, SPBM_SETARRAY, MPFROMP(Months), MPFROMLONG(3));
         setValue(d, IdReadOnly, 1);
@@ -114,7 +128,8 @@ TEST_F(SpinTest, ArraysGiveTheIndexAndAnEmptyArrayReturnsToNumbers) {
 }
 
 // Read-only: typing changes nothing, the arrows still turn it.
-TEST_F(SpinTest, ReadOnlyTakesNoTypingButTurns) {
+TEST_F(SpinTest, ReadOnlyTakesNoTypingButTurns)
+{
     run([&](HWND d) {
         limits(d, IdReadOnly, 1, 31);
         setValue(d, IdReadOnly, 10);
@@ -125,7 +140,8 @@ TEST_F(SpinTest, ReadOnlyTakesNoTypingButTurns) {
     });
 }
 
-TEST_F(SpinTest, PaddedNumbersFillTheTextLimitWithZeros) {
+TEST_F(SpinTest, PaddedNumbersFillTheTextLimitWithZeros)
+{
     struct Case {
         USHORT limit;
         LONG value;

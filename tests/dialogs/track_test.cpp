@@ -6,7 +6,8 @@
 
 namespace {
 
-TRACKINFO moveInfo(RECTL r, RECTL boundary) {
+TRACKINFO moveInfo(RECTL r, RECTL boundary)
+{
     TRACKINFO ti{};
     ti.cxBorder = ti.cyBorder = 4;
     ti.cxGrid = ti.cyGrid = 1;
@@ -18,13 +19,15 @@ TRACKINFO moveInfo(RECTL r, RECTL boundary) {
     return ti;
 }
 
-bool same(const RECTL& a, const RECTL& b) {
+bool same(const RECTL& a, const RECTL& b)
+{
     return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
 }
 
 }  // namespace
 
-TEST(TrackedRect, MovedOutlinesStayInsideTheBoundary) {
+TEST(TrackedRect, MovedOutlinesStayInsideTheBoundary)
+{
     const RECTL screen = {0, 0, 1024, 768};
     struct Case {
         const char* name;
@@ -35,11 +38,19 @@ TEST(TrackedRect, MovedOutlinesStayInsideTheBoundary) {
     for (Case c : {Case{"free move", {100, 100, 300, 250}, 50, -30, {150, 70, 350, 220}},
                    Case{"past the left edge", {100, 100, 300, 250}, -500, 0, {0, 100, 200, 250}},
                    Case{"past the top edge", {100, 100, 300, 250}, 0, 900, {100, 618, 300, 768}},
-                   Case{"into the lower right corner", {100, 100, 300, 250}, 2000, -2000, {824, 0, 1024, 150}},
-                   Case{"wider than the boundary keeps its left edge on it", {-50, 0, 1100, 100}, 30, 0, {0, 0, 1150, 100}}}) {
+                   Case{"into the lower right corner",
+                        {100, 100, 300, 250},
+                        2000,
+                        -2000,
+                        {824, 0, 1024, 150}},
+                   Case{"wider than the boundary keeps its left edge on it",
+                        {-50, 0, 1100, 100},
+                        30,
+                        0,
+                        {0, 0, 1150, 100}}}) {
         RECTL got = pmqt::trackedRect(moveInfo(c.start, screen), c.dx, c.dy);
-        EXPECT_TRUE(same(got, c.expected)) << c.name << ": " << got.xLeft << "," << got.yBottom << ","
-                                           << got.xRight << "," << got.yTop;
+        EXPECT_TRUE(same(got, c.expected)) << c.name << ": " << got.xLeft << "," << got.yBottom
+                                           << "," << got.xRight << "," << got.yTop;
     }
 }
 
@@ -48,8 +59,10 @@ protected:
     pmtest::Session session;
 };
 
-TEST_F(TrackTest, ACompletedTrackMovesTheRectangle) {
-    RECTL screen = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+TEST_F(TrackTest, ACompletedTrackMovesTheRectangle)
+{
+    RECTL screen = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                    WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
     TRACKINFO ti = moveInfo({100, 100, 300, 250}, screen);
     TRACKINFO seen{};
     pmtest::onTrack(40, 25, [&](const TRACKINFO& t) { seen = t; });
@@ -59,15 +72,18 @@ TEST_F(TrackTest, ACompletedTrackMovesTheRectangle) {
         << ti.rclTrack.xLeft << "," << ti.rclTrack.yBottom;
 }
 
-TEST_F(TrackTest, APointerOutsideTheBoundaryLeavesTheOutlineAtItsEdge) {
-    RECTL screen = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+TEST_F(TrackTest, APointerOutsideTheBoundaryLeavesTheOutlineAtItsEdge)
+{
+    RECTL screen = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                    WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
     TRACKINFO ti = moveInfo({100, 100, 300, 250}, screen);
     pmtest::onTrack(-400, 0);
     EXPECT_TRUE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));
     EXPECT_TRUE(same(ti.rclTrack, RECTL{0, 100, 200, 250}));
 }
 
-TEST_F(TrackTest, EscapeCancelsAndLeavesTheRectangle) {
+TEST_F(TrackTest, EscapeCancelsAndLeavesTheRectangle)
+{
     RECTL screen = {0, 0, 1024, 768};
     TRACKINFO ti = moveInfo({100, 100, 300, 250}, screen);
     pmtest::onTrackCancelled();
@@ -76,10 +92,13 @@ TEST_F(TrackTest, EscapeCancelsAndLeavesTheRectangle) {
 }
 
 // The arrow keys move the outline by the keyboard step; Enter ends the track as a release does.
-TEST_F(TrackTest, ArrowKeysMoveByTheKeyboardStep) {
+TEST_F(TrackTest, ArrowKeysMoveByTheKeyboardStep)
+{
     ULONG flags = FCF_TITLEBAR;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Keys", 0, NULLHANDLE, 0, nullptr);
-    WinSetWindowPos(frame, HWND_TOP, 10, 10, 200, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Keys", 0, NULLHANDLE, 0, nullptr);
+    WinSetWindowPos(frame, HWND_TOP, 10, 10, 200, 100,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     WinSetFocus(HWND_DESKTOP, frame);
     pmtest::runUntilIdle();
     RECTL screen = {0, 0, 1024, 768};
@@ -93,5 +112,6 @@ TEST_F(TrackTest, ArrowKeysMoveByTheKeyboardStep) {
         return none;
     });
     EXPECT_TRUE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));
-    EXPECT_TRUE(same(ti.rclTrack, RECTL{116, 108, 316, 258})) << ti.rclTrack.xLeft << "," << ti.rclTrack.yBottom;
+    EXPECT_TRUE(same(ti.rclTrack, RECTL{116, 108, 316, 258}))
+        << ti.rclTrack.xLeft << "," << ti.rclTrack.yBottom;
 }

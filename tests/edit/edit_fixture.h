@@ -19,8 +19,8 @@ using namespace apptest;
 
 // An event line: name on month/day/year at hour:minute, on the To Do list daysAhead days
 // ahead, reminded visually by days (2 before) unless the fields after the date say more.
-inline std::string eventAt(int month, int day, int year, const std::string& name,
-                           int daysAhead = 7, int hour = 0, int minute = 0)
+inline std::string eventAt(int month, int day, int year, const std::string& name, int daysAhead = 7,
+                           int hour = 0, int minute = 0)
 {
     return "Event=1,0," + std::to_string(daysAhead) + "," + std::to_string(month) + "," +
            std::to_string(day) + "," + std::to_string(year) + "," + std::to_string(hour) + "," +
@@ -106,8 +106,8 @@ protected:
     {
         viewState.selectedDay = std::uint8_t(day);
         pmtest::onDialog(EventListDialogId, std::move(handler));
-        WinDlgBox(HWND_DESKTOP, viewState.calendarHandles.client, eventListDialogProc,
-                  NULLHANDLE, EventListDialogId, nullptr);
+        WinDlgBox(HWND_DESKTOP, viewState.calendarHandles.client, eventListDialogProc, NULLHANDLE,
+                  EventListDialogId, nullptr);
     }
 
     void showMonth(int month, int year)

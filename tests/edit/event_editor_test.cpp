@@ -16,8 +16,14 @@ using pmtest::isEnabled;
 using pmtest::spinText;
 using pmtest::spinValue;
 
-void ok(HWND dialog) { clickItem(dialog, EditorOkButton); }
-void cancel(HWND dialog) { clickItem(dialog, EditorCancelButton); }
+void ok(HWND dialog)
+{
+    clickItem(dialog, EditorOkButton);
+}
+void cancel(HWND dialog)
+{
+    clickItem(dialog, EditorCancelButton);
+}
 
 class EditorTest : public EditTest {};
 
@@ -112,7 +118,7 @@ TEST_F(EditorTest, TimeShowsTheHourPlainAndTheMinuteWithTwoDigits)
     edit("early", [](HWND d) {
         EXPECT_EQ(spinText(d, EditorHourSpin), "9");
         EXPECT_EQ(spinText(d, EditorMinuteSpin), "05");
-        pmtest::spinUp(d, EditorHourSpin, 15);   // 9 + 15 wraps round to 0
+        pmtest::spinUp(d, EditorHourSpin, 15);     // 9 + 15 wraps round to 0
         pmtest::spinDown(d, EditorMinuteSpin, 6);  // 5 - 6 wraps round to 59
         ok(d);
     });
@@ -124,9 +130,9 @@ TEST_F(EditorTest, ReminderBoxDisablesItsControlsAndKeepsTheStoredValues)
 {
     startWith({"Event=1,0,7,1,20,2024,10,0,1,5,1,45,2,/snd/bell.wav,lead"});
     const std::vector<ULONG> reminderControls = {
-        EditorMinutesSpin, EditorDaysSpin,     EditorByMinutesRadio, EditorByDaysRadio,
+        EditorMinutesSpin,  EditorDaysSpin,    EditorByMinutesRadio, EditorByDaysRadio,
         EditorMinutesLabel, EditorDaysLabel,   EditorVisualRadio,    EditorAudibleRadio,
-        EditorBothRadio,   EditorSoundButton, EditorSoundField};
+        EditorBothRadio,    EditorSoundButton, EditorSoundField};
     edit("lead", [&](HWND d) {
         EXPECT_TRUE(isChecked(d, EditorAudibleRadio));
         EXPECT_TRUE(isChecked(d, EditorByMinutesRadio));
@@ -212,7 +218,7 @@ TEST_F(EditorTest, NameIsCutToEightyCharacters)
     };
     std::string e80, euro80;
     for (int i = 0; i < 80; ++i) {
-        e80 += "\xC3\xA9";        // é, two bytes
+        e80 += "\xC3\xA9";         // é, two bytes
         euro80 += "\xE2\x82\xAC";  // €, three bytes
     }
     const Case cases[] = {
@@ -287,9 +293,24 @@ TEST_F(EditorTest, SuppressionComesBackAfterEveryWayOut)
     const Case cases[] = {
         {"OK", 0, [](HWND d) { ok(d); }, true},
         {"Cancel", 0, [](HWND d) { cancel(d); }, false},
-        {"Escape", 0, [](HWND d) { pmtest::focusItem(d, EditorNameField); pmtest::key(VK_ESC); }, false},
-        {"Close", 0, [](HWND d) { WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID); pmtest::runUntilIdle(); }, false},
-        {"Enter", 0, [](HWND d) { pmtest::focusItem(d, EditorNameField); pmtest::key(VK_NEWLINE); }, true},
+        {"Escape", 0,
+         [](HWND d) {
+             pmtest::focusItem(d, EditorNameField);
+             pmtest::key(VK_ESC);
+         },
+         false},
+        {"Close", 0,
+         [](HWND d) {
+             WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID);
+             pmtest::runUntilIdle();
+         },
+         false},
+        {"Enter", 0,
+         [](HWND d) {
+             pmtest::focusItem(d, EditorNameField);
+             pmtest::key(VK_NEWLINE);
+         },
+         true},
         {"OK, opened from a reminder", 1, [](HWND d) { ok(d); }, true},
     };
     startWith({eventAt(1, 20, 2024, "quiet")});

@@ -71,8 +71,7 @@ TEST_F(EventListTest, NewEventIsANewItemOnTheDay)
     });
     ASSERT_EQ(eventCount(), 1);
     EXPECT_EQ(fieldsOf(*::eventAt(0)), "1,0,12,3,3,1995,0,0,1,6,0,0,3,DEFAULT.WAV,New item @" +
-                                           std::to_string(MinuteNumber(1995, 3, 3, 0, 0)) +
-                                           "/" +
+                                           std::to_string(MinuteNumber(1995, 3, 3, 0, 0)) + "/" +
                                            std::to_string(::eventAt(0)->reminderMinute()));
 }
 
@@ -109,8 +108,7 @@ TEST_F(EventListTest, ModifyCancelledRestoresTheEventExactly)
             clickItem(editor, EditorCancelButton);
         });
         press(d, EventListModifyButton);  // the first line is selected
-        EXPECT_EQ(listLines(d, EventListBox),
-                  (std::vector<std::string>{" * first", " * second"}));
+        EXPECT_EQ(listLines(d, EventListBox), (std::vector<std::string>{" * first", " * second"}));
         done(d);
     });
     EXPECT_EQ(tableFields(), before);
@@ -132,8 +130,7 @@ TEST_F(EventListTest, ModifyByEnterAndDoubleClickOpensTheLinesEvent)
         });
         pmtest::focusItem(d, EventListBox);
         pmtest::key(VK_NEWLINE);
-        EXPECT_EQ(listLines(d, EventListBox),
-                  (std::vector<std::string>{" * first", " * renamed"}));
+        EXPECT_EQ(listLines(d, EventListBox), (std::vector<std::string>{" * first", " * renamed"}));
         done(d);
     });
 }
@@ -212,8 +209,16 @@ TEST_F(EventListTest, SuppressionComesBackWhenTheListCloses)
     };
     const Case cases[] = {
         {"Done", [](HWND d) { clickItem(d, EventListDoneButton); }},
-        {"Escape", [](HWND d) { pmtest::focusItem(d, EventListBox); pmtest::key(VK_ESC); }},
-        {"Close", [](HWND d) { WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID); pmtest::runUntilIdle(); }},
+        {"Escape",
+         [](HWND d) {
+             pmtest::focusItem(d, EventListBox);
+             pmtest::key(VK_ESC);
+         }},
+        {"Close",
+         [](HWND d) {
+             WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID);
+             pmtest::runUntilIdle();
+         }},
     };
     startWith({eventAt(6, 12, 1995, "first")});
     showMonth(6, 1995);
@@ -221,14 +226,12 @@ TEST_F(EventListTest, SuppressionComesBackWhenTheListCloses)
         viewState.remindersSuppressed = 0;
         openEventList(12, [&c](HWND d) {
             EXPECT_EQ(viewState.remindersSuppressed, 1) << c.what;
-            pmtest::onDialog(EventEditorDialogId, [](HWND editor) {
-                clickItem(editor, EditorCancelButton);
-            });
+            pmtest::onDialog(EventEditorDialogId,
+                             [](HWND editor) { clickItem(editor, EditorCancelButton); });
             press(d, EventListModifyButton);
             EXPECT_EQ(viewState.remindersSuppressed, 1) << c.what << ": after the editor";
-            pmtest::onDialog(EventEditorDialogId, [](HWND editor) {
-                clickItem(editor, EditorOkButton);
-            });
+            pmtest::onDialog(EventEditorDialogId,
+                             [](HWND editor) { clickItem(editor, EditorOkButton); });
             press(d, EventListNewButton);
             EXPECT_EQ(viewState.remindersSuppressed, 1) << c.what << ": after the new event";
             c.close(d);

@@ -25,17 +25,17 @@ protected:
     // left; double-clicks below the list's one line; the editor must open centred.
     void openEditorOnNewItem()
     {
-        original = calendarText({"ToDoWindow=20,20,400,300,0", "CalWindow=500,300,700,600,0",
-                                 "DaysInAdvance=5", "NumReminders=1",
-                                 eventLine(3, "Pay the rent")});
+        original =
+            calendarText({"ToDoWindow=20,20,400,300,0", "CalWindow=500,300,700,600,0",
+                          "DaysInAdvance=5", "NumReminders=1", eventLine(3, "Pay the rent")});
         writeFile(directory / "work.cal", original);
         startProgram({"work.cal"});
         int wx, wy, ww, wh;
         ASSERT_TRUE(server.findWindow("To Do List", 20000, &wx, &wy, &ww, &wh));
         std::this_thread::sleep_for(1s);
         // Near the lower right of the list, well after the end of its text.
-        x("xdotool mousemove " + std::to_string(wx + ww - 30) + " " +
-          std::to_string(wy + wh - 30) + " click --repeat 2 --delay 60 1");
+        x("xdotool mousemove " + std::to_string(wx + ww - 30) + " " + std::to_string(wy + wh - 30) +
+          " click --repeat 2 --delay 60 1");
         int ex, ey, ew, eh;
         ASSERT_TRUE(server.findWindow(EditorTitle, 10000, &ex, &ey, &ew, &eh))
             << "the event editor did not open";
@@ -83,10 +83,9 @@ TEST_F(NewItemDisplayTest, EnterKeepsTheNewItemWithItsName)
     std::string saved = exitAndRead();
     std::time_t now = std::time(nullptr);
     std::tm today = *std::localtime(&now);
-    std::string expected = "Event=1,0,5," + std::to_string(today.tm_mon + 1) + "," +
-                           std::to_string(today.tm_mday) + "," +
-                           std::to_string(today.tm_year + 1900) +
-                           ",0,0,1,6,0,0,3,DEFAULT.WAV,Buy milk\n";
+    std::string expected =
+        "Event=1,0,5," + std::to_string(today.tm_mon + 1) + "," + std::to_string(today.tm_mday) +
+        "," + std::to_string(today.tm_year + 1900) + ",0,0,1,6,0,0,3,DEFAULT.WAV,Buy milk\n";
     EXPECT_NE(saved.find(expected), std::string::npos) << expected << " in\n" << saved;
     EXPECT_NE(saved.find("Pay the rent"), std::string::npos);
 }

@@ -57,8 +57,8 @@ TEST_F(FramesTest, EachFrameHasJustTheControlsItsFlagsAskForLaidOutInsideIt)
             EXPECT_TRUE(inside(r, frame)) << "control " << std::hex << id << " " << str(r);
             EXPECT_GT(r.yBottom, client.yBottom) << "controls lie above the client";
             for (const RECTL& other : placed)
-                EXPECT_FALSE(overlap(r, other)) << "control " << std::hex << id << " " << str(r)
-                                                << " overlaps " << str(other);
+                EXPECT_FALSE(overlap(r, other))
+                    << "control " << std::hex << id << " " << str(r) << " overlaps " << str(other);
             placed.push_back(r);
         }
         EXPECT_EQ(WinWindowFromID(f.frame, FID_CLIENT), f.client);
@@ -115,7 +115,8 @@ TEST_F(FramesTest, TakingTheControlsOffAndPuttingThemBackKeepsTheClientInPlace)
         const char* name;
         ULONG state;  // SWP_MAXIMIZE, SWP_MINIMIZE or 0
     };
-    const StateCase states[] = {{"normal", 0}, {"maximised", SWP_MAXIMIZE}, {"minimised", SWP_MINIMIZE}};
+    const StateCase states[] = {
+        {"normal", 0}, {"maximised", SWP_MAXIMIZE}, {"minimised", SWP_MINIMIZE}};
     for (const FrameCase& c : frameCases)
         for (const StateCase& s : states) {
             SCOPED_TRACE(std::string(c.name) + ", " + s.name);
@@ -152,7 +153,8 @@ TEST_F(FramesTest, TakingTheControlsOffAndPuttingThemBackKeepsTheClientInPlace)
             showFrameControls(true, f.frame);
             pmtest::runUntilIdle();
             for (size_t i = 0; i < controls.size(); ++i)
-                EXPECT_EQ(WinWindowFromID(f.frame, c.controls[i]), controls[i]) << "the same control is back";
+                EXPECT_EQ(WinWindowFromID(f.frame, c.controls[i]), controls[i])
+                    << "the same control is back";
             if (s.state == SWP_MAXIMIZE) {
                 WinSetWindowPos(f.frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
             }
@@ -173,7 +175,8 @@ TEST_F(FramesTest, UpdateFrameLaysOutAnActionBarPutBackWhateverFlagsItCarries)
     RECTL clientTaller = desktopRect(f.client);
     EXPECT_EQ(clientTaller.yTop, menuBefore.yTop) << "the client takes the action bar's room";
     WinSetParent(menu, f.frame, TRUE);
-    WinSendMsg(f.frame, WM_UPDATEFRAME, MPFROMLONG(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON), MPVOID);
+    WinSendMsg(f.frame, WM_UPDATEFRAME, MPFROMLONG(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON),
+               MPVOID);
     EXPECT_EQ(str(desktopRect(menu)), str(menuBefore));
     EXPECT_EQ(str(desktopRect(f.client)), str(clientBefore));
 }
@@ -186,5 +189,6 @@ TEST_F(FramesTest, FrameClassExistsFromTheStartForWinCreateWindow)
     RECTL r{10, 10, 210, 110};
     WinCalcFrameRect(frame, &r, TRUE);
     LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
-    EXPECT_EQ(str(r), str(RECTL{10 + b, 10 + b, 210 - b, 110 - b})) << "a dialog border and no controls";
+    EXPECT_EQ(str(r), str(RECTL{10 + b, 10 + b, 210 - b, 110 - b}))
+        << "a dialog border and no controls";
 }

@@ -1,8 +1,8 @@
-// pmdemo on a real X server, with openbox and with no window manager: its frames' X windows are exactly their rectangles and
-// carry their titles; a screenshot has the title bar, action bar and client colours where they
-// belong; the action bar opens from the keyboard, its About item brings up a message box that
-// Enter answers, button 3 brings up the pop-up menu, a title bar double-click maximises and
-// restores exactly, and Exit ends the program with status 0.
+// pmdemo on a real X server, with openbox and with no window manager: its frames' X windows are
+// exactly their rectangles and carry their titles; a screenshot has the title bar, action bar and
+// client colours where they belong; the action bar opens from the keyboard, its About item brings
+// up a message box that Enter answers, button 3 brings up the pop-up menu, a title bar double-click
+// maximises and restores exactly, and Exit ends the program with status 0.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -132,7 +132,8 @@ protected:
         XRect seen;
         for (int waited = 0;; waited += 100) {
             find(title, &seen, 1000);
-            if ((seen.x == want.x && seen.y == want.y && seen.cx == want.cx && seen.cy == want.cy) ||
+            if ((seen.x == want.x && seen.y == want.y && seen.cx == want.cx &&
+                 seen.cy == want.cy) ||
                 waited >= timeoutMs)
                 return seen;
             usleep(100 * 1000);
@@ -168,7 +169,8 @@ TEST_P(DemoDisplay, FramesMenusMessageBoxAndMaximiseWork)
     XRect main, second;
     ASSERT_TRUE(find(MainTitle, &main)) << "the X title is the frame's title";
     ASSERT_TRUE(find(SecondTitle, &second));
-    const XRect mainExpected{int(ScreenCx * 0.3), ScreenCy - int(ScreenCy * 0.25) - int(ScreenCy * 0.6),
+    const XRect mainExpected{int(ScreenCx * 0.3),
+                             ScreenCy - int(ScreenCy * 0.25) - int(ScreenCy * 0.6),
                              int(ScreenCx * 0.6), int(ScreenCy * 0.6)};
     EXPECT_EQ(main.x, mainExpected.x);
     EXPECT_EQ(main.y, mainExpected.y);
@@ -181,16 +183,19 @@ TEST_P(DemoDisplay, FramesMenusMessageBoxAndMaximiseWork)
     clickAt(main.x + main.cx / 2 - 120, main.y + Border + TitleHeight / 2);
     int titleY = main.y + Border + 4, menuY = main.y + Border + TitleHeight + MenuHeight / 2;
     int clientTop = main.y + Border + TitleHeight + MenuHeight;
-    EXPECT_EQ(waitPixel(main.x + Border + TitleHeight + 6, titleY, DarkBlue), DarkBlue) << "active title bar";
+    EXPECT_EQ(waitPixel(main.x + Border + TitleHeight + 6, titleY, DarkBlue), DarkBlue)
+        << "active title bar";
     EXPECT_EQ(waitPixel(main.x + main.cx / 2, clientTop + 20, Cyan), Cyan) << "client painted";
     pmtest::Screenshot s = display.screenshot();
     ASSERT_TRUE(s.valid());
-    EXPECT_EQ(at(s, second.x + Border + 6, second.y + Border + 4), DarkGray) << "inactive title bar";
+    EXPECT_EQ(at(s, second.x + Border + 6, second.y + Border + 4), DarkGray)
+        << "inactive title bar";
     EXPECT_EQ(at(s, main.x + main.cx - 40, menuY), PaleGray) << "action bar";
     EXPECT_TRUE(anyPixel(s, main.x + Border + 4, menuY - 6, main.x + Border + 40, menuY + 6, Black))
         << "the action bar's first item has text";
     EXPECT_EQ(at(s, main.x + main.cx / 2, clientTop + 20), Cyan) << "client";
-    EXPECT_EQ(at(s, main.x + main.cx / 2, main.y + main.cy - Border - 10), Yellow) << "client's band";
+    EXPECT_EQ(at(s, main.x + main.cx / 2, main.y + main.cy - Border - 10), Yellow)
+        << "client's band";
     EXPECT_EQ(at(s, main.x + 2, main.y + main.cy / 2), PaleGray) << "sizing border";
     EXPECT_EQ(at(s, second.x + second.cx / 2, second.y + second.cy - 30), Green) << "second client";
     EXPECT_TRUE(anyPixel(s, main.x + Border, main.y + Border, main.x + Border + TitleHeight,
@@ -210,7 +215,8 @@ TEST_P(DemoDisplay, FramesMenusMessageBoxAndMaximiseWork)
     XRect box;
     ASSERT_TRUE(find(BoxCaption, &box, 5000)) << "the message box's X title is its caption";
     EXPECT_GT(box.cx, 200);
-    EXPECT_EQ(waitPixel(box.x + 10, box.y + 6, DarkBlue), DarkBlue) << "the box is the active window";
+    EXPECT_EQ(waitPixel(box.x + 10, box.y + 6, DarkBlue), DarkBlue)
+        << "the box is the active window";
     EXPECT_EQ(waitPixel(main.x + Border + TitleHeight + 6, titleY, DarkGray), DarkGray)
         << "its owner is not";
     xdotool({"key", "Return"});

@@ -43,12 +43,21 @@ std::vector<Received> receivedOf(ULONG msg)
 
 void registerProgramMenu()
 {
-    auto item = [](const char* text, USHORT id) { return MenuItemTemplate{text, id, MIS_TEXT, 0, {}}; };
+    auto item = [](const char* text, USHORT id) {
+        return MenuItemTemplate{text, id, MIS_TEXT, 0, {}};
+    };
     MenuItemTemplate sep{"", 0, MIS_SEPARATOR, 0, {}};
     MenuItemTemplate file{"~File", 110, MIS_TEXT | MIS_SUBMENU, 0, {}};
-    file.submenu = {item("~New", 116), sep, item("~Open Calendar File...", 117), sep,
-                    item("~Save Calendar File", 114), item("~Save Calendar File As...", 115), sep,
-                    item("~About...", 4), sep, item("~Exit...", 109)};
+    file.submenu = {item("~New", 116),
+                    sep,
+                    item("~Open Calendar File...", 117),
+                    sep,
+                    item("~Save Calendar File", 114),
+                    item("~Save Calendar File As...", 115),
+                    sep,
+                    item("~About...", 4),
+                    sep,
+                    item("~Exit...", 109)};
     MenuItemTemplate options{"~Options", 400, MIS_TEXT | MIS_SUBMENU, 0, {}};
     options.submenu = {item("~Calendar...", 112), item("~To Do List...", 118), sep,
                        item("~Reminders...", 119)};
@@ -73,8 +82,8 @@ Frame FramesTest::makeFrame(ULONG flags, const char* title, LONG x, LONG y, LONG
                             bool activate)
 {
     Frame f;
-    f.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, ClientClass, title, 0, NULLHANDLE,
-                                 MenuId, &f.client);
+    f.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, ClientClass, title, 0, NULLHANDLE, MenuId,
+                                 &f.client);
     WinSetWindowPos(f.frame, NULLHANDLE, x, y, cx, cy,
                     SWP_MOVE | SWP_SIZE | SWP_SHOW | (activate ? SWP_ACTIVATE : 0));
     pmtest::runUntilIdle();
@@ -99,7 +108,8 @@ void dragOnDesktop(HWND hwnd, POINTL from, POINTL to)
     pmtest::press(hwnd, 1, p.x, p.y);
     const int steps = 4;
     for (int i = 1; i <= steps; ++i) {
-        p = local(POINTL{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+        p = local(
+            POINTL{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
         pmtest::move(hwnd, p.x, p.y);
     }
     p = local(to);
@@ -154,7 +164,8 @@ void showFrameControls(bool show, HWND frame)
     HWND parent = show ? frame : HWND_OBJECT;
     for (HWND c : {menu, sysMenu, titleBar, minMax})
         WinSetParent(c, parent, show);
-    WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON), MPVOID);
+    WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON),
+               MPVOID);
     WinCalcFrameRect(frame, &r, FALSE);
     WinSetWindowPos(frame, NULLHANDLE, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
                     SWP_MOVE | SWP_SIZE);

@@ -18,10 +18,10 @@ inline constexpr ULONG MenuId = 2;
 
 // The calendar window's frame and the To Do list's.
 inline constexpr ULONG CalendarFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER |
-                                       FCF_MINBUTTON | FCF_MAXBUTTON | FCF_BORDER |
-                                       FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-inline constexpr ULONG ToDoFlags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_ICON |
-                                   FCF_AUTOICON;
+                                       FCF_MINBUTTON | FCF_MAXBUTTON | FCF_BORDER | FCF_TASKLIST |
+                                       FCF_ICON | FCF_AUTOICON;
+inline constexpr ULONG ToDoFlags =
+    FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_ICON | FCF_AUTOICON;
 
 struct Received {
     HWND hwnd;

@@ -6,7 +6,10 @@ using namespace frtest;
 
 namespace {
 
-ULONG rgb(LONG index) { return ULONG(colourIndexToRGB(index)); }
+ULONG rgb(LONG index)
+{
+    return ULONG(colourIndexToRGB(index));
+}
 
 // A pixel of the frame at a point given in desktop coordinates.
 ULONG framePixel(HWND frame, LONG x, LONG y)

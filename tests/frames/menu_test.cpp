@@ -39,7 +39,8 @@ HWND submenuOf(HWND menu, USHORT id)
 POINTL itemCentre(HWND menu, USHORT id)
 {
     RECTL r{};
-    EXPECT_TRUE(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r))))
+    EXPECT_TRUE(
+        LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r))))
         << "item " << id;
     return POINTL{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
 }
@@ -75,7 +76,10 @@ void vkey(USHORT vk)
     pmtest::runUntilIdle();
 }
 
-bool shown(HWND h) { return WinIsWindowVisible(h) != FALSE; }
+bool shown(HWND h)
+{
+    return WinIsWindowVisible(h) != FALSE;
+}
 
 class MenuTest : public FramesTest {
 protected:
@@ -153,14 +157,64 @@ TEST_F(MenuTest, KeyboardOpensTheActionBarAndChoosesByMnemonic)
         USHORT command;
     };
     const Case cases[] = {
-        {"Alt+F, then e for Exit", [] { altKey('f'); typeKeys("e"); }, IdExit},
-        {"Alt+F, then n for New", [] { altKey('f'); typeKeys("n"); }, IdNew},
-        {"Alt+O, then c", [] { altKey('o'); typeKeys("c"); }, IdCalendar},
-        {"F10, o, r", [] { vkey(VK_F10); typeKeys("o"); typeKeys("r"); }, IdReminders},
-        {"lone Alt, Enter, Down over separators, Enter", [] { vkey(VK_ALT); vkey(VK_NEWLINE); for (int i = 0; i < 4; ++i) vkey(VK_DOWN); vkey(VK_NEWLINE); }, IdAbout},
-        {"lone Alt, Down, Up round to the last item", [] { vkey(VK_ALT); vkey(VK_DOWN); vkey(VK_UP); vkey(VK_NEWLINE); }, IdExit},
-        {"F10, Right, Down, Enter", [] { vkey(VK_F10); vkey(VK_RIGHT); vkey(VK_DOWN); vkey(VK_NEWLINE); }, IdCalendar},
-        {"Alt+F, Left to Options, Up to Reminders", [] { altKey('f'); vkey(VK_LEFT); vkey(VK_UP); vkey(VK_NEWLINE); }, IdReminders},
+        {"Alt+F, then e for Exit",
+         [] {
+             altKey('f');
+             typeKeys("e");
+         },
+         IdExit},
+        {"Alt+F, then n for New",
+         [] {
+             altKey('f');
+             typeKeys("n");
+         },
+         IdNew},
+        {"Alt+O, then c",
+         [] {
+             altKey('o');
+             typeKeys("c");
+         },
+         IdCalendar},
+        {"F10, o, r",
+         [] {
+             vkey(VK_F10);
+             typeKeys("o");
+             typeKeys("r");
+         },
+         IdReminders},
+        {"lone Alt, Enter, Down over separators, Enter",
+         [] {
+             vkey(VK_ALT);
+             vkey(VK_NEWLINE);
+             for (int i = 0; i < 4; ++i)
+                 vkey(VK_DOWN);
+             vkey(VK_NEWLINE);
+         },
+         IdAbout},
+        {"lone Alt, Down, Up round to the last item",
+         [] {
+             vkey(VK_ALT);
+             vkey(VK_DOWN);
+             vkey(VK_UP);
+             vkey(VK_NEWLINE);
+         },
+         IdExit},
+        {"F10, Right, Down, Enter",
+         [] {
+             vkey(VK_F10);
+             vkey(VK_RIGHT);
+             vkey(VK_DOWN);
+             vkey(VK_NEWLINE);
+         },
+         IdCalendar},
+        {"Alt+F, Left to Options, Up to Reminders",
+         [] {
+             altKey('f');
+             vkey(VK_LEFT);
+             vkey(VK_UP);
+             vkey(VK_NEWLINE);
+         },
+         IdReminders},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,11 +346,14 @@ TEST_F(MenuTest, PopupMenuIsKeptInsideTheScreen)
         const char* name;
         LONG x, y;
     };
-    const Case cases[] = {{"right edge", d.cx - 5, 100}, {"top edge", 100, d.cy - 3},
-                          {"left, below", -50, -40}, {"top right corner", d.cx + 10, d.cy + 10}};
+    const Case cases[] = {{"right edge", d.cx - 5, 100},
+                          {"top edge", 100, d.cy - 3},
+                          {"left, below", -50, -40},
+                          {"top right corner", d.cx + 10, d.cy + 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WinPopupMenu(HWND_DESKTOP, f.client, popup, c.x, c.y, 0, PU_HCONSTRAIN | PU_VCONSTRAIN | PU_KEYBOARD);
+        WinPopupMenu(HWND_DESKTOP, f.client, popup, c.x, c.y, 0,
+                     PU_HCONSTRAIN | PU_VCONSTRAIN | PU_KEYBOARD);
         pmtest::runUntilIdle();
         RECTL r = desktopRect(popup);
         EXPECT_GE(r.xLeft, 0);
@@ -327,7 +384,9 @@ TEST_F(MenuTest, SystemMenuItemsFollowTheFrameStateAndCloseSendsWmClose)
     HWND pull = submenuOf(sys, 0x8007);
     ASSERT_TRUE(shown(pull));
     auto disabled = [&](USHORT id) {
-        return (LONGFROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMLONG(MIA_DISABLED))) & MIA_DISABLED) != 0;
+        return (LONGFROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE),
+                                      MPFROMLONG(MIA_DISABLED))) &
+                MIA_DISABLED) != 0;
     };
     EXPECT_TRUE(disabled(SC_RESTORE)) << "a normal frame has nothing to restore";
     EXPECT_FALSE(disabled(SC_MAXIMIZE));

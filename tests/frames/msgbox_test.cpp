@@ -10,8 +10,8 @@ using namespace frtest;
 namespace {
 
 constexpr const char* ErrorCaption = "Nudgelet for OS/2 - Error!";
-constexpr const char* QuestionText =
-    "Are you sure you want to clear all current dates and start a new calendar?  This operation can not be reversed!";
+constexpr const char* QuestionText = "Are you sure you want to clear all current dates and start a "
+                                     "new calendar?  This operation can not be reversed!";
 
 struct Seen {
     std::string caption, text, title;
@@ -43,22 +43,49 @@ TEST_F(FramesTest, MessageBoxIsAnsweredThroughTheHookByRealInput)
         ULONG result;
     };
     const Case cases[] = {
-        {"error box, OK clicked", MB_OK | MB_ERROR, {MBID_OK},
-         [](HWND box) { pmtest::clickControl(box, MBID_OK); }, MBID_OK},
-        {"question, Yes clicked", MB_YESNO | MB_QUERY | MB_MOVEABLE, {MBID_YES, MBID_NO},
-         [](HWND box) { pmtest::clickControl(box, MBID_YES); }, MBID_YES},
-        {"question, No clicked", MB_YESNO | MB_QUERY | MB_MOVEABLE, {MBID_YES, MBID_NO},
-         [](HWND box) { pmtest::clickControl(box, MBID_NO); }, MBID_NO},
-        {"question, Enter presses the default Yes", MB_YESNO | MB_QUERY, {MBID_YES, MBID_NO},
-         [](HWND) { pmtest::key(VK_NEWLINE); }, MBID_YES},
-        {"question, second button default", MB_YESNO | MB_QUERY | MB_DEFBUTTON2, {MBID_YES, MBID_NO},
-         [](HWND) { pmtest::key(VK_NEWLINE); }, MBID_NO},
-        {"question, Tab then Enter", MB_YESNO | MB_QUERY, {MBID_YES, MBID_NO},
-         [](HWND) { pmtest::key(VK_TAB); pmtest::key(VK_NEWLINE); }, MBID_NO},
-        {"question, mnemonic n", MB_YESNO | MB_QUERY, {MBID_YES, MBID_NO},
-         [](HWND) { pmtest::type("n"); }, MBID_NO},
-        {"information, Enter", MB_OK | MB_INFORMATION, {MBID_OK},
-         [](HWND) { pmtest::key(VK_ENTER); }, MBID_OK},
+        {"error box, OK clicked",
+         MB_OK | MB_ERROR,
+         {MBID_OK},
+         [](HWND box) { pmtest::clickControl(box, MBID_OK); },
+         MBID_OK},
+        {"question, Yes clicked",
+         MB_YESNO | MB_QUERY | MB_MOVEABLE,
+         {MBID_YES, MBID_NO},
+         [](HWND box) { pmtest::clickControl(box, MBID_YES); },
+         MBID_YES},
+        {"question, No clicked",
+         MB_YESNO | MB_QUERY | MB_MOVEABLE,
+         {MBID_YES, MBID_NO},
+         [](HWND box) { pmtest::clickControl(box, MBID_NO); },
+         MBID_NO},
+        {"question, Enter presses the default Yes",
+         MB_YESNO | MB_QUERY,
+         {MBID_YES, MBID_NO},
+         [](HWND) { pmtest::key(VK_NEWLINE); },
+         MBID_YES},
+        {"question, second button default",
+         MB_YESNO | MB_QUERY | MB_DEFBUTTON2,
+         {MBID_YES, MBID_NO},
+         [](HWND) { pmtest::key(VK_NEWLINE); },
+         MBID_NO},
+        {"question, Tab then Enter",
+         MB_YESNO | MB_QUERY,
+         {MBID_YES, MBID_NO},
+         [](HWND) {
+             pmtest::key(VK_TAB);
+             pmtest::key(VK_NEWLINE);
+         },
+         MBID_NO},
+        {"question, mnemonic n",
+         MB_YESNO | MB_QUERY,
+         {MBID_YES, MBID_NO},
+         [](HWND) { pmtest::type("n"); },
+         MBID_NO},
+        {"information, Enter",
+         MB_OK | MB_INFORMATION,
+         {MBID_OK},
+         [](HWND) { pmtest::key(VK_ENTER); },
+         MBID_OK},
         {"no icon, Esc on an OK box", MB_OK, {MBID_OK}, [](HWND) { pmtest::key(VK_ESC); }, MBID_OK},
     };
     for (const Case& c : cases) {
@@ -115,7 +142,8 @@ TEST_F(FramesTest, MessageBoxEndsAsCancelledWhenTheProgramIsAskedToQuit)
         pmcore::deliverQuitRequest();
         return pmtest::ModalAnswer{};
     });
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Caption", 0, MB_YESNO | MB_QUERY), MBID_CANCEL);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Caption", 0, MB_YESNO | MB_QUERY),
+              MBID_CANCEL);
     EXPECT_TRUE(pmtest::runUntilIdle()) << "WM_QUIT is posted again for the program's own loop";
 }
 
@@ -133,5 +161,6 @@ TEST_F(FramesTest, MessageBoxTextIsBrokenAtLineBreaksAndBetweenWords)
         pmtest::clickControl(info.hwnd, MBID_OK);
         return pmtest::ModalAnswer{};
     });
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Nudgelet for OS/2", 0, MB_OK | MB_ERROR);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Nudgelet for OS/2", 0,
+                  MB_OK | MB_ERROR);
 }

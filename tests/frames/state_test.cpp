@@ -11,7 +11,10 @@ namespace {
 
 constexpr RECTL Normal{120, 90, 120 + 430, 90 + 310};
 
-RECTL posRect(const SWP& s) { return RECTL{s.x, s.y, s.x + s.cx, s.y + s.cy}; }
+RECTL posRect(const SWP& s)
+{
+    return RECTL{s.x, s.y, s.x + s.cx, s.y + s.cy};
+}
 
 RECTL screen()
 {
@@ -32,7 +35,11 @@ POINTL centreOf(HWND h)
 
 TEST_F(FramesTest, MinimiseMaximiseRestoreKeepStateAndRestoreRectangleExactly)
 {
-    enum Expect { AtNormal, AtScreen, Elsewhere };
+    enum Expect {
+        AtNormal,
+        AtScreen,
+        Elsewhere
+    };
     struct Case {
         const char* name;
         std::vector<ULONG> steps;
@@ -54,8 +61,9 @@ TEST_F(FramesTest, MinimiseMaximiseRestoreKeepStateAndRestoreRectangleExactly)
                         Normal.xRight - Normal.xLeft, Normal.yTop - Normal.yBottom);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WinSetWindowPos(f.frame, NULLHANDLE, Normal.xLeft, Normal.yBottom, Normal.xRight - Normal.xLeft,
-                        Normal.yTop - Normal.yBottom, SWP_RESTORE | SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(f.frame, NULLHANDLE, Normal.xLeft, Normal.yBottom,
+                        Normal.xRight - Normal.xLeft, Normal.yTop - Normal.yBottom,
+                        SWP_RESTORE | SWP_MOVE | SWP_SIZE);
         for (ULONG step : c.steps)
             WinSetWindowPos(f.frame, NULLHANDLE, 0, 0, 0, 0, step);
         pmtest::runUntilIdle();
@@ -165,7 +173,8 @@ TEST_F(FramesTest, CloseOfTheFrameFromAnySourceGoesToTheClient)
     };
     const Source sources[] = {
         {"WM_CLOSE to the frame", [&] { WinPostMsg(f.frame, WM_CLOSE, MPVOID, MPVOID); }},
-        {"system menu Close", [&] { WinPostMsg(f.frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID); }},
+        {"system menu Close",
+         [&] { WinPostMsg(f.frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID); }},
         {"window manager", [&] { pmcore::deliverCloseRequest(f.frame); }},
         {"Alt+F4", [&] { pmtest::key(VK_F4, KC_ALT); }},
     };
@@ -183,7 +192,8 @@ TEST_F(FramesTest, CloseOfTheFrameFromAnySourceGoesToTheClient)
 TEST_F(FramesTest, FrameWithoutClientEndsTheLoopOnClose)
 {
     ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, nullptr, "Bare", 0, NULLHANDLE, 0, nullptr);
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, nullptr, "Bare", 0, NULLHANDLE,
+                                    0, nullptr);
     ASSERT_NE(frame, NULLHANDLE);
     WinPostMsg(frame, WM_CLOSE, MPVOID, MPVOID);
     EXPECT_TRUE(pmtest::runUntilIdle()) << "default processing of WM_CLOSE posts WM_QUIT";
@@ -198,7 +208,10 @@ TEST_F(FramesTest, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
         RECTL expected;  // relative to Normal: left, bottom, right, top offsets
     };
     const Case cases[] = {
-        {"Move right twice and up, Enter", SC_MOVE, {VK_RIGHT, VK_RIGHT, VK_UP, VK_NEWLINE}, {16, 8, 16, 8}},
+        {"Move right twice and up, Enter",
+         SC_MOVE,
+         {VK_RIGHT, VK_RIGHT, VK_UP, VK_NEWLINE},
+         {16, 8, 16, 8}},
         {"Move left, Esc goes back", SC_MOVE, {VK_LEFT, VK_ESC}, {0, 0, 0, 0}},
         {"Size wider and lower, Enter", SC_SIZE, {VK_RIGHT, VK_DOWN, VK_NEWLINE}, {0, -8, 8, 0}},
     };
@@ -206,9 +219,11 @@ TEST_F(FramesTest, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
                         Normal.xRight - Normal.xLeft, Normal.yTop - Normal.yBottom);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WinSetWindowPos(f.frame, NULLHANDLE, Normal.xLeft, Normal.yBottom, Normal.xRight - Normal.xLeft,
-                        Normal.yTop - Normal.yBottom, SWP_MOVE | SWP_SIZE);
-        WinSendMsg(f.frame, WM_SYSCOMMAND, MPFROMSHORT(c.command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        WinSetWindowPos(f.frame, NULLHANDLE, Normal.xLeft, Normal.yBottom,
+                        Normal.xRight - Normal.xLeft, Normal.yTop - Normal.yBottom,
+                        SWP_MOVE | SWP_SIZE);
+        WinSendMsg(f.frame, WM_SYSCOMMAND, MPFROMSHORT(c.command),
+                   MPFROM2SHORT(CMDSRC_MENU, FALSE));
         for (USHORT k : c.keys)
             pmtest::key(k);
         pmtest::runUntilIdle();

@@ -45,9 +45,9 @@ using Boxes = std::vector<Box>;
 
 const Box VersionBox(const std::string& shown)
 {
-    return {"Error in calendar header file.  An incorrect version number (" + shown
-                + ") was found.  That calendar file will be ignored and built-in defaults will "
-                  "be used instead.",
+    return {"Error in calendar header file.  An incorrect version number (" + shown +
+                ") was found.  That calendar file will be ignored and built-in defaults will "
+                "be used instead.",
             MB_OK | MB_ERROR};
 }
 const Box NamedBox{OpenNamedMessage, MB_OK | MB_ERROR};
@@ -55,8 +55,8 @@ const Box DefaultBox{OpenDefaultMessage, MB_OK | MB_ERROR};
 const Box WriteBox{WriteMessage, MB_OK | MB_ERROR};
 Box lineBox(int line)
 {
-    return {"Error in line " + std::to_string(line)
-                + " of the calendar file.  That line will be ignored.",
+    return {"Error in line " + std::to_string(line) +
+                " of the calendar file.  That line will be ignored.",
             MB_OK};
 }
 
@@ -72,8 +72,8 @@ void writeText(const std::string& path, const std::string& text)
 
 std::string calendarText(const std::vector<std::string>& lines)
 {
-    std::string text = std::string(70, '=') + "\nNudgelet for OS/2 - test\nVersion 1.00 - test\n"
-        + std::string(70, '=') + "\n";
+    std::string text = std::string(70, '=') + "\nNudgelet for OS/2 - test\nVersion 1.00 - test\n" +
+                       std::string(70, '=') + "\n";
     for (const std::string& line : lines)
         text += line + "\n";
     return text;
@@ -102,8 +102,7 @@ void setFontOf(HWND hwnd, const std::string& font)
 std::string fontOf(HWND hwnd)
 {
     char buffer[256] = {};
-    WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, sizeof buffer - 1, buffer,
-                      QPF_NOINHERIT);
+    WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, sizeof buffer - 1, buffer, QPF_NOINHERIT);
     return buffer;
 }
 
@@ -146,16 +145,18 @@ protected:
         WinRegisterClass(hab, "TestCalendar", testClientProc, CS_SIZEREDRAW, 0);
         WinRegisterClass(hab, "TestToDo", testClientProc, CS_SIZEREDRAW, 0);
 
-        ULONG calFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON
-            | FCF_MAXBUTTON | FCF_BORDER;
+        ULONG calFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                         FCF_MAXBUTTON | FCF_BORDER;
         HWND calClient = NULLHANDLE;
         const HWND calFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &calFlags, "TestCalendar",
                                                  "Nudgelet", 0, NULLHANDLE, 2, &calClient);
-        viewState.calendarHandles = {calFrame, calClient,
+        viewState.calendarHandles = {calFrame,
+                                     calClient,
                                      WinWindowFromID(calFrame, FID_MENU),
                                      WinWindowFromID(calFrame, FID_SYSMENU),
                                      WinWindowFromID(calFrame, FID_MINMAX),
-                                     WinWindowFromID(calFrame, FID_TITLEBAR), NULLHANDLE};
+                                     WinWindowFromID(calFrame, FID_TITLEBAR),
+                                     NULLHANDLE};
 
         ULONG toDoFlags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON;
         HWND toDoClient = NULLHANDLE;
@@ -164,9 +165,13 @@ protected:
         const HWND mle = WinCreateWindow(toDoClient, WC_MLE, "", WS_VISIBLE | MLS_READONLY, 0, 0,
                                          100, 100, toDoClient, HWND_TOP, 1, nullptr, nullptr);
         ASSERT_NE(mle, NULLHANDLE) << "the To Do list's entry field";
-        viewState.toDoHandles = {toDoFrame, toDoClient, NULLHANDLE, NULLHANDLE,
+        viewState.toDoHandles = {toDoFrame,
+                                 toDoClient,
+                                 NULLHANDLE,
+                                 NULLHANDLE,
                                  WinWindowFromID(toDoFrame, FID_MINMAX),
-                                 WinWindowFromID(toDoFrame, FID_TITLEBAR), mle};
+                                 WinWindowFromID(toDoFrame, FID_TITLEBAR),
+                                 mle};
 
         WinSetWindowPos(calFrame, NULLHANDLE, 200, 150, 700, 500, SWP_MOVE | SWP_SIZE);
         WinSetWindowPos(toDoFrame, NULLHANDLE, 20, 15, 250, 190, SWP_MOVE | SWP_SIZE);
@@ -221,13 +226,15 @@ TEST_F(CalendarFileTest, SaveAndLoadTheBuiltInCalendarWithoutAMessage)
     // Disturb everything the load must bring back.
     clearEvents();
     settings = Settings{};
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 5, 5, 300, 300, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 5, 5, 300, 300,
+                    SWP_MOVE | SWP_SIZE);
     loadCalendar();
     EXPECT_EQ(boxesShown(), Boxes{});
     EXPECT_EQ(settings, saved);
     EXPECT_EQ(framePos(viewState.calendarHandles.frame), calRect);
     EXPECT_EQ(framePos(viewState.toDoHandles.frame), toDoRect);
-    EXPECT_EQ(tableNames(), (std::vector<std::string>{"New Years", "Quen's Birthday", "Christmas"}));
+    EXPECT_EQ(tableNames(),
+              (std::vector<std::string>{"New Years", "Quen's Birthday", "Christmas"}));
     EXPECT_TRUE(fs::exists(DefaultCalendarName));
 }
 
@@ -241,9 +248,15 @@ TEST_F(CalendarFileTest, OpeningFailures)
         std::vector<std::string> names;
     } const cases[] = {
         {"named file missing, DEFAULT.CAL read", "missing.cal", true, {NamedBox}, {"from default"}},
-        {"named file and DEFAULT.CAL missing", "missing.cal", false, {NamedBox, DefaultBox},
+        {"named file and DEFAULT.CAL missing",
+         "missing.cal",
+         false,
+         {NamedBox, DefaultBox},
          {"New Years", "Quen's Birthday", "Christmas"}},
-        {"no name and no DEFAULT.CAL", std::nullopt, false, {DefaultBox},
+        {"no name and no DEFAULT.CAL",
+         std::nullopt,
+         false,
+         {DefaultBox},
          {"New Years", "Quen's Birthday", "Christmas"}},
         // Neither waits for a writer nor reads without end.
         {"named file a FIFO", "fifo.cal", true, {NamedBox}, {"from default"}},
@@ -274,9 +287,8 @@ TEST_F(CalendarFileTest, OpeningFailures)
 
 TEST_F(CalendarFileTest, OneBoxPerBadLineInOrderWithoutIcon)
 {
-    writeText(DefaultCalendarName,
-              calendarText({"NumReminders=0", "", "Unknown=1", "ShwToDo=2", "DayAlign=2",
-                            "Clr_Text ="}));
+    writeText(DefaultCalendarName, calendarText({"NumReminders=0", "", "Unknown=1", "ShwToDo=2",
+                                                 "DayAlign=2", "Clr_Text ="}));
     answerBoxes(3);
     loadCalendar();
     EXPECT_EQ(boxesShown(), (Boxes{lineBox(7), lineBox(8), lineBox(10)}));
@@ -292,8 +304,7 @@ TEST_F(CalendarFileTest, BadLinesPastTheFiftiethShowOneBoxWithTheirNumber)
     Boxes expected;
     for (int line = 6; line < 56; ++line)
         expected.push_back(lineBox(line));
-    expected.push_back(
-        {"... and 952 more lines of the calendar file will be ignored.", MB_OK});
+    expected.push_back({"... and 952 more lines of the calendar file will be ignored.", MB_OK});
     answerBoxes(51);
     loadCalendar();
     EXPECT_EQ(boxesShown(), expected);
@@ -317,8 +328,8 @@ TEST_F(CalendarFileTest, SettingsReachTheWindowsAtOnce)
     setFontOf(cal.client, "9.Helv");
     writeText(DefaultCalendarName,
               calendarText({"ToDoWindow=30,40,300,200,1", "CalWindow=250,160,640,480,257",
-                            "ToDoBColor=-2", "ToDoFColor=1", "CalFont=none",
-                            "ToDoFont=12.Courier", "NumReminders=0"}));
+                            "ToDoBColor=-2", "ToDoFColor=1", "CalFont=none", "ToDoFont=12.Courier",
+                            "NumReminders=0"}));
     loadCalendar();
     EXPECT_EQ(boxesShown(), Boxes{});
     EXPECT_EQ(framePos(toDo.frame), (WindowRect{30, 40, 300, 200}));
@@ -326,8 +337,12 @@ TEST_F(CalendarFileTest, SettingsReachTheWindowsAtOnce)
     EXPECT_EQ(viewState.toDoMinimised, 1);
     EXPECT_EQ(viewState.calMinimised, 1);
     EXPECT_FALSE(minimised(toDo.frame)) << "start-up minimises, not the reader";
-    EXPECT_EQ(static_cast<LONG>(LONGFROMMR(WinSendMsg(toDo.extra, MLM_QUERYBACKCOLOR, MPVOID, MPVOID))), -2);
-    EXPECT_EQ(static_cast<LONG>(LONGFROMMR(WinSendMsg(toDo.extra, MLM_QUERYTEXTCOLOR, MPVOID, MPVOID))), 1);
+    EXPECT_EQ(
+        static_cast<LONG>(LONGFROMMR(WinSendMsg(toDo.extra, MLM_QUERYBACKCOLOR, MPVOID, MPVOID))),
+        -2);
+    EXPECT_EQ(
+        static_cast<LONG>(LONGFROMMR(WinSendMsg(toDo.extra, MLM_QUERYTEXTCOLOR, MPVOID, MPVOID))),
+        1);
     EXPECT_EQ(fontOf(cal.client), "9.Helv");
     EXPECT_EQ(fontOf(toDo.extra), "12.Courier");
 }
@@ -344,9 +359,9 @@ TEST_F(CalendarFileTest, SaveMeasuresFramesWithControlsAndKeepsMinimisedWindows)
 
     ASSERT_TRUE(saveCalendar());
     const std::string text = fileText(DefaultCalendarName);
-    const std::string expected = "CalWindow=" + std::to_string(normal.x) + ","
-        + std::to_string(normal.y) + "," + std::to_string(normal.cx) + ","
-        + std::to_string(normal.cy) + ",1\n";
+    const std::string expected = "CalWindow=" + std::to_string(normal.x) + "," +
+                                 std::to_string(normal.y) + "," + std::to_string(normal.cx) + "," +
+                                 std::to_string(normal.cy) + ",1\n";
     EXPECT_NE(text.find(expected), std::string::npos) << text;
     EXPECT_NE(text.find("ToDoWindow=20,15,250,190,0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("ShwCalCtrls=0\n"), std::string::npos);
@@ -402,7 +417,8 @@ TEST_F(CalendarFileTest, FailedSaveKeepsTheOldFileShowsTheErrorAndMinimisesAgain
         {"flush fails", {.step = FileStep::Flush}},
         {"close fails", {.step = FileStep::Close}},
         {"rename fails", {.step = FileStep::Rename}},
-        {"in place, write fails", {.noNewFile = true, .step = FileStep::Write, .failAfterBytes = 0}},
+        {"in place, write fails",
+         {.noNewFile = true, .step = FileStep::Write, .failAfterBytes = 0}},
     };
     const std::string old = calendarText({"DayAlign=1", "NumReminders=0"});
     replaceText(calendarFileName, "mine.cal");
@@ -448,4 +464,4 @@ TEST_F(CalendarFileTest, SavedFileKeepsItsPermissionBits)
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
-} // namespace
+}  // namespace

@@ -30,19 +30,23 @@ std::string calendarText(const std::vector<std::string>& lines)
 std::string effectName(SettingEffect effect, const Settings& s)
 {
     switch (effect) {
-    case SettingEffect::ToDoTextColour: return "ToDo text colour " + std::to_string(s.ToDoFColor);
-    case SettingEffect::ToDoBackColour: return "ToDo back colour " + std::to_string(s.ToDoBColor);
-    case SettingEffect::ToDoFont: return "ToDo font " + s.ToDoFont.value_or("?");
-    case SettingEffect::CalFont: return "Cal font " + s.CalFont.value_or("?");
+    case SettingEffect::ToDoTextColour:
+        return "ToDo text colour " + std::to_string(s.ToDoFColor);
+    case SettingEffect::ToDoBackColour:
+        return "ToDo back colour " + std::to_string(s.ToDoBColor);
+    case SettingEffect::ToDoFont:
+        return "ToDo font " + s.ToDoFont.value_or("?");
+    case SettingEffect::CalFont:
+        return "Cal font " + s.CalFont.value_or("?");
     case SettingEffect::ToDoPlacement:
     case SettingEffect::CalPlacement: {
-        const WindowRect& r =
-            effect == SettingEffect::ToDoPlacement ? s.ToDoWindow : s.CalWindow;
-        return std::string(effect == SettingEffect::ToDoPlacement ? "ToDo" : "Cal") + " at "
-            + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.cx) + ","
-            + std::to_string(r.cy);
+        const WindowRect& r = effect == SettingEffect::ToDoPlacement ? s.ToDoWindow : s.CalWindow;
+        return std::string(effect == SettingEffect::ToDoPlacement ? "ToDo" : "Cal") + " at " +
+               std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.cx) + "," +
+               std::to_string(r.cy);
     }
-    case SettingEffect::None: break;
+    case SettingEffect::None:
+        break;
     }
     return "none";
 }
@@ -54,7 +58,10 @@ struct Recorder : CalendarReadEffects {
     {
         calls.push_back(effectName(effect, s));
     }
-    void badLine(int lineNumber) override { calls.push_back("bad line " + std::to_string(lineNumber)); }
+    void badLine(int lineNumber) override
+    {
+        calls.push_back("bad line " + std::to_string(lineNumber));
+    }
     void moreBadLines(std::size_t count) override
     {
         calls.push_back(std::to_string(count) + " more bad lines");
@@ -72,8 +79,8 @@ std::vector<std::string> tableNames()
 
 std::string eventLine(const std::string& name, int month = 1, int day = 1, int year = 2000)
 {
-    return "Event=1,0,7," + std::to_string(month) + "," + std::to_string(day) + ","
-        + std::to_string(year) + ",0,0,0,4,0,0,0,DEFAULT.WAV," + name;
+    return "Event=1,0,7," + std::to_string(month) + "," + std::to_string(day) + "," +
+           std::to_string(year) + ",0,0,0,4,0,0,0,DEFAULT.WAV," + name;
 }
 
 class CalendarTextTest : public ::testing::Test {
@@ -109,9 +116,9 @@ TEST_F(CalendarTextTest, SavedBuiltInCalendarReadsBackUnchanged)
     EXPECT_EQ(flags.cal, 0);
     EXPECT_EQ(tableNames(), (Calls{"New Years", "Quen's Birthday", "Christmas"}));
     // Only the effects of applying what was read: no message.
-    EXPECT_EQ(recorder.calls, (Calls{"ToDo at 20,15,256,192", "Cal at 204,153,768,576",
-                                     "ToDo back colour 6", "ToDo text colour -1",
-                                     "Cal font 12.Helvetica Bold"}));
+    EXPECT_EQ(recorder.calls,
+              (Calls{"ToDo at 20,15,256,192", "Cal at 204,153,768,576", "ToDo back colour 6",
+                     "ToDo text colour -1", "Cal font 12.Helvetica Bold"}));
 }
 
 TEST_F(CalendarTextTest, WrittenLayout)
@@ -146,7 +153,7 @@ TEST_F(CalendarTextTest, VersionRule)
     struct Case {
         const char* id;
         std::string text;
-        const char* shown; // null: accepted
+        const char* shown;  // null: accepted
     } const cases[] = {
         {"1.00", "x\nx\nVersion 1.00 - x\nx\n", nullptr},
         {"1.0", "x\nx\nVersion 1.0\nx\n", nullptr},
@@ -173,10 +180,10 @@ TEST_F(CalendarTextTest, VersionRule)
             EXPECT_EQ(eventCount(), 0);
         } else {
             EXPECT_EQ(recorder.calls,
-                      Calls{"Error in calendar header file.  An incorrect version number ("
-                            + std::string(c.shown)
-                            + ") was found.  That calendar file will be ignored and built-in "
-                              "defaults will be used instead."});
+                      Calls{"Error in calendar header file.  An incorrect version number (" +
+                            std::string(c.shown) +
+                            ") was found.  That calendar file will be ignored and built-in "
+                            "defaults will be used instead."});
             EXPECT_EQ(settings.DayAlign, 3) << "settings stay";
             EXPECT_EQ(tableNames(), (Calls{"New Years", "Quen's Birthday", "Christmas"}));
         }
@@ -194,29 +201,44 @@ TEST_F(CalendarTextTest, CountRule)
         int eventsBefore;
         std::vector<std::string> lines;
         Calls calls;
-        Calls names; // table order after the sort
+        Calls names;  // table order after the sort
     } const cases[] = {
-        {"no count line, five events over the three built-in ones", 3,
+        {"no count line, five events over the three built-in ones",
+         3,
          {eventLine("e5", 5), eventLine("e4", 4), eventLine("e3", 3), eventLine("e2", 2),
           eventLine("e1", 1)},
          {CountText},
          {"e3", "e4", "e5"}},
-        {"no count line during Open keeps the previous calendar's count", 2,
-         {eventLine("a"), eventLine("b")}, {}, {"a", "b"}},
-        {"2 declared, 3 read", 0,
+        {"no count line during Open keeps the previous calendar's count",
+         2,
+         {eventLine("a"), eventLine("b")},
+         {},
+         {"a", "b"}},
+        {"2 declared, 3 read",
+         0,
          {"NumReminders=2", eventLine("c", 3), eventLine("b", 2), eventLine("a", 1)},
          {CountText},
          {"b", "c"}},
-        {"4 declared, 3 read", 0,
+        {"4 declared, 3 read",
+         0,
          {"NumReminders=4", eventLine("c", 3), eventLine("b", 2), eventLine("a", 1)},
          {CountText},
          {"a", "b", "c"}},
-        {"the last accepted count line counts", 0,
-         {"NumReminders=5", eventLine("a"), "NumReminders=1"}, {}, {"a"}},
-        {"255 is a bad line and the count stays", 0,
-         {"NumReminders=1", "NumReminders=255", eventLine("a")}, {"bad line 6"}, {"a"}},
-        {"-1 is a bad line and the count stays", 0,
-         {"NumReminders=1", "NumReminders=-1", eventLine("a")}, {"bad line 6"}, {"a"}},
+        {"the last accepted count line counts",
+         0,
+         {"NumReminders=5", eventLine("a"), "NumReminders=1"},
+         {},
+         {"a"}},
+        {"255 is a bad line and the count stays",
+         0,
+         {"NumReminders=1", "NumReminders=255", eventLine("a")},
+         {"bad line 6"},
+         {"a"}},
+        {"-1 is a bad line and the count stays",
+         0,
+         {"NumReminders=1", "NumReminders=-1", eventLine("a")},
+         {"bad line 6"},
+         {"a"}},
         {"254 is accepted", 0, {"NumReminders=254"}, {CountText}, {}},
     };
     for (const auto& c : cases) {
@@ -235,8 +257,8 @@ TEST_F(CalendarTextTest, TwoHundredEventsRoundTrip)
 {
     clearEvents();
     for (int i = 0; i < 200; ++i)
-        appendEvent(makeEvent(1, 0, 7, 1 + i % 12, 1 + i % 28, 1990 + i / 12, i % 24, i % 60, 1,
-                              4, 0, 0, 0, "x.wav", "event " + std::to_string(i)));
+        appendEvent(makeEvent(1, 0, 7, 1 + i % 12, 1 + i % 28, 1990 + i / 12, i % 24, i % 60, 1, 4,
+                              0, 0, 0, "x.wav", "event " + std::to_string(i)));
     sortEvents();
     const std::string text = formatCalendar(settings, {});
     EXPECT_NE(text.find("\nNumReminders=200\n"), std::string::npos);
@@ -264,7 +286,8 @@ TEST_F(CalendarTextTest, TextsThroughSaveAndLoad)
         {"a comma in the sound file", "/home/ann/a,b.wav", "Dentist", "/home/ann/a",
          "b.wav,Dentist"},
         {"leading and trailing blanks kept", "x.wav", "  spaced  ", "x.wav", "  spaced  "},
-        {"multi-byte name", "x.wav", "Caf\xC3\xA9 \xE2\x82\xAC", "x.wav", "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {"multi-byte name", "x.wav", "Caf\xC3\xA9 \xE2\x82\xAC", "x.wav",
+         "Caf\xC3\xA9 \xE2\x82\xAC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -413,26 +436,34 @@ TEST_F(CalendarTextTest, SettingLines)
         {"DayAlign=0", {"bad line 5"}, [](auto& s, auto&) { EXPECT_EQ(s.DayAlign, 3); }},
         {"DayAlign=4", {"bad line 5"}, [](auto& s, auto&) { EXPECT_EQ(s.DayAlign, 3); }},
         {"DayAlign=2", {}, [](auto& s, auto&) { EXPECT_EQ(s.DayAlign, 2); }},
-        {"ToDoBColor=-2", {"ToDo back colour -2"},
+        {"ToDoBColor=-2",
+         {"ToDo back colour -2"},
          [](auto& s, auto&) { EXPECT_EQ(s.ToDoBColor, -2); }},
-        {"ToDoFColor=1", {"ToDo text colour 1"},
+        {"ToDoFColor=1",
+         {"ToDo text colour 1"},
          [](auto& s, auto&) { EXPECT_EQ(s.ToDoFColor, 1); }},
         {"CalFont=none", {}, [](auto& s, auto&) { EXPECT_FALSE(s.CalFont.has_value()); }},
         {"CalFont=", {"bad line 5"}, [](auto& s, auto&) { EXPECT_FALSE(s.CalFont.has_value()); }},
-        {"ToDoFont=8.Helv", {"ToDo font 8.Helv"},
+        {"ToDoFont=8.Helv",
+         {"ToDo font 8.Helv"},
          [](auto& s, auto&) { EXPECT_EQ(s.ToDoFont, "8.Helv"); }},
-        {"CalWindow=10,-20,300,400,1", {"Cal at 10,-20,300,400"},
+        {"CalWindow=10,-20,300,400,1",
+         {"Cal at 10,-20,300,400"},
          [](auto& s, auto& m) {
              EXPECT_EQ(s.CalWindow, (WindowRect{10, -20, 300, 400}));
              EXPECT_EQ(m.cal, 1);
          }},
-        {"ToDoWindow=1,2,3,4,256", {"ToDo at 1,2,3,4"},
+        {"ToDoWindow=1,2,3,4,256",
+         {"ToDo at 1,2,3,4"},
          [](auto&, auto& m) { EXPECT_EQ(m.toDo, 0); }},
-        {"ToDoWindow=1,2,3,4,257", {"ToDo at 1,2,3,4"},
+        {"ToDoWindow=1,2,3,4,257",
+         {"ToDo at 1,2,3,4"},
          [](auto&, auto& m) { EXPECT_EQ(m.toDo, 1); }},
-        {"ToDoWindow=1,2,3,4", {"bad line 5"},
+        {"ToDoWindow=1,2,3,4",
+         {"bad line 5"},
          [](auto& s, auto&) { EXPECT_EQ(s.ToDoWindow, WindowRect{}); }},
-        {"ToDoWindow=1,2,3,4,", {"bad line 5"},
+        {"ToDoWindow=1,2,3,4,",
+         {"bad line 5"},
          [](auto& s, auto&) { EXPECT_EQ(s.ToDoWindow, WindowRect{}); }},
         {"Unknown=1", {"bad line 5"}, [](auto&, auto&) {}},
     };
@@ -467,10 +498,12 @@ TEST_F(CalendarTextTest, LineNumbersCountEmptyLinesAndPieces)
         {"empty line counted", {"NumReminders=0", "", "Unknown=1"}, {"bad line 7"}},
         {"two empty lines", {"", "NumReminders=0", "", "Nope"}, {"bad line 8"}},
         {"510 characters is one line",
-         {"NumReminders=0", "Clr_Text=" + std::string(501, '1'), "Nope"}, {"bad line 7"}},
+         {"NumReminders=0", "Clr_Text=" + std::string(501, '1'), "Nope"},
+         {"bad line 7"}},
         // The line end of a 511-character line comes as a piece of its own: an empty line.
         {"511 characters take two pieces",
-         {"NumReminders=0", "Clr_Text=" + std::string(502, '1'), "Nope"}, {"bad line 8"}},
+         {"NumReminders=0", "Clr_Text=" + std::string(502, '1'), "Nope"},
+         {"bad line 8"}},
         {"1022 characters take three pieces, the second a bad line",
          {"NumReminders=0", "Clr_Text=" + std::string(1013, '1'), "Nope"},
          {"bad line 7", "bad line 9"}},
@@ -490,33 +523,44 @@ TEST_F(CalendarTextTest, LineNumbersCountEmptyLinesAndPieces)
 
 TEST(CalendarLines, Pieces)
 {
-    const std::string e = "\xC3\xA9"; // one character, two bytes
+    const std::string e = "\xC3\xA9";  // one character, two bytes
     struct Case {
         const char* id;
         std::string text;
         std::vector<std::string> pieces;
     } const cases[] = {
         {"CR LF ends", "a\r\nb\r\n", {"a\n", "b\n"}},
-        {"0x1A ends the text", "a\nb\x1A" "c\nd\n", {"a\n", "b"}},
+        {"0x1A ends the text",
+         "a\nb\x1A"
+         "c\nd\n",
+         {"a\n", "b"}},
         {"0x1A after the last line", "a\r\n\x1A", {"a\n"}},
         {"last line without end", "a\nb", {"a\n", "b"}},
-        {"510 characters and the end", std::string(510, 'x') + "\n", {std::string(510, 'x') + "\n"}},
+        {"510 characters and the end",
+         std::string(510, 'x') + "\n",
+         {std::string(510, 'x') + "\n"}},
         {"511 characters", std::string(511, 'x') + "\n", {std::string(511, 'x'), "\n"}},
-        {"a two-byte character as the 511th", std::string(510, 'x') + e + "y\n",
+        {"a two-byte character as the 511th",
+         std::string(510, 'x') + e + "y\n",
          {std::string(510, 'x') + e, "y\n"}},
-        {"a two-byte character as the 512th", std::string(511, 'x') + e + "\n",
+        {"a two-byte character as the 512th",
+         std::string(511, 'x') + e + "\n",
          {std::string(511, 'x'), e + "\n"}},
-        {"510 two-byte characters fit one piece", [&] {
+        {"510 two-byte characters fit one piece",
+         [&] {
              std::string s;
-             for (int i = 0; i < 510; ++i) s += e;
+             for (int i = 0; i < 510; ++i)
+                 s += e;
              return s + "\n";
          }(),
          {[&] {
              std::string s;
-             for (int i = 0; i < 510; ++i) s += e;
+             for (int i = 0; i < 510; ++i)
+                 s += e;
              return s + "\n";
          }()}},
-        {"CR does not count", std::string(300, 'x') + std::string(300, '\r') + "y\n",
+        {"CR does not count",
+         std::string(300, 'x') + std::string(300, '\r') + "y\n",
          {std::string(300, 'x') + "y\n"}},
     };
     for (const auto& c : cases) {
@@ -547,8 +591,8 @@ TEST_F(CalendarTextTest, CrLfAndEndOfFileMarkReadLikeTheFile)
 
 TEST_F(CalendarTextTest, EndOfFileMarkInMidFile)
 {
-    read(calendarText({"NumReminders=1", eventLine("kept") + "\x1A", eventLine("after"),
-                       "DayAlign=1"}));
+    read(calendarText(
+        {"NumReminders=1", eventLine("kept") + "\x1A", eventLine("after"), "DayAlign=1"}));
     EXPECT_EQ(recorder.calls, Calls{});
     EXPECT_EQ(tableNames(), Calls{"kept"});
     EXPECT_EQ(settings.DayAlign, 3);
@@ -573,7 +617,7 @@ TEST_F(CalendarTextTest, BadLinesPastTheFiftiethAreCountedInOneMessage)
     struct Case {
         const char* id;
         int badLines;
-        int eventsAfter; // Event lines after the bad ones; those past the table's room are bad
+        int eventsAfter;   // Event lines after the bad ones; those past the table's room are bad
         std::size_t more;  // 0: no count message
     } const cases[] = {
         {"50", 50, 0, 0},
@@ -584,7 +628,8 @@ TEST_F(CalendarTextTest, BadLinesPastTheFiftiethAreCountedInOneMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        std::vector<std::string> lines{"NumReminders=" + std::to_string(std::min(c.eventsAfter, 254))};
+        std::vector<std::string> lines{"NumReminders=" +
+                                       std::to_string(std::min(c.eventsAfter, 254))};
         Calls expected;
         int bad = 0;
         for (int i = 0; i < c.badLines; ++i) {
@@ -634,14 +679,14 @@ TEST(ReadNumber, AsTheFileHoldsThem)
         const char* text;
         long expected;
     } const cases[] = {
-        {"42", 42}, {"  -7", -7}, {"+5", 5}, {"12abc", 12}, {"abc", 0},
+        {"42", 42}, {"  -7", -7}, {"+5", 5},  {"12abc", 12}, {"abc", 0},
         {"", 0},    {"- 5", 0},   {"\t9", 9}, {"00017", 17},
     };
     for (const auto& c : cases)
         EXPECT_EQ(readNumber(c.text), c.expected) << '"' << c.text << '"';
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -673,4 +718,4 @@ TEST(CalendarFixture, FileSavedOnOs2)
     clearEvents();
 }
 
-} // namespace
+}  // namespace

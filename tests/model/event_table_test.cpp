@@ -37,9 +37,9 @@ TEST_F(EventTableTest, SortOrdersByMinuteWithEveryYearLast)
     appendEvent(datedEvent(1995, 13, 1, 0, 0, "every month of 1995"));
     appendEvent(datedEvent(1995, 12, 31, 23, 59, "new year's eve 1995"));
     sortEvents();
-    EXPECT_EQ(tableNames(), (std::vector<std::string>{"first day", "new year's eve 1995",
-                                                      "every month of 1995", "last editor day",
-                                                      "every year"}));
+    EXPECT_EQ(tableNames(),
+              (std::vector<std::string>{"first day", "new year's eve 1995", "every month of 1995",
+                                        "last editor day", "every year"}));
 }
 
 TEST_F(EventTableTest, SortIsStableThroughRepeatedSorts)
@@ -149,4 +149,4 @@ TEST_F(EventTableTest, BuiltInCalendarReplacesTenEvents)
     EXPECT_EQ(eventAt(1)->toDoDaysAhead(), 7);
 }
 
-} // namespace
+}  // namespace

@@ -38,14 +38,21 @@ TEST(DaysInMonth, TableAndLeapYears)
         const char* id;
         int month, year, expected;
     } const cases[] = {
-        {"month 0", 0, 2000, 0},          {"January", 1, 1999, 31},
-        {"February 1900", 2, 1900, 28},   {"February 2000", 2, 2000, 29},
-        {"February 1996", 2, 1996, 29},   {"February 1995", 2, 1995, 28},
-        {"February of year 1", 2, 1, 28}, {"February of year 0", 2, 0, 29},
-        {"April", 4, 2001, 30},           {"December", 12, 2001, 31},
-        {"month 13", 13, 1995, 31},       {"month 13 of a leap year", 13, 2000, 31},
+        {"month 0", 0, 2000, 0},
+        {"January", 1, 1999, 31},
+        {"February 1900", 2, 1900, 28},
+        {"February 2000", 2, 2000, 29},
+        {"February 1996", 2, 1996, 29},
+        {"February 1995", 2, 1995, 28},
+        {"February of year 1", 2, 1, 28},
+        {"February of year 0", 2, 0, 29},
+        {"April", 4, 2001, 30},
+        {"December", 12, 2001, 31},
+        {"month 13", 13, 1995, 31},
+        {"month 13 of a leap year", 13, 2000, 31},
         // The year is a signed 16-bit value: 65535 is -1, not a leap year; 65532 is -4, one.
-        {"February of 65535", 2, 65535, 28}, {"February of 65532", 2, 65532, 29},
+        {"February of 65535", 2, 65535, 28},
+        {"February of 65532", 2, 65532, 29},
     };
     for (const auto& c : cases)
         EXPECT_EQ(daysInMonth(c.month, c.year), c.expected) << c.id;
@@ -88,8 +95,8 @@ TEST(ReminderMinute, Borrows)
          MinuteNumber(2000, 6, 5, 12, 0)},
         {"30 days before 1 March 2001 lands on 30 January", 2001, 3, 1, 0, 0, 0, 0, 30,
          MinuteNumber(2001, 1, 30, 0, 0)},
-        {"every year, New Year's Day 14 days before: 18 December of year 0", 1, 1, 1, 0, 0, 0, 0, 14,
-         MinuteNumber(0, 12, 18, 0, 0)},
+        {"every year, New Year's Day 14 days before: 18 December of year 0", 1, 1, 1, 0, 0, 0, 0,
+         14, MinuteNumber(0, 12, 18, 0, 0)},
         {"255 minutes before 00:00 on 1 January 2000", 2000, 1, 1, 0, 0, 1, 255, 0,
          MinuteNumber(2000, 1, 1, 0, 0) - 255},
     };
@@ -172,4 +179,4 @@ TEST(Event, EmptyNameAndSoundFileAreAbsent)
     EXPECT_FALSE(event.name().has_value());
 }
 
-} // namespace
+}  // namespace

@@ -154,8 +154,8 @@ TEST_F(SafeFileTest, KilledSaveLeavesNoTemporaryFileForLong)
 TEST_F(SafeFileTest, SaveRemovesOnlyItsOwnStaleTemporaryFiles)
 {
     const auto make = [&](const char* name) { std::ofstream(dir / name) << "x"; };
-    make(".nudgelet-Ab12cD"); // stale: goes
-    make(".nudgelet-zz");     // other names stay
+    make(".nudgelet-Ab12cD");  // stale: goes
+    make(".nudgelet-zz");      // other names stay
     make(".nudgelet-notes.txt");
     make("nudgelet-Ab12cD");
     fs::create_directory(dir / ".nudgelet-dir123");
@@ -165,8 +165,8 @@ TEST_F(SafeFileTest, SaveRemovesOnlyItsOwnStaleTemporaryFiles)
     const int running = ::open((dir / ".nudgelet-RUNNIN").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(running, 0);
     ASSERT_EQ(::flock(running, LOCK_EX), 0);
-    std::vector<std::string> kept{".nudgelet-RUNNIN", ".nudgelet-dir123", ".nudgelet-link12",
-                                  ".nudgelet-notes.txt", ".nudgelet-zz", "DEFAULT.CAL",
+    std::vector<std::string> kept{".nudgelet-RUNNIN",    ".nudgelet-dir123", ".nudgelet-link12",
+                                  ".nudgelet-notes.txt", ".nudgelet-zz",     "DEFAULT.CAL",
                                   "nudgelet-Ab12cD"};
     if (::geteuid() == 0) {
         // Another user's file, which only root could remove.
@@ -208,14 +208,16 @@ TEST_F(SafeFileTest, LinksToMissingFilesAreWrittenThroughAndLoopsRefused)
     fs::create_directory(dir / "links");
     struct Case {
         const char* id;
-        std::vector<std::pair<std::string, std::string>> links; // name in dir, link text
-        const char* written;                                    // null: refused
+        std::vector<std::pair<std::string, std::string>> links;  // name in dir, link text
+        const char* written;                                     // null: refused
     } const cases[] = {
         {"relative link to a missing file", {{"DEFAULT.CAL", "real/new.cal"}}, "real/new.cal"},
-        {"absolute link to a missing file", {{"DEFAULT.CAL", (dir / "real/abs.cal").string()}},
+        {"absolute link to a missing file",
+         {{"DEFAULT.CAL", (dir / "real/abs.cal").string()}},
          "real/abs.cal"},
         // Each relative link counts from its own directory.
-        {"chain of links", {{"DEFAULT.CAL", "links/one"}, {"links/one", "../real/end.cal"}},
+        {"chain of links",
+         {{"DEFAULT.CAL", "links/one"}, {"links/one", "../real/end.cal"}},
          "real/end.cal"},
         {"link to itself", {{"DEFAULT.CAL", "DEFAULT.CAL"}}, nullptr},
         {"loop of two", {{"DEFAULT.CAL", "links/a"}, {"links/a", "../DEFAULT.CAL"}}, nullptr},
@@ -286,14 +288,16 @@ TEST_F(SafeFileTest, InPlaceWriteReportsItsFailures)
     struct Case {
         const char* id;
         FileFault fault;
-        bool oldKept; // nothing of the new contents had gone out yet
+        bool oldKept;  // nothing of the new contents had gone out yet
     } const cases[] = {
         {"no room", {.noNewFile = true, .step = FileStep::Reserve}, true},
         {"no room, no reservation",
-         {.noNewFile = true, .step = FileStep::Reserve, .noReserve = true}, true},
+         {.noNewFile = true, .step = FileStep::Reserve, .noReserve = true},
+         true},
         {"first write fails", {.noNewFile = true, .step = FileStep::Write}, true},
         {"write fails after 2 bytes",
-         {.noNewFile = true, .step = FileStep::Write, .failAfterBytes = 2}, false},
+         {.noNewFile = true, .step = FileStep::Write, .failAfterBytes = 2},
+         false},
         {"flush fails", {.noNewFile = true, .step = FileStep::Flush}, false},
         {"close fails", {.noNewFile = true, .step = FileStep::Close}, false},
     };
@@ -362,7 +366,7 @@ TEST_F(SafeFileTest, ReadsOnlyRegularFiles)
     auto reading = std::async(std::launch::async, [&] { return readWholeFile(fifo); });
     if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "reading a FIFO waits for a writer";
-        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); // lets it go
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets it go
     }
     EXPECT_EQ(reading.get(), std::nullopt);
     EXPECT_EQ(readWholeFile("/dev/zero"), std::nullopt);
@@ -370,4 +374,4 @@ TEST_F(SafeFileTest, ReadsOnlyRegularFiles)
     EXPECT_EQ(readWholeFile("/dev/null"), std::nullopt);
 }
 
-} // namespace
+}  // namespace

@@ -11,12 +11,15 @@ namespace {
 TEST(SettingRules, KeysInFileOrderOnceEach)
 {
     const char* const expected[] = {
-        "ToDoWindow", "CalWindow", "ToDoBColor", "ToDoFColor", "Clr_HighTxt", "Clr_DayColor",
-        "Clr_Highlight", "Clr_DoneHighlight", "Clr_DoneText", "Clr_Text", "Clr_RemindDone",
-        "Clr_Light", "Clr_Middle", "Clr_Dark", "DayAlign", "DrwCalBdrLines", "DrwBdrAroundDay",
-        "Drw3DCal", "ShwToDo", "UseQckReminder", "ShwCalCtrls", "ShwToDoCtrls", "LabelDays",
-        "AbbrvWeekDays", "AbbrvMonth", "HighlightToday", "RemindIfDone", "AskBeforeDelete",
-        "ReplaySound", "SnoozeTime", "DaysInAdvance", "ToDoFont", "CalFont"};
+        "ToDoWindow",      "CalWindow",      "ToDoBColor",     "ToDoFColor",
+        "Clr_HighTxt",     "Clr_DayColor",   "Clr_Highlight",  "Clr_DoneHighlight",
+        "Clr_DoneText",    "Clr_Text",       "Clr_RemindDone", "Clr_Light",
+        "Clr_Middle",      "Clr_Dark",       "DayAlign",       "DrwCalBdrLines",
+        "DrwBdrAroundDay", "Drw3DCal",       "ShwToDo",        "UseQckReminder",
+        "ShwCalCtrls",     "ShwToDoCtrls",   "LabelDays",      "AbbrvWeekDays",
+        "AbbrvMonth",      "HighlightToday", "RemindIfDone",   "AskBeforeDelete",
+        "ReplaySound",     "SnoozeTime",     "DaysInAdvance",  "ToDoFont",
+        "CalFont"};
     const auto rules = settingRules();
     ASSERT_EQ(rules.size(), std::size(expected));
     for (std::size_t i = 0; i < rules.size(); ++i)
@@ -39,10 +42,10 @@ TEST(SettingRules, AcceptedRanges)
         SettingKind kind;
         std::int32_t lowest, highest;
     } const cases[] = {
-        {"DayAlign", SettingKind::Range, 1, 3},     {"ShwToDo", SettingKind::Range, 0, 1},
+        {"DayAlign", SettingKind::Range, 1, 3},       {"ShwToDo", SettingKind::Range, 0, 1},
         {"HighlightToday", SettingKind::Range, 0, 1}, {"RemindIfDone", SettingKind::LowByte, 0, 0},
-        {"SnoozeTime", SettingKind::LowByte, 0, 0}, {"Clr_Dark", SettingKind::Number, 0, 0},
-        {"CalWindow", SettingKind::Window, 0, 0},   {"CalFont", SettingKind::Font, 0, 0},
+        {"SnoozeTime", SettingKind::LowByte, 0, 0},   {"Clr_Dark", SettingKind::Number, 0, 0},
+        {"CalWindow", SettingKind::Window, 0, 0},     {"CalFont", SettingKind::Font, 0, 0},
     };
     for (const auto& c : cases) {
         const SettingRule* rule = findSettingRule(c.key);
@@ -71,4 +74,4 @@ TEST(Settings, Defaults)
     EXPECT_FALSE(s.CalFont.has_value());
 }
 
-} // namespace
+}  // namespace

@@ -123,7 +123,8 @@ TEST_F(OptionsTest, ToDoColoursApplyAtOnceAndShowToDoHidesTheWindow)
         pmtest::onDialog(ColorPickerDialogId, [&](HWND picker) {
             EXPECT_EQ(title(picker), ToDoBackgroundTitle);
             EXPECT_EQ(pmtest::valueSetSelection(picker, PickerColours),
-                      std::make_pair(USHORT(3), USHORT(1))) << "the list's own yellow";
+                      std::make_pair(USHORT(3), USHORT(1)))
+                << "the list's own yellow";
             pmtest::clickValueSetItem(picker, PickerColours, 2, 5);  // CLR_CYAN
             pmtest::clickItem(picker, PickerOkButton);
         });

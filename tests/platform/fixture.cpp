@@ -51,16 +51,16 @@ void LayerTest::TearDown()
 
 HWND LayerTest::makeTopLevel(LONG x, LONG y, LONG cx, LONG cy, ULONG style)
 {
-    HWND hwnd = WinCreateWindow(HWND_DESKTOP, RecordingClass, "test window", style, x, y, cx,
-                                cy, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, RecordingClass, "test window", style, x, y, cx, cy,
+                                NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     EXPECT_NE(hwnd, NULLHANDLE);
     return hwnd;
 }
 
 HWND LayerTest::makeChild(HWND parent, ULONG id, LONG x, LONG y, LONG cx, LONG cy, ULONG style)
 {
-    HWND hwnd = WinCreateWindow(parent, RecordingClass, "", style, x, y, cx, cy, parent,
-                                HWND_TOP, id, nullptr, nullptr);
+    HWND hwnd = WinCreateWindow(parent, RecordingClass, "", style, x, y, cx, cy, parent, HWND_TOP,
+                                id, nullptr, nullptr);
     EXPECT_NE(hwnd, NULLHANDLE);
     return hwnd;
 }
@@ -68,18 +68,31 @@ HWND LayerTest::makeChild(HWND parent, ULONG id, LONG x, LONG y, LONG cx, LONG c
 std::string messageName(ULONG msg)
 {
     static const std::map<ULONG, const char*> names = {
-        {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_SIZE, "WM_SIZE"},
-        {WM_PAINT, "WM_PAINT"}, {WM_TIMER, "WM_TIMER"}, {WM_CLOSE, "WM_CLOSE"},
-        {WM_QUIT, "WM_QUIT"}, {WM_COMMAND, "WM_COMMAND"}, {WM_SHOW, "WM_SHOW"},
-        {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_CHAR, "WM_CHAR"},
-        {WM_BUTTON1DOWN, "WM_BUTTON1DOWN"}, {WM_BUTTON1UP, "WM_BUTTON1UP"},
-        {WM_BUTTON1CLICK, "WM_BUTTON1CLICK"}, {WM_BUTTON1DBLCLK, "WM_BUTTON1DBLCLK"},
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_PAINT, "WM_PAINT"},
+        {WM_TIMER, "WM_TIMER"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_QUIT, "WM_QUIT"},
+        {WM_COMMAND, "WM_COMMAND"},
+        {WM_SHOW, "WM_SHOW"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+        {WM_CHAR, "WM_CHAR"},
+        {WM_BUTTON1DOWN, "WM_BUTTON1DOWN"},
+        {WM_BUTTON1UP, "WM_BUTTON1UP"},
+        {WM_BUTTON1CLICK, "WM_BUTTON1CLICK"},
+        {WM_BUTTON1DBLCLK, "WM_BUTTON1DBLCLK"},
         {WM_BUTTON1MOTIONSTART, "WM_BUTTON1MOTIONSTART"},
         {WM_BUTTON1MOTIONEND, "WM_BUTTON1MOTIONEND"},
-        {WM_BUTTON2DOWN, "WM_BUTTON2DOWN"}, {WM_BUTTON2UP, "WM_BUTTON2UP"},
-        {WM_BUTTON2CLICK, "WM_BUTTON2CLICK"}, {WM_BUTTON2DBLCLK, "WM_BUTTON2DBLCLK"},
-        {WM_BUTTON3DOWN, "WM_BUTTON3DOWN"}, {WM_BUTTON3UP, "WM_BUTTON3UP"},
-        {WM_BUTTON3CLICK, "WM_BUTTON3CLICK"}, {WM_BUTTON3DBLCLK, "WM_BUTTON3DBLCLK"},
+        {WM_BUTTON2DOWN, "WM_BUTTON2DOWN"},
+        {WM_BUTTON2UP, "WM_BUTTON2UP"},
+        {WM_BUTTON2CLICK, "WM_BUTTON2CLICK"},
+        {WM_BUTTON2DBLCLK, "WM_BUTTON2DBLCLK"},
+        {WM_BUTTON3DOWN, "WM_BUTTON3DOWN"},
+        {WM_BUTTON3UP, "WM_BUTTON3UP"},
+        {WM_BUTTON3CLICK, "WM_BUTTON3CLICK"},
+        {WM_BUTTON3DBLCLK, "WM_BUTTON3DBLCLK"},
         {WM_BUTTON3MOTIONSTART, "WM_BUTTON3MOTIONSTART"},
         {WM_PRESPARAMCHANGED, "WM_PRESPARAMCHANGED"},
     };

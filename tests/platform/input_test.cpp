@@ -7,10 +7,11 @@ using namespace pltest;
 namespace {
 
 const std::vector<ULONG> ButtonMessages = {
-    WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK, WM_BUTTON1DBLCLK, WM_BUTTON1MOTIONSTART,
-    WM_BUTTON1MOTIONEND, WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2CLICK, WM_BUTTON2DBLCLK,
-    WM_BUTTON2MOTIONSTART, WM_BUTTON2MOTIONEND, WM_BUTTON3DOWN, WM_BUTTON3UP, WM_BUTTON3CLICK,
-    WM_BUTTON3DBLCLK, WM_BUTTON3MOTIONSTART, WM_BUTTON3MOTIONEND,
+    WM_BUTTON1DOWN,        WM_BUTTON1UP,        WM_BUTTON1CLICK,       WM_BUTTON1DBLCLK,
+    WM_BUTTON1MOTIONSTART, WM_BUTTON1MOTIONEND, WM_BUTTON2DOWN,        WM_BUTTON2UP,
+    WM_BUTTON2CLICK,       WM_BUTTON2DBLCLK,    WM_BUTTON2MOTIONSTART, WM_BUTTON2MOTIONEND,
+    WM_BUTTON3DOWN,        WM_BUTTON3UP,        WM_BUTTON3CLICK,       WM_BUTTON3DBLCLK,
+    WM_BUTTON3MOTIONSTART, WM_BUTTON3MOTIONEND,
 };
 
 // The messages of button n (1-3) as PM numbers them: DOWN, UP, DBLCLK step by 3; the
@@ -21,7 +22,7 @@ struct ButtonIds {
 ButtonIds idsOf(int button)
 {
     ULONG d = ULONG(button - 1) * 3;
-    return ButtonIds{WM_BUTTON1DOWN + d, WM_BUTTON1UP + d, WM_BUTTON1DBLCLK + d,
+    return ButtonIds{WM_BUTTON1DOWN + d,  WM_BUTTON1UP + d,          WM_BUTTON1DBLCLK + d,
                      WM_BUTTON1CLICK + d, WM_BUTTON1MOTIONSTART + d, WM_BUTTON1MOTIONEND + d};
 }
 
@@ -40,9 +41,11 @@ TEST_F(LayerTest, MouseSequencesForClickDoubleClickAndDragOnEveryButton)
         };
         const std::vector<Case> cases = {
             {"click", [&] { pmtest::click(w, button, 20, 30); }, {m.down, m.up, m.click}},
-            {"double click", [&] { pmtest::doubleClick(w, button, 20, 30); },
+            {"double click",
+             [&] { pmtest::doubleClick(w, button, 20, 30); },
              {m.down, m.up, m.click, m.dblclk, m.up}},
-            {"drag", [&] { pmtest::drag(w, button, 20, 30, 60, 70); },
+            {"drag",
+             [&] { pmtest::drag(w, button, 20, 30, 60, 70); },
              {m.down, m.motionStart, m.up, m.motionEnd}},
             {"two clicks too far apart in time",
              [&] {

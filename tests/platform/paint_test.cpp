@@ -162,15 +162,31 @@ TEST_F(PaintTest, ColourTableAndIndicesOutsideIt)
         ULONG rgb;
     };
     const std::vector<ColourCase> table = {
-        {CLR_TRUE, 0xFFFFFF},     {CLR_DEFAULT, 0x000000},  {CLR_WHITE, 0xFFFFFF},
-        {CLR_BLACK, 0x000000},    {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
-        {CLR_RED, 0xFF0000},      {CLR_PINK, 0xFF00FF},     {CLR_GREEN, 0x00FF00},
-        {CLR_CYAN, 0x00FFFF},     {CLR_YELLOW, 0xFFFF00},   {CLR_NEUTRAL, 0x000000},
-        {CLR_DARKGRAY, 0x808080}, {CLR_DARKBLUE, 0x000080}, {CLR_DARKRED, 0x800000},
-        {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000}, {CLR_DARKCYAN, 0x008080},
-        {CLR_BROWN, 0x808000},    {CLR_PALEGRAY, 0xCCCCCC},
+        {CLR_TRUE, 0xFFFFFF},
+        {CLR_DEFAULT, 0x000000},
+        {CLR_WHITE, 0xFFFFFF},
+        {CLR_BLACK, 0x000000},
+        {CLR_BACKGROUND, 0xFFFFFF},
+        {CLR_BLUE, 0x0000FF},
+        {CLR_RED, 0xFF0000},
+        {CLR_PINK, 0xFF00FF},
+        {CLR_GREEN, 0x00FF00},
+        {CLR_CYAN, 0x00FFFF},
+        {CLR_YELLOW, 0xFFFF00},
+        {CLR_NEUTRAL, 0x000000},
+        {CLR_DARKGRAY, 0x808080},
+        {CLR_DARKBLUE, 0x000080},
+        {CLR_DARKRED, 0x800000},
+        {CLR_DARKPINK, 0x800080},
+        {CLR_DARKGREEN, 0x008000},
+        {CLR_DARKCYAN, 0x008080},
+        {CLR_BROWN, 0x808000},
+        {CLR_PALEGRAY, 0xCCCCCC},
         // Outside the table: the calendar file may hold any number.
-        {-5, 0x000000}, {16, 0x000000}, {-1000000, 0x000000}, {2147483647, 0x000000},
+        {-5, 0x000000},
+        {16, 0x000000},
+        {-1000000, 0x000000},
+        {2147483647, 0x000000},
     };
     LONG x = 0;
     for (const ColourCase& c : table) {
@@ -339,9 +355,13 @@ TEST(CoordinateFlip, EdgeRows)
         {"empty rectangle", {7, 30, 7, 30}, 100, {7, 70, 0, 0}},
         {"zero-height container", {0, 0, 4, 4}, 0, {0, -4, 4, 4}},
         // Edges and sizes beyond LONG's range are computed exactly.
-        {"the whole of LONG's range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 1024,
+        {"the whole of LONG's range",
+         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+         1024,
          {INT32_MIN, 1024 - int64_t(INT32_MAX), UINT32_MAX, UINT32_MAX}},
-        {"far below a tall container", {0, INT32_MIN, 10, INT32_MIN + 10}, INT32_MAX,
+        {"far below a tall container",
+         {0, INT32_MIN, 10, INT32_MIN + 10},
+         INT32_MAX,
          {0, int64_t(INT32_MAX) - (INT32_MIN + 10), 10, 10}},
     };
     for (const Case& c : cases) {
@@ -371,7 +391,8 @@ TEST_F(LayerTest, ReadBackShowsTheWindowAfterItsPendingPaint)
         return MRVOID;
     };
     WinInvalidateRect(w, nullptr, FALSE);
-    EXPECT_EQ(pmtest::pixel(w, 5, 5), 0x0000FFu) << "the invalid window is painted before it is read";
+    EXPECT_EQ(pmtest::pixel(w, 5, 5), 0x0000FFu)
+        << "the invalid window is painted before it is read";
 }
 
 TEST_F(LayerTest, WhatIsInvalidatedWhilePaintingIsPaintedNext)

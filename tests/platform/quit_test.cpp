@@ -45,8 +45,8 @@ protected:
     }
     ULONG box(HWND owner)
     {
-        return WinMessageBox(HWND_DESKTOP, owner, "Line 7 of the calendar cannot be read.",
-                             "Error", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+        return WinMessageBox(HWND_DESKTOP, owner, "Line 7 of the calendar cannot be read.", "Error",
+                             0, MB_OK | MB_ERROR | MB_MOVEABLE);
     }
 
     pmcore::ModalObserver* hooks = nullptr;
@@ -117,8 +117,8 @@ TEST_F(QuitTest, BoxesRunFromAQtHandlerAreFreedAndTheClickedWidgetOutlivesItsHan
         WinDestroyWindow(hwnd);
         return MRFROMLONG(TRUE);
     };
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(350, 50),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(350, 50), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
     EXPECT_LE(inside, before + Slack) << "widgets of " << Boxes << " boxes ended in a handler";
     EXPECT_EQ(WinIsWindow(layer.hab, clicked), FALSE);

@@ -50,8 +50,8 @@ TEST(RealDisplayChild, ShowsAPaintedWindowUntilTerminated)
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     ASSERT_TRUE(WinRegisterClass(hab, "Probe", probeProc, CS_SIZEREDRAW, 0));
-    HWND w = WinCreateWindow(HWND_DESKTOP, "Probe", ProbeTitle, 0, ProbeX, ProbeY, ProbeCx,
-                             ProbeCy, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    HWND w = WinCreateWindow(HWND_DESKTOP, "Probe", ProbeTitle, 0, ProbeX, ProbeY, ProbeCx, ProbeCy,
+                             NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(w, NULLHANDLE);
     WinSetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
     HWND quiet = WinCreateWindow(HWND_DESKTOP, "Probe", QuietTitle, 0, 500, 300, 100, 100,

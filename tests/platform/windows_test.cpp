@@ -90,8 +90,8 @@ TEST_F(LayerTest, MinimiseMaximiseAndRestoreKeepTheNormalRectangle)
     struct Step {
         const char* name;
         ULONG fl;
-        ULONG state;                // SWP_MINIMIZE / SWP_MAXIMIZE reported, or 0
-        std::vector<LONG> rect;     // x, y, cx, cy reported
+        ULONG state;             // SWP_MINIMIZE / SWP_MAXIMIZE reported, or 0
+        std::vector<LONG> rect;  // x, y, cx, cy reported
     };
     const std::vector<LONG> normal{40, 30, 300, 200};
     const std::vector<LONG> full{0, 0, desktop.xRight, desktop.yTop};
@@ -136,9 +136,8 @@ TEST_F(LayerTest, FontTextsRoundTripAndReachTheWindow)
     HWND child = makeChild(w, 1, 0, 0, 50, 50);
     char buffer[64];
     ULONG found = 1;
-    EXPECT_EQ(WinQueryPresParam(w, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer,
-                                QPF_NOINHERIT),
-              0u)
+    EXPECT_EQ(
+        WinQueryPresParam(w, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT), 0u)
         << "a window with no font of its own reports none";
     EXPECT_EQ(found, 0u);
 
@@ -147,13 +146,14 @@ TEST_F(LayerTest, FontTextsRoundTripAndReachTheWindow)
         SCOPED_TRACE(font);
         recorder().log.clear();
         ASSERT_TRUE(WinSetPresParam(w, PP_FONTNAMESIZE, ULONG(strlen(font) + 1), (PVOID)font));
-        ULONG n = WinQueryPresParam(w, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer,
-                                    QPF_NOINHERIT);
+        ULONG n =
+            WinQueryPresParam(w, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT);
         EXPECT_EQ(std::string(buffer, n), font);
         EXPECT_EQ(found, PP_FONTNAMESIZE);
         bool told = false;
         for (const Received& r : recorder().log)
-            told |= r.hwnd == w && r.msg == WM_PRESPARAMCHANGED && LONGFROMMP(r.mp1) == PP_FONTNAMESIZE;
+            told |=
+                r.hwnd == w && r.msg == WM_PRESPARAMCHANGED && LONGFROMMP(r.mp1) == PP_FONTNAMESIZE;
         EXPECT_TRUE(told) << "WM_PRESPARAMCHANGED with the parameter's id";
     }
     EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, nullptr, sizeof buffer, buffer, 0),
@@ -177,7 +177,8 @@ TEST(FontTexts, ParsedIntoSizeFaceAndStyle)
         {"24.Tms Rmn Bold Italic", true, 24, "Tms Rmn", FontFamilyKind::Serif, true, true},
         {"12.Tms Rmn Italic Bold", true, 12, "Tms Rmn", FontFamilyKind::Serif, true, true},
         {"8.Courier Bold", true, 8, "Courier", FontFamilyKind::Mono, true, false},
-        {"10.System Proportional", true, 10, "System Proportional", FontFamilyKind::Sans, false, false},
+        {"10.System Proportional", true, 10, "System Proportional", FontFamilyKind::Sans, false,
+         false},
         {"11.DejaVu Sans Bold", true, 11, "DejaVu Sans", FontFamilyKind::Named, true, false},
         {"Helv", false, 0, "", FontFamilyKind::Sans, false, false},
         {"10.", false, 0, "", FontFamilyKind::Sans, false, false},
@@ -248,7 +249,10 @@ TEST_F(LayerTest, BeepsAndAlarmsAreRecorded)
 
 namespace {
 int startupRuns = 0;
-void countStart() { ++startupRuns; }
+void countStart()
+{
+    ++startupRuns;
+}
 pmcore::StartupHook countingHook(&countStart);
 }  // namespace
 

@@ -208,8 +208,8 @@ TEST_F(PointerTest, QuickReminderListsTheEventsOfTheDay)
                           "Done already"));
     appendEvent(makeEvent(0, 0, 0, EveryMonth, 11, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0,
                           std::nullopt, "Every month"));
-    appendEvent(makeEvent(0, 0, 0, 1, 12, EveryYear, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                          std::nullopt, "Every year"));
+    appendEvent(makeEvent(0, 0, 0, 1, 12, EveryYear, 9, 0, 0, ReminderVisual, 0, 0, 0, std::nullopt,
+                          "Every year"));
     viewState.displayedMonth = 3;  // March 2024 starts on a Friday
     repaint();
     HPS hps = WinGetPS(client);
@@ -273,8 +273,8 @@ TEST_F(PointerTest, NamesAreCutToTheirFirst85CharactersAndWholeWords)
             appendEvent(makeEvent(0, 0, 0, 1, 20, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0,
                                   std::nullopt, "Elsewhere"));
         // The last of 254 positions.
-        appendEvent(makeEvent(0, 0, 0, 1, 16, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                              std::nullopt, k.text));
+        appendEvent(makeEvent(0, 0, 0, 1, 16, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0, std::nullopt,
+                              k.text));
         repaint();
         viewState.lastQuickDay = 0;
         POINTL p = cellMiddle(2, 2);  // 16 January
@@ -310,8 +310,8 @@ TEST_F(PointerTest, ManyEventsStopAtTheClientsBottom)
     settings.Clr_Text = CLR_BLUE;
     clearEvents();
     for (int i = 0; i < 10; ++i)
-        appendEvent(makeEvent(0, 0, 0, 1, 16, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                              std::nullopt, "Line " + std::to_string(i)));
+        appendEvent(makeEvent(0, 0, 0, 1, 16, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0, std::nullopt,
+                              "Line " + std::to_string(i)));
     repaint();
     POINTL p = cellMiddle(2, 2);
     pmtest::move(client, p.x, p.y);
@@ -413,8 +413,8 @@ TEST_F(PointerTest, Button3BringsUpThePopupMenuWithItsTwoFlagSets)
     // Near the screen's top right corner the menu stays on the screen.
     SWP desktop{};
     WinQueryWindowPos(HWND_DESKTOP, &desktop);
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, desktop.cx - 200,
-                    desktop.cy - 200, 200, 200, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, desktop.cx - 200, desktop.cy - 200,
+                    200, 200, SWP_MOVE | SWP_SIZE);
     pmtest::runUntilIdle();
     pmtest::click(client, 3, 190, 150);
     pmtest::runUntilIdle();

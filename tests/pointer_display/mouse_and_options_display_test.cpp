@@ -225,12 +225,12 @@ TEST_F(MouseAndOptionsDisplayTest, NextMonthEventListQuickReminderAndCalendarOpt
                std::to_string(day) + "," + std::to_string(nextYear) +
                ",9,0,0,4,0,0,0,DEFAULT.WAV," + name;
     };
-    calendar = calendarText({"ToDoWindow=20,20,200,150,0", "CalWindow=100,60,800,600,0",
-                             "Clr_RemindDone=3", "Clr_Light=-2", "Clr_Dark=8", "Clr_Middle=15",
-                             "Drw3DCal=1", "DrwCalBdrLines=1", "ShwToDo=0", "ShwCalCtrls=1",
-                             "UseQckReminder=1", "RemindIfDone=1", "CalFont=none",
-                             "NumReminders=2", event(0, OpenDay, "Water the plants"),
-                             event(1, DoneDay, "Filed the taxes")});
+    calendar =
+        calendarText({"ToDoWindow=20,20,200,150,0", "CalWindow=100,60,800,600,0",
+                      "Clr_RemindDone=3", "Clr_Light=-2", "Clr_Dark=8", "Clr_Middle=15",
+                      "Drw3DCal=1", "DrwCalBdrLines=1", "ShwToDo=0", "ShwCalCtrls=1",
+                      "UseQckReminder=1", "RemindIfDone=1", "CalFont=none", "NumReminders=2",
+                      event(0, OpenDay, "Water the plants"), event(1, DoneDay, "Filed the taxes")});
     measureInProcess();
     if (HasFatalFailure())
         return;
@@ -238,10 +238,10 @@ TEST_F(MouseAndOptionsDisplayTest, NextMonthEventListQuickReminderAndCalendarOpt
     ASSERT_TRUE(server.start(ScreenWidth, ScreenHeight)) << "Xvfb did not start";
     ASSERT_TRUE(server.hasWindowManager()) << "openbox did not start";
     writeFile(screenDirectory / "work.cal", calendar);
-    program = server.run({"sh", "-c", "cd '" + screenDirectory.string() + "' && exec '" +
-                                          NUDGELET_BINARY + "' work.cal"},
-                         {"QT_QPA_PLATFORM=xcb", "HOME=" + screenDirectory.string(),
-                          "PATH=/usr/bin:/bin"});
+    program = server.run(
+        {"sh", "-c",
+         "cd '" + screenDirectory.string() + "' && exec '" + NUDGELET_BINARY + "' work.cal"},
+        {"QT_QPA_PLATFORM=xcb", "HOME=" + screenDirectory.string(), "PATH=/usr/bin:/bin"});
     int cw = 0, ch = 0;
     ASSERT_TRUE(server.findWindow(CalendarTitle, 20000, &frameX, &frameY, &cw, &ch))
         << "no calendar window";
@@ -252,10 +252,10 @@ TEST_F(MouseAndOptionsDisplayTest, NextMonthEventListQuickReminderAndCalendarOpt
     const ScreenPoint openDay = onScreen(geometry.openDay);
     const ScreenPoint doneDay = onScreen(geometry.doneDay);
     // The title line left of the marks; the whole grid; the quick reminder box.
-    const ScreenArea title = onScreen(0, LONG(geometry.titleBottom), geometry.width * 85 / 100,
-                                      geometry.height);
-    const ScreenArea grid = onScreen(geometry.grid.left, geometry.grid.bottom,
-                                     geometry.grid.right, geometry.grid.top);
+    const ScreenArea title =
+        onScreen(0, LONG(geometry.titleBottom), geometry.width * 85 / 100, geometry.height);
+    const ScreenArea grid =
+        onScreen(geometry.grid.left, geometry.grid.bottom, geometry.grid.right, geometry.grid.top);
     const ScreenArea quickBox = onScreen(geometry.quickBox.left, geometry.quickBox.bottom,
                                          geometry.quickBox.right, geometry.quickBox.top);
 
@@ -269,13 +269,13 @@ TEST_F(MouseAndOptionsDisplayTest, NextMonthEventListQuickReminderAndCalendarOpt
         << screenDirectory;
 
     // 1. The next-month mark: the title changes.
-    x("xdotool mousemove " + std::to_string(mark.x) + " " + std::to_string(mark.y) +
-      " click 1");
+    x("xdotool mousemove " + std::to_string(mark.x) + " " + std::to_string(mark.y) + " click 1");
     pmtest::Screenshot next;
     EXPECT_TRUE(waitUntil([&] {
         next = server.screenshot();
         return next.valid() && differing(before, next, title) > 20;
-    })) << "the month title did not change; screenshots in " << screenDirectory;
+    })) << "the month title did not change; screenshots in "
+        << screenDirectory;
     shoot("next-month");
 
     // 2. A double-click on the open event's day lists it: Enter on the list opens the editor
@@ -332,7 +332,8 @@ TEST_F(MouseAndOptionsDisplayTest, NextMonthEventListQuickReminderAndCalendarOpt
     EXPECT_TRUE(waitUntil([&] {
         flat = server.screenshot();
         return flat.valid() && count(flat, grid, White) == 0 && count(flat, grid, DarkGray) > 0;
-    })) << "the calendar still has its 3D lines; screenshots in " << screenDirectory;
+    })) << "the calendar still has its 3D lines; screenshots in "
+        << screenDirectory;
     shoot("flat");
 
     // 5. Exit from the File menu saves.

@@ -23,8 +23,10 @@ struct FirstTickCase {
 };
 
 // The first tick falls at the next full minute, then one comes every minute on the minute.
-TEST_F(RemindTest, TicksFallOnFullMinutes) {
-    for (FirstTickCase c : {FirstTickCase{"10:15:42", 42, 18000}, FirstTickCase{"10:15:00", 0, 60000}}) {
+TEST_F(RemindTest, TicksFallOnFullMinutes)
+{
+    for (FirstTickCase c :
+         {FirstTickCase{"10:15:42", 42, 18000}, FirstTickCase{"10:15:00", 0, 60000}}) {
         SCOPED_TRACE(c.started);
         TearDown();
         SetUp();
@@ -46,8 +48,10 @@ TEST_F(RemindTest, TicksFallOnFullMinutes) {
 // A reminder that passed while the program was not running comes at the first tick; two
 // visual ones of one minute come one after the other in table order, the second as soon as
 // the first has closed, in the same tick.
-TEST_F(RemindTest, DueRemindersComeAtTheFirstTickInTableOrder) {
-    startAt({{"later one", 2026, 6, 10, 10, 16}, {"yesterday's", 2026, 6, 9, 18, 0},
+TEST_F(RemindTest, DueRemindersComeAtTheFirstTickInTableOrder)
+{
+    startAt({{"later one", 2026, 6, 10, 10, 16},
+             {"yesterday's", 2026, 6, 9, 18, 0},
              {"earlier one", 2026, 6, 10, 10, 16}},
             10, 15, 42);
     answerReminder(MarkDoneButton);
@@ -56,14 +60,15 @@ TEST_F(RemindTest, DueRemindersComeAtTheFirstTickInTableOrder) {
     pmtest::advance(17999);
     EXPECT_TRUE(reminders.empty());
     pmtest::advance(1);
-    EXPECT_EQ(reminders, (std::vector<std::string>{"yesterday's at 10:16:00",
-                                                   "later one at 10:16:00",
-                                                   "earlier one at 10:16:00"}));
+    EXPECT_EQ(reminders,
+              (std::vector<std::string>{"yesterday's at 10:16:00", "later one at 10:16:00",
+                                        "earlier one at 10:16:00"}));
 }
 
 // Completed, reminder off, every year: never due. An audible-only reminder given once is
 // not given again. A dialog here would find no handler and fail the test.
-TEST_F(RemindTest, EventsThatAreNeverDue) {
+TEST_F(RemindTest, EventsThatAreNeverDue)
+{
     startAt({{"completed", 2026, 6, 10, 9, 0, ReminderVisual, 1, 0, 0, 1},
              {"reminder off", 2026, 6, 10, 9, 0, ReminderVisual, 1, 0, 0, 0, 0},
              {"every year", 1, 6, 10, 9, 0, ReminderVisual, 1, 30},
@@ -79,7 +84,8 @@ TEST_F(RemindTest, EventsThatAreNeverDue) {
 
 // While reminders are suppressed (the event list or the editor is open) ticks raise nothing
 // and the clock keeps on the minute; the first tick afterwards raises what fell due meanwhile.
-TEST_F(RemindTest, SuppressedTicksRaiseNothingAndRearm) {
+TEST_F(RemindTest, SuppressedTicksRaiseNothingAndRearm)
+{
     startAt({{"due", 2026, 6, 10, 10, 17}}, 10, 15, 42);
     viewState.remindersSuppressed = 1;
     pmtest::advance(18000 + 2 * MinutePeriodMs);
@@ -94,7 +100,8 @@ TEST_F(RemindTest, SuppressedTicksRaiseNothingAndRearm) {
 
 // With the clock stopped (as while the event list is open) no tick comes; started again, it
 // gives what fell due at the next full minute.
-TEST_F(RemindTest, StoppedClockGivesNothingUntilRestarted) {
+TEST_F(RemindTest, StoppedClockGivesNothingUntilRestarted)
+{
     startAt({{"due", 2026, 6, 10, 10, 17}}, 10, 15, 42);
     WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
     pmtest::advance(5 * MinutePeriodMs + 1500);  // 10:20:43.5
@@ -107,7 +114,8 @@ TEST_F(RemindTest, StoppedClockGivesNothingUntilRestarted) {
 }
 
 // Other modal dialogs do not hold reminders back: one opens over the About dialog.
-TEST_F(RemindTest, ReminderOpensOverTheAboutDialog) {
+TEST_F(RemindTest, ReminderOpensOverTheAboutDialog)
+{
     startAt({{"over About", 2026, 6, 10, 10, 16}}, 10, 15, 42);
     HWND about = NULLHANDLE;
     pmtest::onDialog(AboutDialogId, [&](HWND dialog) {
@@ -126,7 +134,8 @@ TEST_F(RemindTest, ReminderOpensOverTheAboutDialog) {
 }
 
 // A full table: every position is looked at, the last one too.
-TEST_F(RemindTest, FullTableIsScannedToTheEnd) {
+TEST_F(RemindTest, FullTableIsScannedToTheEnd)
+{
     std::vector<EventSpec> events;
     for (int i = 0; i < MaxEvents; ++i)
         events.push_back({"event " + std::to_string(i), 2026, 6, 10, 10, 16, ReminderAudible});
@@ -142,7 +151,8 @@ TEST_F(RemindTest, FullTableIsScannedToTheEnd) {
 
 // An erased event's successor moves into its position, which the scan has passed: it is
 // reminded at the next tick, not in this one.
-TEST_F(RemindTest, EventMovedIntoAnErasedPositionComesNextTick) {
+TEST_F(RemindTest, EventMovedIntoAnErasedPositionComesNextTick)
+{
     startAt({{"erased", 2026, 6, 10, 10, 16}, {"moved up", 2026, 6, 10, 10, 16}}, 10, 15, 42,
             {"AskBeforeDelete=0"});
     answerReminder(EraseButton);
@@ -161,7 +171,8 @@ struct ClockJumpCase {
 
 // The machine slept (its wall clock jumped on while the timer did not count) or its clock
 // was set: the tick that comes then gives what fell due, and the next is on the minute again.
-TEST_F(RemindTest, TickOffTheMinuteRealignsTheClock) {
+TEST_F(RemindTest, TickOffTheMinuteRealignsTheClock)
+{
     for (ClockJumpCase c : {ClockJumpCase{"woke after hours", 13, 45, 10, "13:46:00"},
                             ClockJumpCase{"set back", 9, 50, 20, "09:51:00"}}) {
         SCOPED_TRACE(c.what);

@@ -36,9 +36,9 @@ inline std::string eventLine(const EventSpec& e)
 // The event as the calendar file would give it, added last to the table.
 inline void appendSpec(const EventSpec& e)
 {
-    appendEvent(makeEvent(0, e.completed, 7, e.month, e.day, e.year, e.hour, e.minute,
-                          e.reminderOn, e.kind, e.byMinutes, e.minutesBefore, e.daysBefore,
-                          "DEFAULT.WAV", e.name));
+    appendEvent(makeEvent(0, e.completed, 7, e.month, e.day, e.year, e.hour, e.minute, e.reminderOn,
+                          e.kind, e.byMinutes, e.minutesBefore, e.daysBefore, "DEFAULT.WAV",
+                          e.name));
 }
 
 // "hh:mm:ss" of the layer's clock.
@@ -65,8 +65,8 @@ protected:
     // Writes DEFAULT.CAL with the events (and setting lines), sets the clock and starts the
     // program in it.
     void startAt(const std::vector<EventSpec>& events, int hour, int minute, int second,
-                 const std::vector<std::string>& settingLines = {}, int year = 2026,
-                 int month = 6, int day = 10)
+                 const std::vector<std::string>& settingLines = {}, int year = 2026, int month = 6,
+                 int day = 10)
     {
         std::vector<std::string> lines = settingLines;
         lines.push_back("NumReminders=" + std::to_string(events.size()));

@@ -20,32 +20,225 @@ struct DeferCase {
     int remindMonth, remindDay, remindHour, remindMinute;
 };
 
-TEST(Deferral, RulesByMinutesAndByDays) {
+TEST(Deferral, RulesByMinutesAndByDays)
+{
     const DeferCase cases[] = {
-        {"lead 20 at 10:10", 9, {"e", 1995, 6, 20, 10, 30, 4, 1, 20}, 1995, 6, 20, 10, 10,
-         1995, 6, 20, 10, 30, 11, 6, 20, 10, 19},
-        {"lead 20 at 10:25", 9, {"e", 1995, 6, 20, 10, 30, 4, 1, 20}, 1995, 6, 20, 10, 25,
-         1995, 6, 20, 10, 30, 2, 6, 20, 10, 28},
-        {"lead 5 at 10:25", 9, {"e", 1995, 6, 20, 10, 30, 4, 1, 5}, 1995, 6, 20, 10, 25,
-         1995, 6, 20, 10, 34, 0, 6, 20, 10, 34},
-        {"no lead at 10:30", 9, {"e", 1995, 6, 20, 10, 30, 4, 1, 0}, 1995, 6, 20, 10, 30,
-         1995, 6, 20, 10, 39, 0, 6, 20, 10, 39},
-        {"New Year's Eve", 9, {"e", 1995, 12, 31, 23, 55, 4, 1, 0}, 1995, 12, 31, 23, 55,
-         1996, 1, 1, 0, 4, 0, 1, 1, 0, 4},
-        {"snooze 180", 180, {"e", 1995, 6, 20, 10, 50, 4, 1, 0}, 1995, 6, 20, 10, 50,
-         1995, 6, 20, 13, 50, 0, 6, 20, 13, 50},
-        {"event tomorrow", 9, {"e", 1995, 6, 21, 0, 10, 4, 1, 30}, 1995, 6, 20, 23, 40,
-         1995, 6, 21, 0, 10, 21, 6, 20, 23, 49},
-        {"days, on time", 9, {"e", 1995, 6, 20, 10, 0, 4, 0, 0, 3}, 1995, 6, 17, 10, 0,
-         1995, 6, 20, 10, 0, 2, 6, 18, 10, 0},
-        {"days, a day late", 9, {"e", 1995, 6, 20, 10, 0, 4, 0, 0, 3}, 1995, 6, 18, 11, 0,
-         1995, 6, 20, 10, 0, 1, 6, 19, 10, 0},
-        {"days, today 1995", 9, {"e", 1995, 2, 28, 9, 0, 4, 0, 0, 0}, 1995, 2, 28, 9, 30,
-         1995, 3, 1, 9, 0, 0, 3, 1, 9, 0},
-        {"days, today 1996", 9, {"e", 1996, 2, 28, 9, 0, 4, 0, 0, 0}, 1996, 2, 28, 9, 30,
-         1996, 2, 29, 9, 0, 0, 2, 29, 9, 0},
-        {"every year, its time come", 9, {"e", 1, 6, 20, 10, 30, 4, 1, 0}, 1995, 6, 20, 10, 30,
-         1995, 6, 20, 10, 39, 0, 6, 20, 10, 39},
+        {"lead 20 at 10:10",
+         9,
+         {"e", 1995, 6, 20, 10, 30, 4, 1, 20},
+         1995,
+         6,
+         20,
+         10,
+         10,
+         1995,
+         6,
+         20,
+         10,
+         30,
+         11,
+         6,
+         20,
+         10,
+         19},
+        {"lead 20 at 10:25",
+         9,
+         {"e", 1995, 6, 20, 10, 30, 4, 1, 20},
+         1995,
+         6,
+         20,
+         10,
+         25,
+         1995,
+         6,
+         20,
+         10,
+         30,
+         2,
+         6,
+         20,
+         10,
+         28},
+        {"lead 5 at 10:25",
+         9,
+         {"e", 1995, 6, 20, 10, 30, 4, 1, 5},
+         1995,
+         6,
+         20,
+         10,
+         25,
+         1995,
+         6,
+         20,
+         10,
+         34,
+         0,
+         6,
+         20,
+         10,
+         34},
+        {"no lead at 10:30",
+         9,
+         {"e", 1995, 6, 20, 10, 30, 4, 1, 0},
+         1995,
+         6,
+         20,
+         10,
+         30,
+         1995,
+         6,
+         20,
+         10,
+         39,
+         0,
+         6,
+         20,
+         10,
+         39},
+        {"New Year's Eve",
+         9,
+         {"e", 1995, 12, 31, 23, 55, 4, 1, 0},
+         1995,
+         12,
+         31,
+         23,
+         55,
+         1996,
+         1,
+         1,
+         0,
+         4,
+         0,
+         1,
+         1,
+         0,
+         4},
+        {"snooze 180",
+         180,
+         {"e", 1995, 6, 20, 10, 50, 4, 1, 0},
+         1995,
+         6,
+         20,
+         10,
+         50,
+         1995,
+         6,
+         20,
+         13,
+         50,
+         0,
+         6,
+         20,
+         13,
+         50},
+        {"event tomorrow",
+         9,
+         {"e", 1995, 6, 21, 0, 10, 4, 1, 30},
+         1995,
+         6,
+         20,
+         23,
+         40,
+         1995,
+         6,
+         21,
+         0,
+         10,
+         21,
+         6,
+         20,
+         23,
+         49},
+        {"days, on time",
+         9,
+         {"e", 1995, 6, 20, 10, 0, 4, 0, 0, 3},
+         1995,
+         6,
+         17,
+         10,
+         0,
+         1995,
+         6,
+         20,
+         10,
+         0,
+         2,
+         6,
+         18,
+         10,
+         0},
+        {"days, a day late",
+         9,
+         {"e", 1995, 6, 20, 10, 0, 4, 0, 0, 3},
+         1995,
+         6,
+         18,
+         11,
+         0,
+         1995,
+         6,
+         20,
+         10,
+         0,
+         1,
+         6,
+         19,
+         10,
+         0},
+        {"days, today 1995",
+         9,
+         {"e", 1995, 2, 28, 9, 0, 4, 0, 0, 0},
+         1995,
+         2,
+         28,
+         9,
+         30,
+         1995,
+         3,
+         1,
+         9,
+         0,
+         0,
+         3,
+         1,
+         9,
+         0},
+        {"days, today 1996",
+         9,
+         {"e", 1996, 2, 28, 9, 0, 4, 0, 0, 0},
+         1996,
+         2,
+         28,
+         9,
+         30,
+         1996,
+         2,
+         29,
+         9,
+         0,
+         0,
+         2,
+         29,
+         9,
+         0},
+        {"every year, its time come",
+         9,
+         {"e", 1, 6, 20, 10, 30, 4, 1, 0},
+         1995,
+         6,
+         20,
+         10,
+         30,
+         1995,
+         6,
+         20,
+         10,
+         39,
+         0,
+         6,
+         20,
+         10,
+         39},
     };
     pmtest::Session session;
     for (const DeferCase& c : cases) {
@@ -58,9 +251,9 @@ TEST(Deferral, RulesByMinutesAndByDays) {
                          UCHAR(c.minute), 30);
         deferReminder(0);
         const Event& e = *eventAt(0);
-        EXPECT_EQ(std::vector<int>({e.year(), e.month(), e.day(), e.hour(), e.minute()}),
-                  std::vector<int>({c.eventYear, c.eventMonth, c.eventDay, c.eventHour,
-                                    c.eventMinute}));
+        EXPECT_EQ(
+            std::vector<int>({e.year(), e.month(), e.day(), e.hour(), e.minute()}),
+            std::vector<int>({c.eventYear, c.eventMonth, c.eventDay, c.eventHour, c.eventMinute}));
         EXPECT_EQ(c.event.byMinutes ? e.minutesBefore() : e.daysBefore(), c.lead);
         EXPECT_EQ(e.reminderMinute(), MinuteNumber(c.eventYear, c.remindMonth, c.remindDay,
                                                    c.remindHour, c.remindMinute));
@@ -75,7 +268,8 @@ struct LabelCase {
 };
 
 // The defer button says by how much; the name is shown in the field.
-TEST_F(RemindTest, DeferButtonIsLabelledAtOpening) {
+TEST_F(RemindTest, DeferButtonIsLabelledAtOpening)
+{
     for (LabelCase c : {LabelCase{"by minutes", 9, 1, "Defer 9 minutes"},
                         LabelCase{"snooze 180", 180, 1, "Defer 180 minutes"},
                         LabelCase{"by days", 9, 0, "Defer until tomorrow"}}) {
@@ -83,17 +277,25 @@ TEST_F(RemindTest, DeferButtonIsLabelledAtOpening) {
         TearDown();
         SetUp();
         reminders.clear();
-        startAt({{"Dentist at ten", 2026, 6, 10, 10, 16, ReminderVisual, c.byMinutes}}, 10, 15,
-                42, {"SnoozeTime=" + std::to_string(c.snooze)});
+        startAt({{"Dentist at ten", 2026, 6, 10, 10, 16, ReminderVisual, c.byMinutes}}, 10, 15, 42,
+                {"SnoozeTime=" + std::to_string(c.snooze)});
         std::string label;
-        answerReminder(DeferButton, [&](HWND dialog) { label = pmtest::itemText(dialog, DeferButton); });
+        answerReminder(DeferButton,
+                       [&](HWND dialog) { label = pmtest::itemText(dialog, DeferButton); });
         pmtest::advance(18000);
         EXPECT_EQ(label, c.label);
         EXPECT_EQ(reminders, (std::vector<std::string>{"Dentist at ten at 10:16:00"}));
     }
 }
 
-enum class WayOut { MarkDone, Defer, Escape, Close, EraseAsked, EraseAtOnce };
+enum class WayOut {
+    MarkDone,
+    Defer,
+    Escape,
+    Close,
+    EraseAsked,
+    EraseAtOnce
+};
 
 struct WayOutCase {
     const char* what;
@@ -103,17 +305,19 @@ struct WayOutCase {
 // Every way out: while open, reminders are suppressed and the program's other windows take no
 // input; afterwards the flag is back, the answer has acted on the event, and the clock runs
 // again on the minute (the audible-only event is given at the next full minute).
-TEST_F(RemindTest, EveryWayOutRestoresSuppressionAndTheClock) {
+TEST_F(RemindTest, EveryWayOutRestoresSuppressionAndTheClock)
+{
     const WayOutCase cases[] = {
-        {"Mark As Done", WayOut::MarkDone}, {"Defer", WayOut::Defer},
-        {"Escape", WayOut::Escape}, {"Close", WayOut::Close},
+        {"Mark As Done", WayOut::MarkDone},   {"Defer", WayOut::Defer},
+        {"Escape", WayOut::Escape},           {"Close", WayOut::Close},
         {"Erase, asked", WayOut::EraseAsked}, {"Erase at once", WayOut::EraseAtOnce},
     };
     for (const WayOutCase& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        startAt({{"reminded", 2026, 6, 10, 10, 16}, {"next minute", 2026, 6, 10, 10, 18, ReminderAudible}},
+        startAt({{"reminded", 2026, 6, 10, 10, 16},
+                 {"next minute", 2026, 6, 10, 10, 18, ReminderAudible}},
                 10, 15, 42,
                 {c.way == WayOut::EraseAtOnce ? "AskBeforeDelete=0" : "AskBeforeDelete=1"});
         pmtest::onDialog(ReminderDialogId, [&](HWND dialog) {
@@ -126,14 +330,23 @@ TEST_F(RemindTest, EveryWayOutRestoresSuppressionAndTheClock) {
             pmtest::advance(70000);  // 10:17:10: no tick meanwhile, the clock is stopped
             EXPECT_FALSE(findEvent("next minute")->completed());
             switch (c.way) {
-            case WayOut::MarkDone: pmtest::clickItem(dialog, MarkDoneButton); break;
-            case WayOut::Defer: pmtest::clickItem(dialog, DeferButton); break;
-            case WayOut::Escape: pmtest::key(VK_ESC); break;
+            case WayOut::MarkDone:
+                pmtest::clickItem(dialog, MarkDoneButton);
+                break;
+            case WayOut::Defer:
+                pmtest::clickItem(dialog, DeferButton);
+                break;
+            case WayOut::Escape:
+                pmtest::key(VK_ESC);
+                break;
             case WayOut::Close:
-                WinPostMsg(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+                WinPostMsg(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                           MPFROM2SHORT(CMDSRC_MENU, FALSE));
                 break;
             case WayOut::EraseAsked:
-            case WayOut::EraseAtOnce: pmtest::clickItem(dialog, EraseButton); break;
+            case WayOut::EraseAtOnce:
+                pmtest::clickItem(dialog, EraseButton);
+                break;
             }
             pmtest::runUntilIdle();
         });
@@ -168,7 +381,8 @@ TEST_F(RemindTest, EveryWayOutRestoresSuppressionAndTheClock) {
 }
 
 // Opened inside another dialog that suppresses reminders, it leaves the flag as it found it.
-TEST_F(RemindTest, SuppressionComesBackAsItWas) {
+TEST_F(RemindTest, SuppressionComesBackAsItWas)
+{
     startAt({{"nested", 2026, 6, 10, 10, 16}}, 10, 15, 42);
     viewState.remindersSuppressed = 1;
     viewState.remindedEvent = 0;
@@ -179,7 +393,8 @@ TEST_F(RemindTest, SuppressionComesBackAsItWas) {
 }
 
 // Erase answered No leaves the event and the dialog, its replay timer still running.
-TEST_F(RemindTest, EraseAnsweredNoKeepsEverything) {
+TEST_F(RemindTest, EraseAnsweredNoKeepsEverything)
+{
     startAt({{"kept", 2026, 6, 10, 10, 16}}, 10, 15, 42);
     bool stayed = false;
     answerReminder(0, [&](HWND dialog) {
@@ -215,7 +430,8 @@ struct ReplayCase {
     std::vector<std::string> ticks;
 };
 
-TEST_F(RemindTest, ReplayTimerFollowsReplaySoundAndTheKind) {
+TEST_F(RemindTest, ReplayTimerFollowsReplaySoundAndTheKind)
+{
     const ReplayCase cases[] = {
         {5, ReminderBoth, {"10:16:00", "10:21:00", "10:26:00"}},
         {5, ReminderVisual, {"10:21:00", "10:26:00"}},
@@ -223,7 +439,8 @@ TEST_F(RemindTest, ReplayTimerFollowsReplaySoundAndTheKind) {
         {0, ReminderVisual, {}},
     };
     for (const ReplayCase& c : cases) {
-        SCOPED_TRACE("ReplaySound " + std::to_string(c.replay) + ", kind " + std::to_string(c.kind));
+        SCOPED_TRACE("ReplaySound " + std::to_string(c.replay) + ", kind " +
+                     std::to_string(c.kind));
         TearDown();
         SetUp();
         startAt({{"waiting", 2026, 6, 10, 10, 16, c.kind}}, 10, 16, 0,
@@ -246,7 +463,8 @@ TEST_F(RemindTest, ReplayTimerFollowsReplaySoundAndTheKind) {
 
 // Shown whatever state the other windows are in: over a minimised calendar window and a
 // hidden To Do list, with the keyboard focus.
-TEST_F(RemindTest, ShowsOverAMinimisedCalendarWithTheFocus) {
+TEST_F(RemindTest, ShowsOverAMinimisedCalendarWithTheFocus)
+{
     startAt({{"wherever you are", 2026, 6, 10, 10, 16}}, 10, 15, 42);
     WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
     WinShowWindow(viewState.toDoHandles.frame, FALSE);

@@ -22,15 +22,16 @@ protected:
 TEST_F(ReminderDisplayTest, DueReminderComesUpAtTheMinuteAndIsMarkedDone)
 {
     const std::filesystem::path file = directory / "work.cal";
-    apptest::writeFile(file, apptest::calendarText(
-                                 {"CalWindow=300,200,800,600,0", "NumReminders=1",
-                                  "Event=0,0,7,12,22,2026,10,0,1,4,1,0,0,DEFAULT.WAV,Dentist"}));
+    apptest::writeFile(
+        file, apptest::calendarText({"CalWindow=300,200,800,600,0", "NumReminders=1",
+                                     "Event=0,0,7,12,22,2026,10,0,1,4,1,0,0,DEFAULT.WAV,Dentist"}));
     // The program's clock starts at 10:14:56: its first tick is four seconds after it starts.
     auto started = Clock::now();
     // In the calendar's directory, where it writes BACKUP.CAL.
     program = server.run({"sh", "-c",
-                          "cd '" + directory.string() + "' && exec faketime -f '@2026-12-22 "
-                          "10:14:56' '" NUDGELET_BINARY "' work.cal"},
+                          "cd '" + directory.string() +
+                              "' && exec faketime -f '@2026-12-22 "
+                              "10:14:56' '" NUDGELET_BINARY "' work.cal"},
                          // faketime comes before the sanitizers' runtime in a sanitized build.
                          {"QT_QPA_PLATFORM=xcb", "FAKETIME_DONT_FAKE_MONOTONIC=1",
                           "ASAN_OPTIONS=verify_asan_link_order=0"});
@@ -73,7 +74,8 @@ TEST_F(ReminderDisplayTest, DueReminderComesUpAtTheMinuteAndIsMarkedDone)
     x("xdotool key --clearmodifiers e");
     ASSERT_EQ(waitForExit(15000), 0) << "the program did not end by Exit";
     std::string saved = apptest::readFile(file);
-    EXPECT_NE(saved.find("Event=0,1,7,12,22,2026,10,0,1,4,1,0,0,DEFAULT.WAV,Dentist"), std::string::npos)
+    EXPECT_NE(saved.find("Event=0,1,7,12,22,2026,10,0,1,4,1,0,0,DEFAULT.WAV,Dentist"),
+              std::string::npos)
         << saved;
 }
 

@@ -15,10 +15,15 @@ struct ShownCase {
 };
 
 // The settings as the spin buttons show them; one outside its range shows as the nearest.
-TEST_F(RemindTest, OptionsShowTheSettingsInRange) {
+TEST_F(RemindTest, OptionsShowTheSettingsInRange)
+{
     const ShownCase cases[] = {
         {"defaults", {}, 9, 5, 7},
-        {"above the ranges", {"SnoozeTime=200", "ReplaySound=250", "DaysInAdvance=181"}, 180, 180, 180},
+        {"above the ranges",
+         {"SnoozeTime=200", "ReplaySound=250", "DaysInAdvance=181"},
+         180,
+         180,
+         180},
         {"at the bottom", {"SnoozeTime=0", "ReplaySound=0", "DaysInAdvance=0"}, 1, 0, 0},
     };
     for (const ShownCase& c : cases) {
@@ -38,14 +43,20 @@ TEST_F(RemindTest, OptionsShowTheSettingsInRange) {
         EXPECT_EQ(shown, (std::vector<LONG>{c.snooze, c.replay, c.days}));
         EXPECT_EQ(owner, viewState.calendarHandles.client);
         // OK stores what the spin buttons show.
-        EXPECT_EQ(std::vector<int>({settings.SnoozeTime, settings.ReplaySound, settings.DaysInAdvance}),
-                  std::vector<int>({int(c.snooze), int(c.replay), int(c.days)}));
+        EXPECT_EQ(
+            std::vector<int>({settings.SnoozeTime, settings.ReplaySound, settings.DaysInAdvance}),
+            std::vector<int>({int(c.snooze), int(c.replay), int(c.days)}));
     }
 }
 
-enum class Leave { Ok, Escape, Close };
+enum class Leave {
+    Ok,
+    Escape,
+    Close
+};
 
-TEST_F(RemindTest, OnlyOkStoresTheChangedOptions) {
+TEST_F(RemindTest, OnlyOkStoresTheChangedOptions)
+{
     for (Leave leave : {Leave::Ok, Leave::Escape, Leave::Close}) {
         SCOPED_TRACE(int(leave));
         TearDown();
@@ -56,18 +67,23 @@ TEST_F(RemindTest, OnlyOkStoresTheChangedOptions) {
             pmtest::spinDown(dialog, ReplaySoundSpin, 5);
             pmtest::spinUp(dialog, DaysInAdvanceSpin, 1);
             switch (leave) {
-            case Leave::Ok: pmtest::clickItem(dialog, ReminderOptionsOkButton); break;
-            case Leave::Escape: pmtest::key(VK_ESC); break;
+            case Leave::Ok:
+                pmtest::clickItem(dialog, ReminderOptionsOkButton);
+                break;
+            case Leave::Escape:
+                pmtest::key(VK_ESC);
+                break;
             case Leave::Close:
-                WinPostMsg(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+                WinPostMsg(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                           MPFROM2SHORT(CMDSRC_MENU, FALSE));
                 break;
             }
             pmtest::runUntilIdle();
         });
         command(CmdReminderOptions);
         std::vector<int> stored{settings.SnoozeTime, settings.ReplaySound, settings.DaysInAdvance};
-        std::vector<int> expected = leave == Leave::Ok ? std::vector<int>{15, 0, 8}
-                                                       : std::vector<int>{9, 5, 7};
+        std::vector<int> expected =
+            leave == Leave::Ok ? std::vector<int>{15, 0, 8} : std::vector<int>{9, 5, 7};
         EXPECT_EQ(stored, expected);
     }
 }

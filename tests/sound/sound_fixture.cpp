@@ -44,7 +44,9 @@ void SoundTest::routeOutputToFile()
     writeAlsaConfig("pcm.!default {\n"
                     "  type file\n"
                     "  slave.pcm { type null }\n"
-                    "  file \"" + outputFile().string() + "\"\n"
+                    "  file \"" +
+                    outputFile().string() +
+                    "\"\n"
                     "  format \"raw\"\n"
                     "}\n");
 }

@@ -20,23 +20,22 @@ namespace {
 
 TEST(SoundScript, IsTheFifteenLinesWithTheQuoteOfThePathDoubled)
 {
-    const std::string expected =
-        "/* */\r\n"
-        "rc=call RxFuncAdd('mciRxInit','MCIAPI',,\r\n"
-        "'mciRxInit')\r\n"
-        "rc=call mciRxInit()\r\n"
-        "rc=mciRxSendString('open waveaudio',\r\n"
-        "'alias wave shareable wait',,\r\n"
-        "'RetStr','0','0')\r\n"
-        "rc=mciRxSendString('load wave C:\\SOUNDS\\DON''T.WAV wait',,\r\n"
-        "'RetStr','0','0')\r\n"
-        "rc=mciRxSendString('play wave wait',,\r\n"
-        "'RetStr','0','0')\r\n"
-        "rc=mciRxSendString('close wave wait',,\r\n"
-        "'RetStr','0','0')\r\n"
-        "call mciRxExit\r\n"
-        "exit\r\n"
-        "\x1a";
+    const std::string expected = "/* */\r\n"
+                                 "rc=call RxFuncAdd('mciRxInit','MCIAPI',,\r\n"
+                                 "'mciRxInit')\r\n"
+                                 "rc=call mciRxInit()\r\n"
+                                 "rc=mciRxSendString('open waveaudio',\r\n"
+                                 "'alias wave shareable wait',,\r\n"
+                                 "'RetStr','0','0')\r\n"
+                                 "rc=mciRxSendString('load wave C:\\SOUNDS\\DON''T.WAV wait',,\r\n"
+                                 "'RetStr','0','0')\r\n"
+                                 "rc=mciRxSendString('play wave wait',,\r\n"
+                                 "'RetStr','0','0')\r\n"
+                                 "rc=mciRxSendString('close wave wait',,\r\n"
+                                 "'RetStr','0','0')\r\n"
+                                 "call mciRxExit\r\n"
+                                 "exit\r\n"
+                                 "\x1a";
     EXPECT_EQ(buildSoundScript("C:\\SOUNDS\\DON'T.WAV"), expected);
 }
 
@@ -138,8 +137,8 @@ TEST_F(Playback, DefaultWavWithoutADirectoryIsTheProgramsChime)
     EXPECT_EQ(mci_.texts(), scriptCommands("DEFAULT.WAV"));
 
     std::filesystem::path chime =
-        std::filesystem::path(NUDGELET_BINARY).parent_path().parent_path() / "resources" /
-        "chime" / "DEFAULT.WAV";
+        std::filesystem::path(NUDGELET_BINARY).parent_path().parent_path() / "resources" / "chime" /
+        "DEFAULT.WAV";
     SF_INFO info{};
     SNDFILE* f = sf_open(chime.c_str(), SFM_READ, &info);
     ASSERT_NE(f, nullptr) << chime;
@@ -266,8 +265,8 @@ TEST(RexxStartCall, ReturnsTheResultOrTheError)
         SHORT rc = 0;
         RXSTRING result;
         MAKERXSTRING(result, nullptr, 0);
-        APIRET r = RexxStart(0, nullptr, "TEST.CMD", instore, "CMD", RXCOMMAND, nullptr, &rc,
-                             &result);
+        APIRET r =
+            RexxStart(0, nullptr, "TEST.CMD", instore, "CMD", RXCOMMAND, nullptr, &rc, &result);
         EXPECT_EQ(r == 0, c.ran) << "RexxStart returned " << LONG(r);
         if (c.ran) {
             EXPECT_EQ(std::string(result.strptr, result.strlength), c.result);

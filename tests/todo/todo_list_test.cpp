@@ -11,8 +11,14 @@
 namespace edittest {
 namespace {
 
-HWND list() { return viewState.toDoHandles.extra; }
-std::string listText() { return pmtest::mleText(list()); }
+HWND list()
+{
+    return viewState.toDoHandles.extra;
+}
+std::string listText()
+{
+    return pmtest::mleText(list());
+}
 
 class ToDoListTest : public EditTest {};
 
@@ -40,8 +46,8 @@ TEST_F(ToDoListTest, ListsUpToTheLastDayOfEachEvent)
          eventAt(EveryMonth, 3, 2024, "e", 5), true},
         {"every month of 2024, too few days ahead", 2024, 12, 30,
          eventAt(EveryMonth, 3, 2024, "e", 3), false},
-        {"every month of 2024, seen from June", 2024, 6, 1,
-         eventAt(EveryMonth, 3, 2024, "e", 30), false},
+        {"every month of 2024, seen from June", 2024, 6, 1, eventAt(EveryMonth, 3, 2024, "e", 30),
+         false},
         {"completed", 2024, 5, 10, "Event=1,1,7,5,10,2024,0,0,1,4,0,0,2,DEFAULT.WAV,e", false},
         {"not on the list", 2024, 5, 10, "Event=0,0,7,5,10,2024,0,0,1,4,0,0,2,DEFAULT.WAV,e",
          false},
@@ -110,7 +116,8 @@ TEST_F(ToDoListTest, DoubleClickOnALineEditsItsEventWithTheLineSelected)
     });
     pmtest::doubleClickMleAt(list(), LONG(std::string("* first\n* la").size()));
     pmtest::runUntilIdle();
-    EXPECT_EQ(selection, (std::pair<LONG, LONG>{14, 8})) << "anchor after the name, cursor at the line";
+    EXPECT_EQ(selection, (std::pair<LONG, LONG>{14, 8}))
+        << "anchor after the name, cursor at the line";
     EXPECT_EQ(listText(), "* first\n* changed");
     EXPECT_EQ(pmtest::mleSelection(list()), (std::pair<LONG, LONG>{0, 0}));
 }

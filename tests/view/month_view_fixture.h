@@ -20,7 +20,10 @@ int floorDiv(int a, int b);
 // Zeller's congruence, proleptic Gregorian: 0 = Sunday ... 6 = Saturday.
 int zellerWeekday(int year, int month, int day);
 
-inline ULONG rgb(LONG index) { return static_cast<ULONG>(colourIndexToRGB(index)); }
+inline ULONG rgb(LONG index)
+{
+    return static_cast<ULONG>(colourIndexToRGB(index));
+}
 
 // The window's pixels at one moment, addressed in PM coordinates (y up).
 struct Picture {
@@ -37,8 +40,8 @@ struct Picture {
 };
 
 struct Cell {
-    RECTL area;  // the cell between its grid lines, from viewState's geometry
-    POINTL free; // a point in the cell's lower left, away from the number and the lines
+    RECTL area;   // the cell between its grid lines, from viewState's geometry
+    POINTL free;  // a point in the cell's lower left, away from the number and the lines
 };
 
 class MonthViewTest : public ::testing::Test {

@@ -134,7 +134,8 @@ TEST_F(MonthViewTest, WhichEventsMarkADay)
                 int day = r * 7 + col + 1 - zellerWeekday(c.shownYear, c.shownMonth, 1);
                 Cell cl = cell(r, col);
                 EXPECT_EQ(p.at(cl.free.x, cl.free.y),
-                          rgb(c.colouredDay > 0 && day == c.colouredDay ? settings.Clr_Highlight : settings.Clr_Middle))
+                          rgb(c.colouredDay > 0 && day == c.colouredDay ? settings.Clr_Highlight
+                                                                        : settings.Clr_Middle))
                     << "row " << r << " column " << col;
             }
         }
@@ -156,7 +157,11 @@ TEST_F(MonthViewTest, EventAtTheLastTablePositionColoursItsDay)
 }
 
 // Where the number frame stands: beside the cell's left or right edge, or not at all.
-enum class FramePlace { Left, Right, None };
+enum class FramePlace {
+    Left,
+    Right,
+    None
+};
 struct AlignCase {
     const char* name;
     int dayAlign;
@@ -273,8 +278,7 @@ TEST_F(MonthViewTest, BottomRowOpenFromTheThirdColumnAndStripCleared)
                 << "bottom row, line " << i;
         }
         const RECTL strip = {viewState.quickBox.left, 0, viewState.quickBox.right, 3};
-        EXPECT_EQ(p.count(strip, rgb(settings.Clr_Middle)),
-                  (strip.xRight - strip.xLeft) * 3);
+        EXPECT_EQ(p.count(strip, rgb(settings.Clr_Middle)), (strip.xRight - strip.xLeft) * 3);
         EXPECT_EQ(p.at(static_cast<LONG>(cw * 0.5f), offset), line) << "bottom edge, left";
     }
 }
@@ -321,7 +325,8 @@ TEST_F(MonthViewTest, TodaysFrameOnlyInTodaysMonth)
             EXPECT_EQ(p.at(midX, y1 + d), dayColour) << "top, " << d;
         }
         RECTL outside = {0, 0, Width, Height};
-        EXPECT_EQ(p.count(outside, dayColour), p.count({x0 - 1, y0 - 1, x1 + 2, y1 + 2}, dayColour));
+        EXPECT_EQ(p.count(outside, dayColour),
+                  p.count({x0 - 1, y0 - 1, x1 + 2, y1 + 2}, dayColour));
         EXPECT_EQ(p.at(cl.free.x, cl.free.y), rgb(settings.Clr_Middle));
     }
 }
@@ -464,7 +469,8 @@ TEST_F(MonthViewTest, WeekdayLabels)
         Picture p = picture();
         LONG w = Width / 7;
         for (int i = 0; i < 7; ++i) {
-            RECTL label = {w * i + 1, static_cast<LONG>(viewState.titleBottom - viewState.titleHeight),
+            RECTL label = {w * i + 1,
+                           static_cast<LONG>(viewState.titleBottom - viewState.titleHeight),
                            w * (i + 1) - 1, static_cast<LONG>(viewState.titleBottom)};
             RECTL ink = p.bounds(label, rgb(settings.Clr_Text));
             ASSERT_LE(ink.xLeft, ink.xRight) << "label " << i;

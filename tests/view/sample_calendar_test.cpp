@@ -108,8 +108,8 @@ TEST_F(SampleCalendarTest, PaintLeavesTheCalendarGeometryAlone)
     EXPECT_EQ(viewState.titleHeight, before.titleHeight);
     EXPECT_EQ(viewState.quickBox.left, before.quickBox.left);
     EXPECT_EQ(viewState.quickBox.top, before.quickBox.top);
-    EXPECT_EQ(viewState.firstDayOffset, -5);         // March 2024, not April (-1)
-    EXPECT_EQ(viewState.daysInDisplayedMonth, 31);   // not April's 30
+    EXPECT_EQ(viewState.firstDayOffset, -5);        // March 2024, not April (-1)
+    EXPECT_EQ(viewState.daysInDisplayedMonth, 31);  // not April's 30
 }
 
 TEST_F(SampleCalendarTest, ShowsTheCurrentSettingsUnderTheControlFrame)

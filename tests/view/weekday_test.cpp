@@ -51,10 +51,10 @@ void expectEveryMonthMatches(const char* zone, int fromYear, int toYear)
 TEST(WeekdayOfFirst, ZellerItself)
 {
     // Known dates, so that the reference is not wrong in the same way as the code.
-    EXPECT_EQ(zellerWeekday(2024, 1, 15), 1);   // a Monday
-    EXPECT_EQ(zellerWeekday(1900, 1, 1), 1);    // a Monday
-    EXPECT_EQ(zellerWeekday(2000, 2, 29), 2);   // a Tuesday
-    EXPECT_EQ(zellerWeekday(0, 1, 1), 6);       // 1 January 1 BC, proleptic: a Saturday
+    EXPECT_EQ(zellerWeekday(2024, 1, 15), 1);  // a Monday
+    EXPECT_EQ(zellerWeekday(1900, 1, 1), 1);   // a Monday
+    EXPECT_EQ(zellerWeekday(2000, 2, 29), 2);  // a Tuesday
+    EXPECT_EQ(zellerWeekday(0, 1, 1), 6);      // 1 January 1 BC, proleptic: a Saturday
 }
 
 TEST(WeekdayOfFirst, EveryMonthFrom1900To2200)

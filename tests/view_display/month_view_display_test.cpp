@@ -12,10 +12,10 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
-#include <iterator>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -89,7 +89,8 @@ TEST(MonthViewOnScreen, ColouredDaysMarksLinesAndTodaysFrame)
 {
     if (!pmtest::XDisplay::xvfbInstalled())
         GTEST_SKIP() << "Xvfb is not installed";
-    fs::path dir = fs::temp_directory_path() / ("nudgelet_view_display_" + std::to_string(getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("nudgelet_view_display_" + std::to_string(getpid()));
     fs::create_directories(dir);
     {
         std::ofstream file(dir / "EVENTS.CAL", std::ios::binary);
@@ -100,10 +101,9 @@ TEST(MonthViewOnScreen, ColouredDaysMarksLinesAndTodaysFrame)
 
     std::time_t now = std::time(nullptr);
     std::tm local = *std::localtime(&now);
-    pid_t program = display.run({"/bin/sh", "-c",
-                                 "cd '" + dir.string() + "' && exec '" NUDGELET_BINARY
-                                 "' EVENTS.CAL"},
-                                {"QT_QPA_PLATFORM=xcb"});
+    pid_t program = display.run(
+        {"/bin/sh", "-c", "cd '" + dir.string() + "' && exec '" NUDGELET_BINARY "' EVENTS.CAL"},
+        {"QT_QPA_PLATFORM=xcb"});
     ASSERT_GT(program, 0);
     int fx = 0, fy = 0, fcx = 0, fcy = 0;
     bool shown = display.findWindow("Nudgelet", 15000, &fx, &fy, &fcx, &fcy);

@@ -35,10 +35,10 @@ struct Kind {
     bool hasText;  // ink must show in it
 };
 const Kind Kinds[] = {
-    {1, "push button", true},   {10, "check box", true},     {11, "radio button", true},
-    {12, "static text", true},  {13, "group box", true},     {14, "frame", false},
-    {15, "entry field", true},  {16, "MLE", true},           {17, "list box", true},
-    {18, "spin button", true},  {19, "value set", false},
+    {1, "push button", true},  {10, "check box", true},  {11, "radio button", true},
+    {12, "static text", true}, {13, "group box", true},  {14, "frame", false},
+    {15, "entry field", true}, {16, "MLE", true},        {17, "list box", true},
+    {18, "spin button", true}, {19, "value set", false},
 };
 
 const VSCDATA Grid = {sizeof(VSCDATA), 4, 5};
@@ -46,20 +46,31 @@ const char* const Months[] = {"January", "February", "March"};
 
 using dlgtest::ctl;
 
-void registerShowcase() {
-    DlgTemplate t = dlgtest::dialogTemplate(ShowcaseDialog, ShowcaseTitle, {
-        ctl(WC_STATIC, 12, "Static text, centred", SS_TEXT | DT_CENTER | DT_VCENTER, 8, 152, 120, 10),
-        ctl(WC_ENTRYFIELD, 15, "Entry field", ES_MARGIN | WS_TABSTOP | WS_GROUP, 10, 134, 116, 12),
-        ctl(WC_BUTTON, 10, "Check box", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 8, 116, 80, 12),
-        ctl(WC_BUTTON, 11, "Radio button", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 8, 102, 80, 12),
-        ctl(WC_STATIC, 13, "Group box", SS_GROUPBOX, 6, 40, 124, 58),
-        ctl(WC_SPINBUTTON, 18, "", SPBS_MASTER | SPBS_READONLY | SPBS_JUSTRIGHT | WS_TABSTOP | WS_GROUP, 12, 70, 70, 12),
-        ctl(WC_STATIC, 14, "", SS_FGNDFRAME, 90, 46, 34, 38),
-        ctl(WC_MLE, 16, "Multi-line\nentry field", MLS_BORDER | MLS_WORDWRAP | WS_TABSTOP | WS_GROUP, 12, 46, 70, 20),
-        ctl(WC_LISTBOX, 17, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, 138, 96, 114, 66),
-        ctl(WC_VALUESET, 19, "", VS_COLORINDEX | WS_TABSTOP | WS_GROUP, 138, 34, 114, 56),
-        ctl(WC_BUTTON, 1, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 200, 8, 52, 16),
-    });
+void registerShowcase()
+{
+    DlgTemplate t = dlgtest::dialogTemplate(
+        ShowcaseDialog, ShowcaseTitle,
+        {
+            ctl(WC_STATIC, 12, "Static text, centred", SS_TEXT | DT_CENTER | DT_VCENTER, 8, 152,
+                120, 10),
+            ctl(WC_ENTRYFIELD, 15, "Entry field", ES_MARGIN | WS_TABSTOP | WS_GROUP, 10, 134, 116,
+                12),
+            ctl(WC_BUTTON, 10, "Check box", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 8, 116, 80,
+                12),
+            ctl(WC_BUTTON, 11, "Radio button", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 8, 102,
+                80, 12),
+            ctl(WC_STATIC, 13, "Group box", SS_GROUPBOX, 6, 40, 124, 58),
+            ctl(WC_SPINBUTTON, 18, "",
+                SPBS_MASTER | SPBS_READONLY | SPBS_JUSTRIGHT | WS_TABSTOP | WS_GROUP, 12, 70, 70,
+                12),
+            ctl(WC_STATIC, 14, "", SS_FGNDFRAME, 90, 46, 34, 38),
+            ctl(WC_MLE, 16, "Multi-line\nentry field",
+                MLS_BORDER | MLS_WORDWRAP | WS_TABSTOP | WS_GROUP, 12, 46, 70, 20),
+            ctl(WC_LISTBOX, 17, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, 138, 96, 114, 66),
+            ctl(WC_VALUESET, 19, "", VS_COLORINDEX | WS_TABSTOP | WS_GROUP, 138, 34, 114, 56),
+            ctl(WC_BUTTON, 1, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 200, 8, 52,
+                16),
+        });
     // Larger than the tests' dialogs, to hold one control of each kind.
     t.x = 40;
     t.y = 40;
@@ -70,7 +81,8 @@ void registerShowcase() {
     registerDialogTemplate(t);
 }
 
-MRESULT showcaseProc(HWND d, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT showcaseProc(HWND d, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_INITDLG) {
         for (const char* line : {"First line", "Second line", "A third, rather longer line"})
             WinSendDlgItemMsg(d, 17, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)), MPFROMP(line));
@@ -79,7 +91,8 @@ MRESULT showcaseProc(HWND d, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSendDlgItemMsg(d, 18, SPBM_SETCURRENTVALUE, MPFROMLONG(1), MPVOID);
         for (USHORT r = 1; r <= 4; ++r)
             for (USHORT c = 1; c <= 5; ++c)
-                WinSendDlgItemMsg(d, 19, VM_SETITEM, MPFROM2SHORT(r, c), MPFROMLONG(5 * r + c - 10));
+                WinSendDlgItemMsg(d, 19, VM_SETITEM, MPFROM2SHORT(r, c),
+                                  MPFROMLONG(5 * r + c - 10));
         WinSendDlgItemMsg(d, 19, VM_SELECTITEM, MPFROM2SHORT(2, 2), MPVOID);
         WinSendDlgItemMsg(d, 10, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
         WinSendDlgItemMsg(d, 11, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
@@ -90,11 +103,13 @@ MRESULT showcaseProc(HWND d, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // The showcase program: the dialog on the display, then each control's desktop rectangle in
 // X coordinates written to the file, then the loop until it is killed or a minute passes.
-void runShowcase(const char* out) {
+void runShowcase(const char* out)
+{
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     registerShowcase();
-    HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, showcaseProc, NULLHANDLE, ShowcaseDialog, nullptr);
+    HWND dialog =
+        WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, showcaseProc, NULLHANDLE, ShowcaseDialog, nullptr);
     ASSERT_TRUE(dialog);
     WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     bool palette = std::getenv(PaletteVariable) != nullptr;
@@ -115,11 +130,13 @@ void runShowcase(const char* out) {
                 WinQueryWindowPos(c, &pos);
                 POINTL p{0, 0};
                 WinMapWindowPoints(c, HWND_DESKTOP, &p, 1);
-                f << k.id << " " << p.x << " " << screenCy - (p.y + pos.cy) << " " << pos.cx << " " << pos.cy << "\n";
+                f << k.id << " " << p.x << " " << screenCy - (p.y + pos.cy) << " " << pos.cx << " "
+                  << pos.cy << "\n";
             }
             // Where the colour palette shows its red entry, in X coordinates.
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (palette && top->isVisible() && top->windowTitle() == QStringLiteral("Color Palette"))
+                if (palette && top->isVisible() &&
+                    top->windowTitle() == QStringLiteral("Color Palette"))
                     if (auto* list = top->findChild<QListWidget*>())
                         for (int row = 0; row < list->count(); ++row)
                             if (list->item(row)->text() == QStringLiteral("Red")) {
@@ -138,7 +155,8 @@ void runShowcase(const char* out) {
     WinTerminate(hab);
 }
 
-std::string selfPath() {
+std::string selfPath()
+{
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = '\0';
@@ -148,14 +166,16 @@ std::string selfPath() {
 }  // namespace
 
 // The program the display test runs; does nothing in an ordinary test run.
-TEST(ShowcaseProgram, RunsWhenAsked) {
+TEST(ShowcaseProgram, RunsWhenAsked)
+{
     const char* out = std::getenv(OutVariable);
     if (!out)
         GTEST_SKIP() << "only run by the display test";
     runShowcase(out);
 }
 
-TEST(DialogShowcase, EveryControlIsVisibleUnderOpenbox) {
+TEST(DialogShowcase, EveryControlIsVisibleUnderOpenbox)
+{
     if (!pmtest::XDisplay::xvfbInstalled())
         GTEST_SKIP() << "Xvfb is not installed";
     pmtest::XDisplay display;
@@ -167,7 +187,8 @@ TEST(DialogShowcase, EveryControlIsVisibleUnderOpenbox) {
                               {"QT_QPA_PLATFORM=xcb", std::string(OutVariable) + "=" + out});
     ASSERT_GT(child, 0);
     int x, y, cx, cy;
-    ASSERT_TRUE(display.findWindow(ShowcaseTitle, 15000, &x, &y, &cx, &cy)) << "the dialog never showed";
+    ASSERT_TRUE(display.findWindow(ShowcaseTitle, 15000, &x, &y, &cx, &cy))
+        << "the dialog never showed";
     std::map<ULONG, std::array<int, 4>> places;
     for (int waited = 0; waited < 10000 && places.empty(); waited += 100) {
         usleep(100 * 1000);
@@ -188,7 +209,9 @@ TEST(DialogShowcase, EveryControlIsVisibleUnderOpenbox) {
     QImage image(shot.width, shot.height, QImage::Format_RGB32);
     for (int row = 0; row < shot.height; ++row)
         for (int col = 0; col < shot.width; ++col)
-            image.setPixel(col, row, 0xff000000u | shot.pixels[size_t(row) * size_t(shot.width) + size_t(col)]);
+            image.setPixel(col, row,
+                           0xff000000u |
+                               shot.pixels[size_t(row) * size_t(shot.width) + size_t(col)]);
     image.copy(x, y, cx, cy).save("dialog_showcase.png");
 
     for (const Kind& k : Kinds) {
@@ -214,7 +237,8 @@ TEST(DialogShowcase, EveryControlIsVisibleUnderOpenbox) {
 
 // A colour dragged from the layer's colour palette with the pointer onto the MLE becomes its
 // background: the real drag and drop of X, not the seam's.
-TEST(DialogShowcase, AColourDraggedFromThePaletteColoursTheMle) {
+TEST(DialogShowcase, AColourDraggedFromThePaletteColoursTheMle)
+{
     if (!pmtest::XDisplay::xvfbInstalled())
         GTEST_SKIP() << "Xvfb is not installed";
     pmtest::XDisplay display;
@@ -253,7 +277,8 @@ TEST(DialogShowcase, AColourDraggedFromThePaletteColoursTheMle) {
     xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY)});
     xdotool({"mousedown", "1"});
     for (int i = 1; i <= 8; ++i)
-        xdotool({"mousemove", std::to_string(fromX + (toX - fromX) * i / 8), std::to_string(fromY + (toY - fromY) * i / 8)});
+        xdotool({"mousemove", std::to_string(fromX + (toX - fromX) * i / 8),
+                 std::to_string(fromY + (toY - fromY) * i / 8)});
     xdotool({"mouseup", "1"});
     usleep(700 * 1000);
     pmtest::Screenshot shot = display.screenshot();

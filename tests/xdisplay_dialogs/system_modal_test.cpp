@@ -67,15 +67,15 @@ TEST(SystemModalChild, ShowsTheDialogOverAMinimisedOwner)
                                     NULLHANDLE, 0, &client);
     ULONG hiddenFlags = FCF_TITLEBAR;
     HWND hiddenClient = NULLHANDLE;
-    HWND hidden = WinCreateStdWindow(HWND_DESKTOP, 0, &hiddenFlags, "ModalOwner", HiddenTitle,
-                                     0, NULLHANDLE, 0, &hiddenClient);
+    HWND hidden = WinCreateStdWindow(HWND_DESKTOP, 0, &hiddenFlags, "ModalOwner", HiddenTitle, 0,
+                                     NULLHANDLE, 0, &hiddenClient);
     ASSERT_NE(owner, NULLHANDLE);
     WinSetWindowPos(owner, HWND_TOP, 100, 100, 400, 300,
                     SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     registerDialogTemplate(dlgtest::dialogTemplate(
         ReminderDialog, DialogTitle,
-        {dlgtest::ctl(WC_BUTTON, DID_OK, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8,
-                      40, 14)},
+        {dlgtest::ctl(WC_BUTTON, DID_OK, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 40,
+                      14)},
         FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER | FCF_SYSMODAL));
     ownerFrame = owner;
     std::signal(SIGUSR1, [](int) { ownerMinimised = 1; });
@@ -102,7 +102,8 @@ TEST(SystemModalDialog, ReachesTheUserOverAMinimisedOwner)
     ASSERT_GT(child, 0);
     auto x = [&](const std::string& command) {
         std::string text;
-        if (FILE* pipe = popen(("DISPLAY=" + display.name() + " " + command + " 2>/dev/null").c_str(), "r")) {
+        if (FILE* pipe = popen(
+                ("DISPLAY=" + display.name() + " " + command + " 2>/dev/null").c_str(), "r")) {
             char buffer[512];
             while (std::fgets(buffer, sizeof buffer, pipe))
                 text += buffer;
@@ -129,8 +130,11 @@ TEST(SystemModalDialog, ReachesTheUserOverAMinimisedOwner)
 
     EXPECT_TRUE(display.findWindow(DialogTitle, 15000, nullptr, nullptr, nullptr, nullptr))
         << "the dialog was never mapped";
-    EXPECT_TRUE(within(10s, [&] { return x("xdotool getwindowfocus getwindowname") ==
-                                         std::string(DialogTitle) + "\n"; }))
+    EXPECT_TRUE(within(10s,
+                       [&] {
+                           return x("xdotool getwindowfocus getwindowname") ==
+                                  std::string(DialogTitle) + "\n";
+                       }))
         << "the focus is in " << x("xdotool getwindowfocus getwindowname");
     std::string states;
     EXPECT_TRUE(within(5s, [&] {
