@@ -17,6 +17,6 @@ inline QColor toQColor(ULONG rgb)
 
 // The program's font (fonts.cpp): its family mapped onto the DejaVu faces, its points at 96
 // dots per inch as a pixel size, no antialiasing.
-QFont toQFont(const pmcore::FontSpec& spec);
+QFont toQFont(const pmcore::FontSpec& font);
 
 }  // namespace pmqt

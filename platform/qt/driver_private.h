@@ -270,7 +270,7 @@ struct LoadedFont {
     static constexpr size_t MaxCachedText = 32;
     static constexpr size_t MaxCachedWidths = 1024;
 
-    pmcore::FontSpec spec;
+    pmcore::FontSpec request;  // the font the windows asked for
     QFontMetrics metrics;
     QFont styled[4];  // plain, underlined, struck out, both
     pmcore::FontMetrics pm;
@@ -350,7 +350,7 @@ private:
     QPainter& painterFor(QImage* img, std::optional<QPainter>& own);
     void closePaint();
 
-    LoadedFont& loadedFont(const pmcore::FontSpec& spec);
+    LoadedFont& loadedFont(const pmcore::FontSpec& font);
     static constexpr size_t MaxLoadedFonts = 32;
 
     struct OpenPaint {

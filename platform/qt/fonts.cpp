@@ -1,13 +1,13 @@
-// The Qt driver's fonts: the program's font specifications as Qt fonts, loaded once each,
+// The Qt driver's fonts: the font each window asks for made a Qt font, loaded once each,
 // with their metrics and the widths of short texts kept.
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {
 
-QFont toQFont(const pmcore::FontSpec& spec)
+QFont toQFont(const pmcore::FontSpec& font)
 {
     QFont f;
-    switch (spec.kind) {
+    switch (font.kind) {
     case pmcore::FontFamilyKind::Sans:
         f.setFamily("DejaVu Sans");
         f.setStyleHint(QFont::SansSerif);
@@ -21,19 +21,19 @@ QFont toQFont(const pmcore::FontSpec& spec)
         f.setStyleHint(QFont::Monospace);
         break;
     case pmcore::FontFamilyKind::Named:
-        f.setFamily(QString::fromStdString(spec.face));
+        f.setFamily(QString::fromStdString(font.face));
         break;
     }
     // Points at the 96 dots per inch of PM's displays, whatever the screen reports, so that a
     // layout measured in tests is the layout shown.
-    f.setPixelSize(std::max(1, (spec.points * 96 + 36) / 72));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    f.setPixelSize(std::max(1, (font.points * 96 + 36) / 72));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
-LoadedFont::LoadedFont(const pmcore::FontSpec& s) : spec(s), metrics(toQFont(s))
+LoadedFont::LoadedFont(const pmcore::FontSpec& s) : request(s), metrics(toQFont(s))
 {
     for (int style = 0; style < 4; ++style) {
         styled[style] = toQFont(s);
@@ -74,19 +74,19 @@ pmcore::FontMetrics QtDriver::fontMetrics(const pmcore::FontSpec& font)
     return loadedFont(font).pm;
 }
 
-LoadedFont& QtDriver::loadedFont(const pmcore::FontSpec& spec)
+LoadedFont& QtDriver::loadedFont(const pmcore::FontSpec& font)
 {
-    if (lastFont_ && lastFont_->spec == spec)
+    if (lastFont_ && lastFont_->request == font)
         return *lastFont_;
     for (auto& f : fonts_)
-        if (f->spec == spec)
+        if (f->request == font)
             return *(lastFont_ = f.get());
     // The program uses a handful of fonts; one choosing from many starts the list over.
     if (fonts_.size() >= MaxLoadedFonts) {
         fonts_.clear();
         paint_.font = nullptr;
     }
-    fonts_.push_back(std::make_unique<LoadedFont>(spec));
+    fonts_.push_back(std::make_unique<LoadedFont>(font));
     return *(lastFont_ = fonts_.back().get());
 }
 

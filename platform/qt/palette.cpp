@@ -249,8 +249,8 @@ private:
         for (const std::string& text : fontPaletteEntries(size_->value())) {
             auto* item = new QListWidgetItem(toQt(text), list_);
             item->setData(Qt::UserRole, QByteArray::fromStdString(text));
-            if (auto spec = pmcore::parseFontText(text))
-                item->setData(SampleFontRole, toQFont(*spec));
+            if (auto font = pmcore::parseFontText(text))
+                item->setData(SampleFontRole, toQFont(*font));
         }
     }
     QSpinBox* size_;
