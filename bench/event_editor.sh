@@ -17,21 +17,8 @@ for program in "$ours" "$floor"; do
   [ -x "$program" ] || { echo "missing $program: build first (make build)" >&2; exit 1; }
 done
 
-cleanup() {
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-display=90
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
-if command -v openbox >/dev/null; then
-  DISPLAY=:$display openbox --sm-disable >/dev/null 2>&1 &
-  wm_pid=$!
-  sleep 0.5
-fi
+. bench/display.sh
+start_display
 export NUDGELET_BENCH_DISPLAY=:$display
 
 # The median of five repetitions, in ms.

@@ -23,26 +23,12 @@ nudgelet=$PWD/$build/app/nudgelet
 [ -x "$nudgelet" ] || { echo "missing $nudgelet: build first (make build)" >&2; exit 1; }
 
 work=$(mktemp -d)
-cleanup() {
+bench_cleanup() {
   [ -n "${program_pid:-}" ] && { kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; } || true
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
-trap cleanup EXIT
-
-display=90
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  sleep 0.5
-fi
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+. bench/display.sh
+start_display
 
 # A calendar of one event that is not due (no reminder comes up while it is measured).
 {

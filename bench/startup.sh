@@ -33,26 +33,9 @@ for program in "$nudgelet" "$floor" "$stopwatch"; do
 done
 
 work=$(mktemp -d)
-cleanup() {
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display.
-display=90
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
-if [ -n "$window_manager" ] && command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  sleep 0.5
-fi
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+bench_cleanup() { rm -rf "$work"; }
+. bench/display.sh
+if [ -n "$window_manager" ]; then start_display; else start_display --no-wm; fi
 
 # The calendar: every setting, 254 events.
 calendar=$work/calendar.cal
