@@ -2,11 +2,10 @@
 // one in the event editor with the way back on Cancel.
 #include "edit/event_list.h"
 
-#include "common/captions.h"
 #include "common/frame_controls.h"
+#include "common/new_item.h"
 #include "common/view_state.h"
 #include "edit/event_editor.h"
-#include "model/new_item.h"
 #include "model/settings.h"
 #include "todo/todo_list.h"
 
@@ -68,35 +67,11 @@ static SHORT selectedLine(HWND hwnd)
     return line >= 0 && line < EventListLineCount ? line : LIT_NONE;
 }
 
-// Where the event stands now, or none (negative) when it has left the table.
-static int positionOf(const Event* event)
-{
-    for (std::uint8_t position = 0; position < eventCount(); ++position)
-        if (eventAt(position) == event)
-            return position;
-    return -1;
-}
-
 static void addEvent(HWND hwnd)
 {
-    if (!roomForEvent()) {
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage, ErrorCaption, 0,
-                      MB_OK | MB_ERROR);
-        return;
-    }
-    std::unique_ptr<Event> made = makeNewItem(viewState.displayedMonth, viewState.selectedDay,
-                                              viewState.displayedYear, settings.DaysInAdvance);
-    if (made) {
-        const Event* added = made.get();
-        appendEvent(std::move(made));
-        // co: the editor re-sorts the table; the new event is found again by its identity.
-        if (!editEvent(hwnd, std::uint8_t(eventCount() - 1))) {
-            int position = positionOf(added);
-            if (position >= 0)
-                removeEventAt(std::uint8_t(position));
-            refreshToDoList();
-        }
-    }
+    if (addNewItem(hwnd, viewState.displayedMonth, viewState.selectedDay, viewState.displayedYear,
+                   editEvent) == NewItemOutcome::Dropped)
+        refreshToDoList();
     fillEventList(hwnd);
 }
 
@@ -136,10 +111,9 @@ static void modifyEvent(HWND hwnd)
         std::unique_ptr<Event> copy = copyOf(*edited);
         // co: the editor re-sorts the table; the event is found again by its identity.
         if (!editEvent(hwnd, position) && copy) {
-            int now = positionOf(edited);
-            if (now >= 0) {
+            if (std::optional<std::uint8_t> now = positionOfEvent(edited)) {
                 copy->recomputeMinutes();
-                eventTable.slots[now] = std::move(copy);
+                eventTable.slots[*now] = std::move(copy);
                 // Back in its old place in time order, so the table stays sorted.
                 sortEvents();
                 refreshToDoList();

@@ -40,6 +40,14 @@ void removeLastEvent()
     eventTable.slots[eventTable.count].reset();
 }
 
+std::optional<std::uint8_t> positionOfEvent(const Event* event)
+{
+    for (std::uint8_t position = 0; position < eventCount(); ++position)
+        if (eventAt(position) == event)
+            return position;
+    return std::nullopt;
+}
+
 void removeEventAt(std::uint8_t position)
 {
     if (position >= eventTable.count)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 constexpr std::uint8_t MaxEvents = 254;
 
@@ -36,6 +37,9 @@ void appendEvent(std::unique_ptr<Event> event);
 void removeLastEvent();
 // Destroys the event at position and closes the gap, keeping the order of the rest.
 void removeEventAt(std::uint8_t position);
+// Where event stands now, or none when it has left the table: after anything that may have
+// re-sorted the table, an event is found again by its identity, never by its old position.
+std::optional<std::uint8_t> positionOfEvent(const Event* event);
 // Orders by eventMinute, ascending and unsigned; events at the same minute keep their order.
 void sortEvents();
 void clearEvents();

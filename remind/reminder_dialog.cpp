@@ -20,16 +20,6 @@ constexpr LONG SavedSuppressionWord = QWS_USER;
 // A deferral stops after this many passes whatever the lead has come to.
 constexpr int MaxDeferralPasses = 256;
 
-// Where event stands now, or nothing when it has left the table.
-static std::optional<std::uint8_t> positionOf(const Event* event)
-{
-    for (std::uint8_t i = 0; i < eventCount(); ++i) {
-        if (eventAt(i) == event)
-            return i;
-    }
-    return std::nullopt;
-}
-
 static void startReplayTimer(HWND dialog)
 {
     if (settings.ReplaySound != 0)
@@ -108,7 +98,7 @@ static MRESULT eraseEvent(HWND dialog)
         if (answer != MBID_YES)
             return MRFROMLONG(0);  // the dialog stays, its replay timer running
     }
-    if (std::optional<std::uint8_t> position = positionOf(event))
+    if (std::optional<std::uint8_t> position = positionOfEvent(event))
         removeEventAt(*position);
     return closeReminder(dialog);
 }
@@ -120,7 +110,7 @@ static MRESULT reviseEvent(HWND dialog)
     WinStopTimer(viewState.hab, dialog, ReplayTimerId);  // no sound while the editor is up
     const Event* event = eventAt(viewState.remindedEvent);
     const bool confirmed = editEvent(dialog, viewState.remindedEvent);
-    if (std::optional<std::uint8_t> position = positionOf(event))
+    if (std::optional<std::uint8_t> position = positionOfEvent(event))
         viewState.remindedEvent = *position;
     if (confirmed)
         return closeReminder(dialog);

@@ -1,10 +1,9 @@
 // The To Do list window.
 #include "todo/todo_list.h"
 
-#include "common/captions.h"
 #include "common/frame_controls.h"
+#include "common/new_item.h"
 #include "common/view_state.h"
-#include "model/new_item.h"
 #include "model/settings.h"
 
 #include <string>
@@ -12,7 +11,7 @@
 std::array<std::uint8_t, MaxEvents> ToDoLineMap{};
 std::uint8_t ToDoLineCount = 0;
 PFNWP previousEntryFieldProc = nullptr;
-ToDoEventEditor toDoEventEditor = nullptr;
+EventEditor toDoEventEditor = nullptr;
 
 inline constexpr const char* ToDoLinePrefix = "* ";
 constexpr std::size_t ToDoLinePrefixChars = 2;
@@ -86,37 +85,16 @@ static LONG characters(const std::string& text)
     return count;
 }
 
-static int positionOf(const Event* event)
-{
-    for (std::uint8_t position = 0; position < eventCount(); ++position)
-        if (eventAt(position) == event)
-            return position;
-    return -1;
-}
-
 // A "New item" for today, opened in the editor; removed again when the editor is cancelled.
-static void addNewItem(HWND list)
+static void addTodaysNewItem(HWND list)
 {
-    if (!roomForEvent()) {
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage, ErrorCaption, 0,
-                      MB_OK | MB_ERROR);
-        return;
-    }
     const CalendarDate& today = viewState.today;
-    std::unique_ptr<Event> made =
-        makeNewItem(today.month, today.day, today.year, settings.DaysInAdvance);
-    if (!made)
+    const NewItemOutcome outcome =
+        addNewItem(list, today.month, today.day, today.year, toDoEventEditor);
+    if (outcome == NewItemOutcome::NotAdded)
         return;
-    const Event* added = made.get();
-    appendEvent(std::move(made));
-    // co: the editor re-sorts the table; the new event is found again by its identity.
-    if (toDoEventEditor(list, std::uint8_t(eventCount() - 1))) {
+    if (outcome == NewItemOutcome::Kept)
         WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
-    } else {
-        int position = positionOf(added);
-        if (position >= 0)
-            removeEventAt(std::uint8_t(position));
-    }
     refreshToDoList();
 }
 
@@ -143,7 +121,7 @@ static MRESULT onButton1DblClk(HWND list)
     if (!toDoEventEditor)
         return MRFROMLONG(TRUE);
     if (cursor == length)
-        addNewItem(list);
+        addTodaysNewItem(list);
     else if (line >= 0 && line < ToDoLineCount)
         editListedEvent(list, line);
     // A line the user typed lists no event: nothing happens.

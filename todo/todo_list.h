@@ -2,6 +2,7 @@
 // rebuilding of the list from the event table.
 #pragma once
 
+#include "common/new_item.h"
 #include "model/event_table.h"
 #include "platform/pm.h"
 
@@ -23,8 +24,7 @@ extern PFNWP previousEntryFieldProc;
 
 // The event editor, which lives on a floor above this window: start-up puts editEvent here.
 // It opens the editor on a table position and gives true after OK.
-using ToDoEventEditor = bool (*)(HWND owner, std::uint8_t position);
-extern ToDoEventEditor toDoEventEditor;
+extern EventEditor toDoEventEditor;
 
 // Rebuilds the list's text and ToDoLineMap from the event table and today's date.
 void refreshToDoList();
