@@ -5,6 +5,7 @@
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "model/settings.h"
+#include "model/utf8.h"
 
 #include <cstdio>
 #include <string>
@@ -12,18 +13,6 @@
 namespace {
 
 constexpr ULONG LineFlags = DT_LEFT | DT_TOP | DT_WORDBREAK;
-
-// The first count characters of a UTF-8 text; a character is never cut in two.
-std::string firstCharacters(const std::string& text, std::size_t count)
-{
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size() && characters < count; ++characters) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;  // continuation bytes belong to the character before
-    }
-    return text.substr(0, end);
-}
 
 bool listedOn(const Event& event, int day)
 {
@@ -59,7 +48,7 @@ RECTL drawCaption(HPS hps, const RECTL& box, int day)
 // Draws one event in line and moves line down by the height of the line drawn.
 void drawEventLine(HPS hps, const Event& event, RECTL& line)
 {
-    std::string text = firstCharacters(event.name().value_or(""), QuickReminderNameChars);
+    std::string text(firstCharacters(event.name().value_or(""), QuickReminderNameChars));
     LONG colour = event.completed() ? settings.Clr_RemindDone : settings.Clr_Text;
     RECTL place = line;
     WinDrawText(hps, -1, text.c_str(), &place, colour, settings.Clr_Middle, LineFlags);

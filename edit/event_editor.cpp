@@ -7,6 +7,7 @@
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "model/month_names.h"
+#include "model/utf8.h"
 #include "resources/event_editor_ids.h"
 #include "todo/todo_list.h"
 
@@ -89,14 +90,7 @@ static std::string fieldText(HWND hwnd, ULONG id, std::size_t count)
     HWND field = WinWindowFromID(hwnd, id);
     std::string text(std::size_t(WinQueryWindowTextLength(field)) + 1, '\0');
     text.resize(std::size_t(WinQueryWindowText(field, LONG(text.size()), text.data())));
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            continue;
-        if (chars++ == count)
-            return text.substr(0, i);
-    }
-    return text;
+    return std::string(firstCharacters(text, count));
 }
 
 // The year the shown date counts its days in: an every-year event's are those of the month

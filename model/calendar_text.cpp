@@ -2,6 +2,7 @@
 #include "model/calendar_text.h"
 
 #include "model/event_table.h"
+#include "model/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,25 +16,6 @@ constexpr const char* TitleLine = "Nudgelet for OS/2 - A calendar that reminds y
 constexpr const char* VersionLine = "Version 1.00 - Calendar file, read and written by Nudgelet";
 // The reader finds the version number after these many characters of the third line.
 constexpr std::size_t VersionColumn = 8;
-
-bool startsCharacter(unsigned char c)
-{
-    return (c & 0xC0) != 0x80;
-}
-
-// The first count characters of text, never ending inside a UTF-8 character.
-std::string_view firstChars(std::string_view text, std::size_t count)
-{
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (startsCharacter(static_cast<unsigned char>(text[i]))) {
-            if (chars == count)
-                return text.substr(0, i);
-            ++chars;
-        }
-    }
-    return text;
-}
 
 std::string substitute(std::string_view format, std::string_view marker, std::string_view value)
 {
@@ -169,7 +151,7 @@ bool readSettingLine(const SettingRule& rule, std::string_view value, Reading& r
         if (value == NoFont)
             return true;
         replaceText(s.*std::get<OwnedText Settings::*>(rule.field),
-                    firstChars(value, MaxFontChars));
+                    firstCharacters(value, MaxFontChars));
         break;
     }
     if (rule.effect != SettingEffect::None)
@@ -289,14 +271,6 @@ void appendSetting(std::string& out, const SettingRule& rule, const Settings& s,
     out += '\n';
 }
 
-std::size_t charCount(std::string_view text)
-{
-    std::size_t chars = 0;
-    for (const char c : text)
-        chars += startsCharacter(static_cast<unsigned char>(c));
-    return chars;
-}
-
 std::string_view textOrAbsent(const OwnedText& text)
 {
     return text ? std::string_view(*text) : std::string_view(AbsentText);
@@ -323,14 +297,14 @@ void appendEventLine(std::string& out, const Event& e)
     // file too long to leave room for any name loses its end too, and the name is written as
     // absent.
     constexpr std::size_t MaxLineChars = MaxLinePieceChars - 1;
-    const std::size_t before = charCount(std::string_view(out).substr(start));
-    const std::size_t soundChars = charCount(sound);
-    if (before + soundChars + 1 + charCount(name) > MaxLineChars) {
+    const std::size_t before = characterCount(std::string_view(out).substr(start));
+    const std::size_t soundChars = characterCount(sound);
+    if (before + soundChars + 1 + characterCount(name) > MaxLineChars) {
         if (before + soundChars + 2 <= MaxLineChars) {
-            name = firstChars(name, MaxLineChars - before - soundChars - 1);
+            name = firstCharacters(name, MaxLineChars - before - soundChars - 1);
         } else {
             name = AbsentText;
-            sound = firstChars(sound, MaxLineChars - before - 1 - name.size());
+            sound = firstCharacters(sound, MaxLineChars - before - 1 - name.size());
         }
     }
     out += sound;
@@ -436,7 +410,7 @@ long readNumber(std::string_view text)
 
 float readVersion(std::string_view line)
 {
-    const std::string_view skipped = firstChars(line, VersionColumn);
+    const std::string_view skipped = firstCharacters(line, VersionColumn);
     if (skipped.size() == line.size())
         return 0;
     std::string_view number = line.substr(skipped.size());

@@ -5,6 +5,7 @@
 #include "common/new_item.h"
 #include "common/view_state.h"
 #include "model/settings.h"
+#include "model/utf8.h"
 
 #include <string>
 
@@ -76,15 +77,6 @@ MRESULT toDoClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-static LONG characters(const std::string& text)
-{
-    LONG count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
-
 // A "New item" for today, opened in the editor; removed again when the editor is cancelled.
 static void addTodaysNewItem(HWND list)
 {
@@ -104,7 +96,7 @@ static void editListedEvent(HWND list, LONG line)
     std::uint8_t position = ToDoLineMap[line];
     const Event* event = eventAt(position);
     LONG first = LONGFROMMR(WinSendMsg(list, MLM_CHARFROMLINE, MPFROMLONG(line), MPVOID));
-    LONG end = first + LONG(ToDoLinePrefixChars) + characters(event->name().value_or(""));
+    LONG end = first + LONG(ToDoLinePrefixChars) + LONG(characterCount(event->name().value_or("")));
     WinSendMsg(list, MLM_SETSEL, MPFROMLONG(end), MPFROMLONG(first));
     if (toDoEventEditor(list, position))
         WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
