@@ -99,121 +99,39 @@ struct DATETIME {
 };
 typedef DATETIME* PDATETIME;
 
-// Packing and unpacking of message parameters and results.
-inline MPARAM MPFROMLONG(LONG l)
-{
-    return reinterpret_cast<MPARAM>(static_cast<intptr_t>(l));
-}
-inline MPARAM MPFROMULONG(ULONG l)
-{
-    return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(l));
-}
-inline MPARAM MPFROMSHORT(USHORT s)
-{
-    return MPFROMULONG(s);
-}
-inline MPARAM MPFROM2SHORT(USHORT s1, USHORT s2)
-{
-    return MPFROMULONG(ULONG(s1) | (ULONG(s2) << 16));
-}
-inline MPARAM MPFROMP(const void* p)
-{
-    return const_cast<void*>(p);
-}
-inline MPARAM MPFROMHWND(HWND h)
-{
-    return MPFROMULONG(h);
-}
-inline MPARAM MPFROMCHAR(UCHAR c)
-{
-    return MPFROMULONG(c);
-}
+// Packing and unpacking of message parameters and results, one to a line.
+// clang-format off
+inline MPARAM MPFROMLONG(LONG l) { return reinterpret_cast<MPARAM>(static_cast<intptr_t>(l)); }
+inline MPARAM MPFROMULONG(ULONG l) { return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(l)); }
+inline MPARAM MPFROMSHORT(USHORT s) { return MPFROMULONG(s); }
+inline MPARAM MPFROM2SHORT(USHORT s1, USHORT s2) { return MPFROMULONG(ULONG(s1) | (ULONG(s2) << 16)); }
+inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }
+inline MPARAM MPFROMHWND(HWND h) { return MPFROMULONG(h); }
+inline MPARAM MPFROMCHAR(UCHAR c) { return MPFROMULONG(c); }
 #define MPVOID (static_cast<MPARAM>(nullptr))
 
-inline ULONG LONGFROMMP(MPARAM mp)
-{
-    return static_cast<ULONG>(reinterpret_cast<uintptr_t>(mp));
-}
-inline SHORT SHORT1FROMMP(MPARAM mp)
-{
-    return static_cast<SHORT>(LONGFROMMP(mp) & 0xffff);
-}
-inline SHORT SHORT2FROMMP(MPARAM mp)
-{
-    return static_cast<SHORT>(LONGFROMMP(mp) >> 16);
-}
-inline UCHAR CHAR1FROMMP(MPARAM mp)
-{
-    return static_cast<UCHAR>(LONGFROMMP(mp));
-}
-inline UCHAR CHAR2FROMMP(MPARAM mp)
-{
-    return static_cast<UCHAR>(LONGFROMMP(mp) >> 8);
-}
-inline UCHAR CHAR3FROMMP(MPARAM mp)
-{
-    return static_cast<UCHAR>(LONGFROMMP(mp) >> 16);
-}
-inline UCHAR CHAR4FROMMP(MPARAM mp)
-{
-    return static_cast<UCHAR>(LONGFROMMP(mp) >> 24);
-}
-inline PVOID PVOIDFROMMP(MPARAM mp)
-{
-    return mp;
-}
-inline HWND HWNDFROMMP(MPARAM mp)
-{
-    return LONGFROMMP(mp);
-}
+inline ULONG LONGFROMMP(MPARAM mp) { return static_cast<ULONG>(reinterpret_cast<uintptr_t>(mp)); }
+inline SHORT SHORT1FROMMP(MPARAM mp) { return static_cast<SHORT>(LONGFROMMP(mp) & 0xffff); }
+inline SHORT SHORT2FROMMP(MPARAM mp) { return static_cast<SHORT>(LONGFROMMP(mp) >> 16); }
+inline UCHAR CHAR1FROMMP(MPARAM mp) { return static_cast<UCHAR>(LONGFROMMP(mp)); }
+inline UCHAR CHAR2FROMMP(MPARAM mp) { return static_cast<UCHAR>(LONGFROMMP(mp) >> 8); }
+inline UCHAR CHAR3FROMMP(MPARAM mp) { return static_cast<UCHAR>(LONGFROMMP(mp) >> 16); }
+inline UCHAR CHAR4FROMMP(MPARAM mp) { return static_cast<UCHAR>(LONGFROMMP(mp) >> 24); }
+inline PVOID PVOIDFROMMP(MPARAM mp) { return mp; }
+inline HWND HWNDFROMMP(MPARAM mp) { return LONGFROMMP(mp); }
 
-inline MRESULT MRFROMLONG(LONG l)
-{
-    return reinterpret_cast<MRESULT>(static_cast<intptr_t>(l));
-}
-inline MRESULT MRFROMULONG(ULONG l)
-{
-    return reinterpret_cast<MRESULT>(static_cast<uintptr_t>(l));
-}
-inline MRESULT MRFROMSHORT(USHORT s)
-{
-    return MRFROMULONG(s);
-}
-inline MRESULT MRFROM2SHORT(USHORT s1, USHORT s2)
-{
-    return MRFROMULONG(ULONG(s1) | (ULONG(s2) << 16));
-}
-inline MRESULT MRFROMP(const void* p)
-{
-    return const_cast<void*>(p);
-}
+inline MRESULT MRFROMLONG(LONG l) { return reinterpret_cast<MRESULT>(static_cast<intptr_t>(l)); }
+inline MRESULT MRFROMULONG(ULONG l) { return reinterpret_cast<MRESULT>(static_cast<uintptr_t>(l)); }
+inline MRESULT MRFROMSHORT(USHORT s) { return MRFROMULONG(s); }
+inline MRESULT MRFROM2SHORT(USHORT s1, USHORT s2) { return MRFROMULONG(ULONG(s1) | (ULONG(s2) << 16)); }
+inline MRESULT MRFROMP(const void* p) { return const_cast<void*>(p); }
 #define MRVOID (static_cast<MRESULT>(nullptr))
-inline ULONG LONGFROMMR(MRESULT mr)
-{
-    return static_cast<ULONG>(reinterpret_cast<uintptr_t>(mr));
-}
-inline SHORT SHORT1FROMMR(MRESULT mr)
-{
-    return static_cast<SHORT>(LONGFROMMR(mr) & 0xffff);
-}
-inline SHORT SHORT2FROMMR(MRESULT mr)
-{
-    return static_cast<SHORT>(LONGFROMMR(mr) >> 16);
-}
-inline PVOID PVOIDFROMMR(MRESULT mr)
-{
-    return mr;
-}
+inline ULONG LONGFROMMR(MRESULT mr) { return static_cast<ULONG>(reinterpret_cast<uintptr_t>(mr)); }
+inline SHORT SHORT1FROMMR(MRESULT mr) { return static_cast<SHORT>(LONGFROMMR(mr) & 0xffff); }
+inline SHORT SHORT2FROMMR(MRESULT mr) { return static_cast<SHORT>(LONGFROMMR(mr) >> 16); }
+inline PVOID PVOIDFROMMR(MRESULT mr) { return mr; }
 
-inline ULONG MAKEULONG(USHORT low, USHORT high)
-{
-    return ULONG(low) | (ULONG(high) << 16);
-}
-inline USHORT LOUSHORT(ULONG l)
-{
-    return static_cast<USHORT>(l & 0xffff);
-}
-inline USHORT HIUSHORT(ULONG l)
-{
-    return static_cast<USHORT>(l >> 16);
-}
+inline ULONG MAKEULONG(USHORT low, USHORT high) { return ULONG(low) | (ULONG(high) << 16); }
+inline USHORT LOUSHORT(ULONG l) { return static_cast<USHORT>(l & 0xffff); }
+inline USHORT HIUSHORT(ULONG l) { return static_cast<USHORT>(l >> 16); }
+// clang-format on
