@@ -10,6 +10,7 @@
 #include "platform/core/look.h"
 #include "platform/core/menu.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/paint.h"
 #include "platform/core/startup.h"
 #include "platform/core/window.h"
 
@@ -162,9 +163,42 @@ MRESULT onSysCommand(HWND hwnd, USHORT cmd)
     return MRVOID;
 }
 
+bool isFramePart(ULONG id)
+{
+    switch (id) {
+    case FID_SYSMENU:
+    case FID_TITLEBAR:
+    case FID_MINMAX:
+    case FID_MENU:
+    case FID_VERTSCROLL:
+    case FID_HORZSCROLL:
+    case FID_CLIENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The frame paints only what its controls and its client leave of it: they cover the rest
+// with pixels of their own, and the pixels under them are never shown. A part hidden or moved
+// later uncovers pixels never written, which show the frame's background, its face. (A
+// dialog's controls may be hollow: it paints under them.)
+void clipOutFrameParts(HPS hps, const Window& frame)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    if (!ps)
+        return;
+    for (HWND c : frame.children)
+        if (const Window* cw = findWindow(c);
+            cw && cw->visibleFlag() && !cw->destroying && isFramePart(cw->id))
+            ps->clip.subtract(cw->rect);
+}
+
 MRESULT onPaint(HWND hwnd)
 {
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    if (const Window* w = findWindow(hwnd))
+        clipOutFrameParts(hps, *w);
     drawFrameBorder(hps, hwnd);
     WinEndPaint(hps);
     return MRVOID;
@@ -529,7 +563,9 @@ void drawFrameBorder(HPS hps, HWND frame)
         }
         return;
     }
-    drawBevel(hps, all, false, BevelWeight::Frame, FaceColour);
+    // The face first, over all of the frame, so that it is the frame's background.
+    WinFillRect(hps, &all, FaceColour);
+    drawBevel(hps, all, false, BevelWeight::Frame, std::nullopt);
     // The inner edge of the border, sunken, around the controls and the client.
     GpiSetColor(hps, ShadowColour);
     POINTL p{b - 1, b - 1};

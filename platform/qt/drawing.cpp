@@ -47,12 +47,36 @@ void setClip(QPainter& p, const pmcore::Region& clip, LONG height)
 
 }  // namespace
 
+void PmWidget::fillUnwritten(const QRect& area)
+{
+    if (unwritten_.isEmpty() || !unwritten_.intersects(area))
+        return;
+    const QRegion now = unwritten_.intersected(area);
+    uchar* bits = backing.bits();
+    const qsizetype stride = backing.bytesPerLine();
+    for (const QRect& q : now)
+        for (int y = q.top(); y <= q.bottom(); ++y)
+            fillPixels(reinterpret_cast<QRgb*>(bits + y * stride) + q.left(), q.width(),
+                       background);
+    unwritten_ -= now;
+}
+
 QImage* QtDriver::image(Window& w)
 {
     WidgetRecord* r = recordOf(w);
     if (!r || !r->drawn || r->drawn->backing.isNull())
         return nullptr;
     return &r->drawn->backing;
+}
+
+// The backing of a drawing that may blend with the pixels inside clip, those pixels all
+// holding a colour.
+QImage* QtDriver::imageToDrawOn(Window& w, const pmcore::Region& clip)
+{
+    QImage* img = image(w);
+    if (img)
+        recordOf(w)->drawn->fillUnwritten(toQRect(clip.bounds(), w.cy()));
+    return img;
 }
 
 void QtDriver::fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, ULONG rgb)
@@ -77,6 +101,7 @@ void QtDriver::fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, 
             QRect q = toQRect(part, w.cy()).intersected(img->rect());
             if (q.isEmpty())
                 continue;
+            recordOf(w)->drawn->takeUnwritten(q);
             if (paint_.image == img) {
                 paint_.fills.push_back(PendingFill{q, value});
                 continue;
@@ -87,6 +112,7 @@ void QtDriver::fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, 
         }
         return;
     }
+    recordOf(w)->drawn->fillUnwritten(toQRect(clip.bounds(), w.cy()));
     applyFills();
     std::optional<QPainter> own;
     QPainter& p = painterFor(img, own);
@@ -96,9 +122,6 @@ void QtDriver::fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, 
 
 void QtDriver::drawLine(Window& w, const pmcore::Region& clip, POINTL from, POINTL to, ULONG rgb)
 {
-    QImage* img = image(w);
-    if (!img)
-        return;
     if (from.x == to.x || from.y == to.y) {
         // A horizontal or vertical line is the rectangle of its pixels, both ends included.
         fillRect(w, clip,
@@ -107,6 +130,9 @@ void QtDriver::drawLine(Window& w, const pmcore::Region& clip, POINTL from, POIN
                  rgb);
         return;
     }
+    QImage* img = imageToDrawOn(w, clip);
+    if (!img)
+        return;
     std::optional<QPainter> own;
     applyFills();
     QPainter& p = painterFor(img, own);
@@ -139,7 +165,7 @@ void QtDriver::fillPolygons(Window& w, const pmcore::Region& clip,
                             const std::vector<std::vector<POINTL>>& polygons, bool winding,
                             ULONG rgb)
 {
-    QImage* img = image(w);
+    QImage* img = imageToDrawOn(w, clip);
     if (!img)
         return;
     std::optional<QPainter> own;
@@ -163,8 +189,10 @@ void QtDriver::drawText(Window& w, const pmcore::Region& clip, const pmcore::Fon
                         LONG baseline, const std::string& text, ULONG rgb, bool underline,
                         bool strikeout)
 {
-    QImage* img = image(w);
-    if (!img || text.empty() || clip.empty())
+    if (text.empty() || clip.empty())
+        return;
+    QImage* img = imageToDrawOn(w, clip);
+    if (!img)
         return;
     applyFills();
     std::optional<QPainter> own;
@@ -195,6 +223,7 @@ ULONG QtDriver::pixel(Window& w, POINTL pt)
     QPoint q = toQPoint(pt, w.cy());
     if (!img->rect().contains(q))
         return 0;
+    recordOf(w)->drawn->fillUnwritten(QRect(q, QSize(1, 1)));
     return ULONG(img->pixel(q) & 0xFFFFFF);
 }
 

@@ -166,6 +166,14 @@ public:
     // Newly exposed pixels show this until the window paints them: the colour of the window's
     // last fill of all of itself, its background.
     QRgb background = qRgb(255, 255, 255);
+    // The backing's pixels that nothing has written yet hold no colour at all: a new image is
+    // not filled when it is made, since most of a frame's pixels lie under its client and are
+    // never shown, and writing them costs the memory and, on a fresh image, more time than
+    // the rest of the start-up's drawing. Before its pixels in area are shown, drawn on or
+    // read, those not yet written are given the background; a fill that covers pixels
+    // wholly takes them as they are.
+    void fillUnwritten(const QRect& area);
+    void takeUnwritten(const QRect& area) { unwritten_ -= area; }
     // Places the widget where the layer asks, as near to the window's rectangle as X holds:
     // the display's answer with this place is no move by the user.
     void askPlace(const QRect& place);
@@ -228,6 +236,7 @@ private:
     MapPlacement mapPlacement_ = MapPlacement::Settled;
     QRect placedOnMap_;  // where the window manager (or X) put the window as it mapped it
     LONG backingWindowHeight_ = 0;   // the window's height when the backing was last sized
+    QRegion unwritten_;              // the backing's pixels not yet written (fillUnwritten)
     bool askedMinimized_ = false;    // the state the layer last asked the display for
     bool stateSettled_ = true;       // the display has reported that state since
     bool followingDisplay_ = false;  // the layer is taking in a change the display made
@@ -345,6 +354,7 @@ private:
     void applyPendingVisibility(HWND hwnd);
 
     QImage* image(Window& w);
+    QImage* imageToDrawOn(Window& w, const pmcore::Region& clip);
     // The painter of the open paint when it draws on img, else one for this drawing alone (Qt
     // lets only one painter at a time draw on an image).
     QPainter& painterFor(QImage* img, std::optional<QPainter>& own);

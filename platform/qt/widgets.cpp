@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/qt/attention.h"
 #include "platform/qt/driver_private.h"
@@ -48,14 +49,25 @@ void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
     if (backing.width() == width && backing.height() == height && oldWindowHeight == windowHeight)
         return;
     QImage next(width, height, QImage::Format_RGB32);
-    next.fill(background);
+    QRegion unwritten(next.rect());
     if (!backing.isNull() && width > 0 && height > 0) {
         // The pixels keep their PM coordinates: the old image's rows move down by as much as
-        // the window has grown, since the image holds the window's top rows.
-        QPainter p(&next);
-        p.drawImage(QPoint(0, clampToQt(int64_t(windowHeight) - oldWindowHeight)), backing);
+        // the window has grown, since the image holds the window's top rows. Only those
+        // written come along.
+        const int down = clampToQt(int64_t(windowHeight) - oldWindowHeight);
+        QRegion kept = QRegion(backing.rect()).subtracted(unwritten_);
+        kept.translate(0, down);
+        kept &= next.rect();
+        for (const QRect& part : kept) {
+            const int bytes = part.width() * 4;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::memcpy(next.scanLine(y) + part.left() * 4,
+                            backing.constScanLine(y - down) + part.left() * 4, size_t(bytes));
+        }
+        unwritten -= kept;
     }
     backing = std::move(next);
+    unwritten_ = unwritten;
 }
 
 bool PmWidget::event(QEvent* e)
@@ -78,6 +90,8 @@ bool PmWidget::event(QEvent* e)
 void PmWidget::paintEvent(QPaintEvent* e)
 {
     applyOpenPaintFills();
+    for (const QRect& part : e->region())
+        fillUnwritten(part);
     QPainter p(this);
     // Rectangle by rectangle, each the painter's whole clip: under a clip of several
     // rectangles (a window's paint around its opaque children) Qt's raster engine blends a

@@ -62,3 +62,23 @@ TEST_F(FramesTest, IconsRegisterFromImageBytes)
     EXPECT_FALSE(registerIconImage(IconId + 1, notAnImage, sizeof notAnImage));
     EXPECT_EQ(findIconTemplate(IconId + 1), nullptr);
 }
+
+// The frame leaves what lies under its client and controls to them: hidden, they uncover the
+// frame's face, as a client never shown would.
+TEST_F(FramesTest, AClientOrActionBarHiddenUncoversTheFramesFace)
+{
+    Frame f = makeFrame(CalendarFlags, "Nudgelet", 100, 100, 400, 300);
+    HWND menu = WinWindowFromID(f.frame, FID_MENU);
+    RECTL client = desktopRect(f.client);
+    RECTL bar = desktopRect(menu);
+    ASSERT_EQ(framePixel(f.frame, client.xLeft + 20, client.yBottom + 20), rgb(ClientColour));
+    WinShowWindow(f.client, FALSE);
+    WinShowWindow(menu, FALSE);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(framePixel(f.frame, client.xLeft + 20, client.yBottom + 20), rgb(CLR_PALEGRAY));
+    EXPECT_EQ(framePixel(f.frame, client.xRight - 20, client.yTop - 20), rgb(CLR_PALEGRAY));
+    EXPECT_EQ(framePixel(f.frame, bar.xLeft + 30, bar.yBottom + 4), rgb(CLR_PALEGRAY));
+    WinShowWindow(f.client, TRUE);
+    pmtest::runUntilIdle();
+    EXPECT_EQ(framePixel(f.frame, client.xLeft + 20, client.yBottom + 20), rgb(ClientColour));
+}
