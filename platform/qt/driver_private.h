@@ -352,6 +352,7 @@ private:
     void placeWidget(Window& w);
     void applyVisibility(Window& w);
     void applyPendingVisibility(HWND hwnd);
+    void applyPendingVisibilityOf(HWND hwnd);
 
     QImage* image(Window& w);
     QImage* imageToDrawOn(Window& w, const pmcore::Region& clip);

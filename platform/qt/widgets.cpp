@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/qt/attention.h"
+#include "platform/qt/display_flush.h"
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {
@@ -392,15 +393,30 @@ void QtDriver::applyPendingVisibility()
     std::set<HWND> pending;
     pending.swap(pendingVisibility_);
     for (HWND hwnd : pending)
-        if (Window* w = pmcore::findWindow(hwnd))
-            applyVisibility(*w);
+        applyPendingVisibilityOf(hwnd);
 }
 
 void QtDriver::applyPendingVisibility(HWND hwnd)
 {
     if (pendingVisibility_.erase(hwnd))
-        if (Window* w = pmcore::findWindow(hwnd))
-            applyVisibility(*w);
+        applyPendingVisibilityOf(hwnd);
+}
+
+void QtDriver::applyPendingVisibilityOf(HWND hwnd)
+{
+    Window* w = pmcore::findWindow(hwnd);
+    WidgetRecord* r = w ? recordOf(*w) : nullptr;
+    if (!r || !r->widget)
+        return;
+    const bool appears = w->visibleFlag() && !w->frame.minimized && !r->widget->isVisible();
+    applyVisibility(*w);
+    if (!appears)
+        return;
+    // A window that appears is painted now, while the display and the window manager map it:
+    // its first look on the screen, when the display asks for it, is its content, not an
+    // empty window painted a moment later.
+    flushDisplay();
+    WinUpdateWindow(hwnd);
 }
 
 void QtDriver::setEnabled(Window& w)

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <set>
 
 #include "platform/core/clock.h"
 #include "platform/core/driver.h"
@@ -457,6 +458,44 @@ std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height)
         for (int x = 0; x < img.width(); ++x)
             out.push_back(ULONG(img.pixel(x, y) & 0xFFFFFF));
     return out;
+}
+
+namespace {
+
+// Notes the watched widgets that have painted themselves.
+class DisplayWatch : public QObject {
+public:
+    std::set<QObject*> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted.insert(watched);
+        return false;
+    }
+};
+
+DisplayWatch& displayWatch()
+{
+    static DisplayWatch* watch = new DisplayWatch;  // lives as long as the widgets it watches
+    return *watch;
+}
+
+}  // namespace
+
+void watchDisplay(HWND hwnd)
+{
+    if (QWidget* w = widgetFor(hwnd)) {
+        displayWatch().painted.erase(w);
+        w->installEventFilter(&displayWatch());
+    }
+}
+
+bool shownOnDisplay(HWND hwnd)
+{
+    QWidget* w = widgetFor(hwnd);
+    return w && displayWatch().painted.count(w) != 0;
 }
 
 const std::vector<BeepRecord>& beeps()

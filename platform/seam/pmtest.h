@@ -108,6 +108,10 @@ void type(const std::string& text);
 ULONG pixel(HWND hwnd, LONG x, LONG y);  // 0xRRGGBB of the window's own pixels, PM coordinates
 // The window with its children as shown, rows from the top.
 std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height);
+// From watchDisplay on, whether the display has been given the window's pixels to show (its
+// widget has painted itself from them).
+void watchDisplay(HWND hwnd);
+bool shownOnDisplay(HWND hwnd);
 struct BeepRecord {
     ULONG frequency;
     ULONG duration;

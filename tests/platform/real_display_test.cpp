@@ -1,13 +1,16 @@
 // The layer on a real X server: a frameless window is exactly its rectangle, titled with its
-// text, shows its painted pixels with PM's origin at the lower left, and SIGTERM ends the
-// program's loop cleanly. The program is this test executable, started again on the display.
+// text, is painted before it is shown, shows its painted pixels with PM's origin at the lower
+// left, and SIGTERM ends the program's loop cleanly. The program is this test executable, started
+// again on the display.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <set>
 #include <unistd.h>
 
 #include "platform/pm.h"
+#include "platform/seam/pmtest.h"
 #include "platform/seam/xdisplay.h"
 
 namespace {
@@ -18,6 +21,11 @@ constexpr const char* QuietTitle = "Layer probe shown without activating";
 constexpr LONG ProbeX = 100, ProbeY = 120, ProbeCx = 200, ProbeCy = 150;
 
 HWND quietWindow = NULLHANDLE;
+// A window is painted as it appears, before the display is first given its pixels: its first
+// look on the screen is its content, not an empty window.
+std::set<HWND> painted;
+bool shownUnpainted = false;
+constexpr int ShownUnpainted = 3;  // the child's exit status when a window was not
 
 MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -28,6 +36,8 @@ MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRVOID;
     }
     if (msg == WM_PAINT) {
+        if (painted.insert(hwnd).second && pmtest::shownOnDisplay(hwnd))
+            shownUnpainted = true;
         RECTL r;
         HPS ps = WinBeginPaint(hwnd, NULLHANDLE, &r);
         RECTL all{0, 0, ProbeCx, ProbeCy};
@@ -53,10 +63,15 @@ TEST(RealDisplayChild, ShowsAPaintedWindowUntilTerminated)
     HWND w = WinCreateWindow(HWND_DESKTOP, "Probe", ProbeTitle, 0, ProbeX, ProbeY, ProbeCx, ProbeCy,
                              NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(w, NULLHANDLE);
+    pmtest::watchDisplay(w);
     WinSetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+    // The activation has it shown at once, so it is painted at once.
+    if (!painted.count(w))
+        shownUnpainted = true;
     HWND quiet = WinCreateWindow(HWND_DESKTOP, "Probe", QuietTitle, 0, 500, 300, 100, 100,
                                  NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
     quietWindow = quiet;
+    pmtest::watchDisplay(quiet);
     WinStartTimer(hab, w, 1, 700);
     QMSG q;
     while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0))
@@ -65,7 +80,8 @@ TEST(RealDisplayChild, ShowsAPaintedWindowUntilTerminated)
     WinDestroyWindow(w);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
-    std::_Exit(0);  // the loop ended through WM_QUIT: a clean exit
+    // The loop ended through WM_QUIT: a clean exit.
+    std::_Exit(shownUnpainted ? ShownUnpainted : 0);
 }
 
 TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
@@ -118,5 +134,7 @@ TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
     }
 
     kill(child, SIGTERM);
-    EXPECT_EQ(display.wait(child, 10000), 0) << "SIGTERM ends the loop through WM_QUIT";
+    int status = display.wait(child, 10000);
+    EXPECT_NE(status, ShownUnpainted) << "the display showed the window before it was painted";
+    EXPECT_EQ(status, 0) << "SIGTERM ends the loop through WM_QUIT";
 }
