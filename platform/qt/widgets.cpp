@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "platform/qt/attention.h"
 #include "platform/qt/display_flush.h"
 #include "platform/qt/driver_private.h"
@@ -38,6 +40,38 @@ PmWidget::PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
+namespace {
+
+// A backing image of a window: a large one in memory mapped with its pages in place, since the
+// first writes into a fresh image would otherwise stop at each of its pages (a frame's border
+// alone touches every row), and a window's first paint is on the way to its first look.
+QImage newBacking(int width, int height)
+{
+    constexpr size_t MappedFrom = 256 * 1024;
+    const qsizetype stride = qsizetype(width) * 4;
+    const size_t bytes = size_t(stride) * size_t(std::max(height, 0));
+    if (width <= 0 || height <= 0 || bytes < MappedFrom)
+        return QImage(width, height, QImage::Format_RGB32);
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED)
+        return QImage(width, height, QImage::Format_RGB32);
+    struct Mapping {
+        void* memory;
+        size_t bytes;
+    };
+    return QImage(
+        static_cast<uchar*>(memory), width, height, stride, QImage::Format_RGB32,
+        [](void* info) {
+            auto* m = static_cast<Mapping*>(info);
+            munmap(m->memory, m->bytes);
+            delete m;
+        },
+        new Mapping{memory, bytes});
+}
+
+}  // namespace
+
 void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
 {
     QSize desktop = QGuiApplication::primaryScreen()
@@ -49,7 +83,7 @@ void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
     backingWindowHeight_ = windowHeight;
     if (backing.width() == width && backing.height() == height && oldWindowHeight == windowHeight)
         return;
-    QImage next(width, height, QImage::Format_RGB32);
+    QImage next = newBacking(width, height);
     QRegion unwritten(next.rect());
     if (!backing.isNull() && width > 0 && height > 0) {
         // The pixels keep their PM coordinates: the old image's rows move down by as much as
