@@ -56,6 +56,10 @@ QImage newBacking(int width, int height)
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (memory == MAP_FAILED)
         return QImage(width, height, QImage::Format_RGB32);
+    // No child process needs the window's pixels; a fork would make each of these pages
+    // copy-on-write for the program (the session bus is started through one when there is
+    // none), and the next paint would stop at every page again.
+    madvise(memory, bytes, MADV_DONTFORK);
     struct Mapping {
         void* memory;
         size_t bytes;
