@@ -64,7 +64,10 @@ void PmWidget::fillUnwritten(const QRect& area)
 QImage* QtDriver::image(Window& w)
 {
     WidgetRecord* r = recordOf(w);
-    if (!r || !r->drawn || r->drawn->backing.isNull())
+    if (!r || !r->drawn)
+        return nullptr;
+    r->drawn->ensureBacking();
+    if (r->drawn->backing.isNull())
         return nullptr;
     return &r->drawn->backing;
 }

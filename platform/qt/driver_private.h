@@ -162,7 +162,11 @@ public:
     // The window's pixels: all of them, or for a window larger than the desktop the top left
     // part of it as large as the desktop (nothing more can be seen at once).
     QImage backing;
+    // The window's size changes; the backing follows it when it is next needed (ensureBacking),
+    // so a window sized several times before it is first drawn, as at start-up, gets one
+    // image, made as late as the drawing.
     void resizeBacking(LONG windowWidth, LONG windowHeight);
+    void ensureBacking();
     // Newly exposed pixels show this until the window paints them: the colour of the window's
     // last fill of all of itself, its background.
     QRgb background = qRgb(255, 255, 255);
@@ -235,6 +239,7 @@ private:
     };
     MapPlacement mapPlacement_ = MapPlacement::Settled;
     QRect placedOnMap_;  // where the window manager (or X) put the window as it mapped it
+    LONG windowWidth_ = 0, windowHeight_ = 0;  // the window's size, for the backing
     LONG backingWindowHeight_ = 0;   // the window's height when the backing was last sized
     QRegion unwritten_;              // the backing's pixels not yet written (fillUnwritten)
     bool askedMinimized_ = false;    // the state the layer last asked the display for

@@ -78,6 +78,13 @@ QImage newBacking(int width, int height)
 
 void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
 {
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
+}
+
+void PmWidget::ensureBacking()
+{
+    const LONG windowWidth = windowWidth_, windowHeight = windowHeight_;
     QSize desktop = QGuiApplication::primaryScreen()
                         ? QGuiApplication::primaryScreen()->virtualGeometry().size()
                         : QSize(1024, 768);
@@ -129,6 +136,7 @@ bool PmWidget::event(QEvent* e)
 void PmWidget::paintEvent(QPaintEvent* e)
 {
     applyOpenPaintFills();
+    ensureBacking();
     for (const QRect& part : e->region())
         fillUnwritten(part);
     QPainter p(this);
