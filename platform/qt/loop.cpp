@@ -26,6 +26,10 @@ QtDriver::QtDriver()
         new QApplication(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own widgets (the native controls, the file dialog, the palettes) speak in the
+    // layer's font: the text the windows draw and the text of a control look alike, and a
+    // control made before any font is set on it lays its text out in a font already loaded.
+    QApplication::setFont(toQFont(pmcore::defaultFont()));
     quietOffscreenRaiseWarnings();
     QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { pmcore::deliverQuitRequest(); });
