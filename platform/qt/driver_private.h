@@ -172,10 +172,9 @@ public:
     QRgb background = qRgb(255, 255, 255);
     // The backing's pixels that nothing has written yet hold no colour at all: a new image is
     // not filled when it is made, since most of a frame's pixels lie under its client and are
-    // never shown, and writing them costs the memory and, on a fresh image, more time than
-    // the rest of the start-up's drawing. Before its pixels in area are shown, drawn on or
-    // read, those not yet written are given the background; a fill that covers pixels
-    // wholly takes them as they are.
+    // never shown, and a client's first paint covers all of it anyway. Before its pixels in
+    // area are shown, drawn on or read, those not yet written are given the background; a
+    // fill that covers pixels wholly takes them as they are.
     void fillUnwritten(const QRect& area);
     void takeUnwritten(const QRect& area) { unwritten_ -= area; }
     // Places the widget where the layer asks, as near to the window's rectangle as X holds:
