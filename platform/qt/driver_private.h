@@ -239,6 +239,7 @@ private:
     MapPlacement mapPlacement_ = MapPlacement::Settled;
     QRect placedOnMap_;  // where the window manager (or X) put the window as it mapped it
     LONG windowWidth_ = 0, windowHeight_ = 0;  // the window's size, for the backing
+    bool backingStale_ = false;                // resized since the backing was last sized
     LONG backingWindowHeight_ = 0;   // the window's height when the backing was last sized
     QRegion unwritten_;              // the backing's pixels not yet written (fillUnwritten)
     bool askedMinimized_ = false;    // the state the layer last asked the display for

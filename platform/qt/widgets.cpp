@@ -80,10 +80,15 @@ void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
 {
     windowWidth_ = windowWidth;
     windowHeight_ = windowHeight;
+    backingStale_ = true;
 }
 
 void PmWidget::ensureBacking()
 {
+    // Every drawing asks: only a resize since the last one has anything to do.
+    if (!backingStale_)
+        return;
+    backingStale_ = false;
     const LONG windowWidth = windowWidth_, windowHeight = windowHeight_;
     QSize desktop = QGuiApplication::primaryScreen()
                         ? QGuiApplication::primaryScreen()->virtualGeometry().size()
