@@ -81,7 +81,6 @@ MRESULT onInsertItem(HWND hwnd, const MENUITEM* mi, PCSZ text)
     m->items.insert(m->items.begin() + long(pos), it);
     if (it.submenu)
         WinSetOwner(it.submenu, hwnd);
-    layoutMenu(hwnd);
     WinInvalidateRect(hwnd, nullptr, FALSE);
     return MRFROMLONG(LONG(pos));
 }
@@ -158,8 +157,7 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_PAINT:
         return paintMenu(hwnd);
     case WM_SIZE:
-        layoutMenu(hwnd);
-        return MRVOID;
+        return MRVOID;  // laid out again where its items' places are read
     case WM_MOUSEMOVE:
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN:

@@ -55,7 +55,10 @@ Item* findItem(HWND hwnd, USHORT id, bool deep, HWND* holder = nullptr);
 
 // ---- Layout and painting (menu_draw.cpp) ----
 constexpr LONG PopupBorder = 2;
-// Places the items of a menu window in it; for a pop-up menu returns the size it needs.
+// Places the items of a menu window in it; for a pop-up menu returns the size it needs. Done
+// where the items' places are read (painting, hit tests, item rectangles, opening a pop-up),
+// not as items come and go: measuring texts loads the menu's font, which a menu built while
+// its window is hidden does not need yet.
 MenuSize layoutMenu(HWND hwnd);
 MRESULT paintMenu(HWND hwnd);  // WM_PAINT
 

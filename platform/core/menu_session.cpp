@@ -49,8 +49,8 @@ RECTL desktopRectOf(HWND hwnd)
 
 RECTL itemDesktopRect(HWND hwnd, int index)
 {
-    Menu* m = menuOf(hwnd);
-    RECTL r = m->items[size_t(index)].rect;
+    layoutMenu(hwnd);
+    RECTL r = menuOf(hwnd)->items[size_t(index)].rect;
     POINTL o{0, 0};
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &o, 1);
     return RECTL{r.xLeft + o.x, r.yBottom + o.y, r.xRight + o.x, r.yTop + o.y};
@@ -197,6 +197,7 @@ Hit hitTest(POINTL p)
         if (p.x < r.xLeft || p.x >= r.xRight || p.y < r.yBottom || p.y >= r.yTop)
             continue;
         Hit hit{int(l), -1};
+        layoutMenu(h);
         Menu* m = menuOf(h);
         POINTL q{p.x - r.xLeft, p.y - r.yBottom};
         for (size_t i = 0; i < m->items.size(); ++i) {
