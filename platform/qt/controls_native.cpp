@@ -13,6 +13,12 @@
 
 namespace pmqt {
 
+void watchNativeInput(QWidget* widget)
+{
+    if (theDriver)
+        theDriver->watchNativeInput(widget);
+}
+
 QColor colourOfIndex(LONG index)
 {
     return toQColor(ULONG(colourIndexToRGB(index)));

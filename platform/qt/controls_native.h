@@ -34,6 +34,10 @@ inline std::string fromQt(const QString& s)
     return std::string(b.constData(), size_t(b.size()));
 }
 
+// The input of a widget a native control makes after its window (and of its children) taken
+// as the control's own.
+void watchNativeInput(QWidget* widget);
+
 // A colour index as a Qt colour (through toQColor, platform/qt/convert.h).
 QColor colourOfIndex(LONG index);
 // The window's font (own or inherited) onto its widget, converted as the drawn windows' fonts.

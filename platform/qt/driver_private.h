@@ -299,6 +299,8 @@ public:
 
     // Windows (widgets.cpp)
     QWidget* widgetOf(HWND hwnd);
+    // Input of a native control's widget made after its window (and of its children).
+    void watchNativeInput(QWidget* w) { filter_.watch(w); }
     void createWidget(Window& w) override;
     void destroyWidget(Window& w) override;
     void reparentWidget(Window& w) override;

@@ -7,6 +7,7 @@
 #include "platform/pm.h"
 
 class QWidget;
+class QPlainTextEdit;
 
 namespace pmqt {
 
@@ -18,6 +19,9 @@ void registerNativeClass(PCSZ className, NativeFactory factory);
 QWidget* nativeWidget(HWND hwnd);
 // The PM window a widget (or one of its children) belongs to, or NULLHANDLE.
 HWND windowOfWidget(const QWidget* widget);
+// The editor of a multi-line entry field, made now if the field has not been shown yet; null
+// for another window.
+QPlainTextEdit* mleEditor(HWND hwnd);
 
 // What the driver does for the core through the files that own it: a menu window's widget
 // made a pop-up (menu_popup.cpp), the quit signals watched (quit_signals.cpp), the native

@@ -254,7 +254,7 @@ void clickValueSetItem(HWND dialog, ULONG id, USHORT row, USHORT column)
 
 POINTL mlePointOf(HWND mle, LONG position)
 {
-    auto* e = pmqt::controlWidget<QPlainTextEdit>(mle);
+    auto* e = pmqt::mleEditor(mle);
     if (!e) {
         ADD_FAILURE() << "window " << mle << " is no MLE";
         return {0, 0};

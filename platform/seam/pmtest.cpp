@@ -233,7 +233,11 @@ QWidget* keyTarget()
         ADD_FAILURE() << "a key was typed with no focus window";
         return nullptr;
     }
-    return pmqt::nativeWidget(focus);
+    // Qt hands a widget's keys to its focus proxy (the editor inside a multi-line field).
+    QWidget* target = pmqt::nativeWidget(focus);
+    while (target && target->focusProxy())
+        target = target->focusProxy();
+    return target;
 }
 
 void sendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text)

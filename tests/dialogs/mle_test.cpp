@@ -4,6 +4,7 @@
 #include "dialog_fixture.h"
 
 #include <QPlainTextEdit>
+#include <map>
 
 #include "platform/qt/native.h"
 
@@ -12,8 +13,12 @@ using namespace dlgtest;
 namespace {
 
 const char* const HostClass = "MleTestHost";
+// MLN_CHANGE notifications by field.
+std::map<HWND, int> changes;
 MRESULT hostProc(HWND h, ULONG m, MPARAM a, MPARAM b)
 {
+    if (m == WM_CONTROL && SHORT2FROMMP(a) == MLN_CHANGE)
+        ++changes[HWNDFROMMP(b)];
     return WinDefWindowProc(h, m, a, b);
 }
 
@@ -80,7 +85,7 @@ TEST_F(MleTest, StyleBitsTurnOnBorderScrollBarsWrapAndReadOnly)
                    Case{"MLS_READONLY", MLS_READONLY, false, false, false, false, true}}) {
         SCOPED_TRACE(c.name);
         HWND mle = makeMle(c.style);
-        auto* e = qobject_cast<QPlainTextEdit*>(pmqt::nativeWidget(mle));
+        auto* e = pmqt::mleEditor(mle);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->frameShape() != QFrame::NoFrame, c.border);
         EXPECT_EQ(e->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.vscroll);
@@ -174,8 +179,91 @@ TEST_F(MleTest, ColoursAreIndicesAndADroppedColourIsTaken)
     EXPECT_EQ(log.seen[1].first, PP_FOREGROUNDCOLORINDEX + 0x10000);
 
     // The colours show: the background of the text area is the dropped one.
-    auto* e = qobject_cast<QPlainTextEdit*>(pmqt::nativeWidget(mle));
+    auto* e = pmqt::mleEditor(mle);
     QImage shot = e->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5).rgb() & 0xffffff,
               ULONG(colourIndexToRGB(CLR_DARKCYAN)) & 0xffffff);
+}
+
+// A field whose window has not been shown yet has no editor; until it is shown it keeps its
+// text, selection and read-only state as an editor would, and the editor it gets takes them.
+TEST_F(MleTest, AFieldNotYetShownAnswersAsAShownOne)
+{
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    HWND hiddenClient = NULLHANDLE;
+    HWND hiddenFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, HostClass, "Hidden", 0,
+                                          NULLHANDLE, 0, &hiddenClient);
+    WinSetWindowPos(hiddenFrame, HWND_TOP, 500, 50, 400, 300, SWP_MOVE | SWP_SIZE);
+    auto makeIn = [](HWND parent) {
+        return WinCreateWindow(parent, WC_MLE, "start", WS_VISIBLE, 0, 0, 300, 200, parent,
+                               HWND_TOP, 0, nullptr, nullptr);
+    };
+    HWND hidden = makeIn(hiddenClient);
+    HWND shown = makeIn(client);
+    pmtest::runUntilIdle();
+    ASSERT_TRUE(pmqt::nativeWidget(hidden));
+    EXPECT_FALSE(pmqt::nativeWidget(hidden)->findChild<QPlainTextEdit*>())
+        << "a field made in a hidden window made its editor";
+    changes.clear();
+
+    struct Step {
+        const char* name;
+        std::function<void(HWND)> apply;
+    };
+    const std::vector<Step> steps = {
+        {"text with every kind of line break and a no-break space",
+         [](HWND m) { WinSetWindowText(m, "a\r\nb\rc\u2028d\u2029e\u00a0f \xF0\x9F\x98\x80 g"); }},
+        {"a selection made backwards",
+         [](HWND m) { WinSendMsg(m, MLM_SETSEL, MPFROMLONG(7), MPFROMLONG(4)); }},
+        {"an insertion over the selection",
+         [](HWND m) { WinSendMsg(m, MLM_INSERT, MPFROMP("X\r\nY"), MPVOID); }},
+        {"a deletion before the cursor",
+         [](HWND m) { WinSendMsg(m, MLM_DELETE, MPFROMLONG(1), MPFROMLONG(2)); }},
+        {"a deletion around the cursor",
+         [](HWND m) {
+             WinSendMsg(m, MLM_SETSEL, MPFROMLONG(2), MPFROMLONG(2));
+             WinSendMsg(m, MLM_DELETE, MPFROMLONG(1), MPFROMLONG(3));
+         }},
+        {"an empty insertion and an empty deletion",
+         [](HWND m) {
+             WinSendMsg(m, MLM_INSERT, MPFROMP(""), MPVOID);
+             WinSendMsg(m, MLM_DELETE, MPFROMLONG(2), MPFROMLONG(0));
+         }},
+        {"a selection past the end and an insertion after a character outside the plane",
+         [](HWND m) {
+             WinSendMsg(m, MLM_SETSEL, MPFROMLONG(900), MPFROMLONG(10));
+             WinSendMsg(m, MLM_INSERT, MPFROMP("\xC3\xA9"), MPVOID);
+         }},
+        {"read-only", [](HWND m) { WinSendMsg(m, MLM_SETREADONLY, MPFROMLONG(TRUE), MPVOID); }},
+    };
+    auto state = [](HWND m) {
+        auto q = [m](ULONG msg, LONG mp1) {
+            return LONG(LONGFROMMR(WinSendMsg(m, msg, MPFROMLONG(mp1), MPVOID)));
+        };
+        return std::vector<std::string>{pmtest::mleText(m),
+                                        std::to_string(q(MLM_QUERYSEL, MLFQS_ANCHORSEL)) + "," +
+                                            std::to_string(q(MLM_QUERYSEL, MLFQS_CURSORSEL)),
+                                        std::to_string(q(MLM_LINEFROMCHAR, -1)) + " " +
+                                            std::to_string(q(MLM_CHARFROMLINE, -1)),
+                                        std::to_string(q(MLM_QUERYTEXTLENGTH, 0)) + " " +
+                                            std::to_string(q(MLM_QUERYLINECOUNT, 0)),
+                                        std::to_string(q(MLM_QUERYREADONLY, 0)),
+                                        std::to_string(changes[m])};
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply(hidden);
+        step.apply(shown);
+        EXPECT_EQ(state(hidden), state(shown));
+    }
+    EXPECT_FALSE(pmqt::nativeWidget(hidden)->findChild<QPlainTextEdit*>());
+
+    const std::vector<std::string> before = state(hidden);
+    WinSetWindowPos(hiddenFrame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW);
+    pmtest::runUntilIdle();
+    ASSERT_TRUE(pmqt::nativeWidget(hidden)->findChild<QPlainTextEdit*>())
+        << "the field has no editor once shown";
+    EXPECT_EQ(state(hidden), before) << "the editor took the field as it was, silently";
+    EXPECT_EQ(pmtest::mleSelection(hidden), pmtest::mleSelection(shown));
+    WinDestroyWindow(hiddenFrame);
 }
