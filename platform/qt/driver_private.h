@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -359,7 +360,9 @@ private:
     void placeWidget(Window& w);
     void applyVisibility(Window& w);
     void applyPendingVisibility(HWND hwnd);
-    void applyPendingVisibilityOf(HWND hwnd);
+    // True when the window appeared on the screen (it was mapped and painted).
+    bool applyPendingVisibilityOf(HWND hwnd);
+    bool awaitingExposure();
 
     QImage* image(Window& w);
     QImage* imageToDrawOn(Window& w, const pmcore::Region& clip);
@@ -391,6 +394,11 @@ private:
 
     QWidget* objectHolder_ = nullptr;
     std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow
+    // The window that appeared last, until the display has shown it (or a while has passed):
+    // the next one appears after it.
+    HWND appeared_ = NULLHANDLE;
+    std::chrono::steady_clock::time_point appearedAt_;
+    static constexpr std::chrono::milliseconds AppearanceWait{250};
     NativeInputFilter filter_;
 };
 

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -438,13 +439,42 @@ void QtDriver::applyVisibility(Window& w)
 }
 
 // Brings the widgets of windows shown or hidden since the last call in line with their
-// windows.
+// windows. Windows appear one at a time: the next waits until the display has shown the last
+// one (a bounded wait), since everything the program does before it looks at the display's
+// events again (making and painting the next window) delays the first picture of the last.
 void QtDriver::applyPendingVisibility()
 {
-    std::set<HWND> pending;
-    pending.swap(pendingVisibility_);
-    for (HWND hwnd : pending)
-        applyPendingVisibilityOf(hwnd);
+    const bool waiting = awaitingExposure();
+    std::vector<HWND> pending(pendingVisibility_.begin(), pendingVisibility_.end());
+    for (HWND hwnd : pending) {
+        Window* w = pmcore::findWindow(hwnd);
+        WidgetRecord* r = w ? recordOf(*w) : nullptr;
+        const bool appears =
+            r && r->widget && w->visibleFlag() && !w->frame.minimized && !r->widget->isVisible();
+        if (appears && (waiting || appeared_ != NULLHANDLE))
+            continue;
+        pendingVisibility_.erase(hwnd);
+        if (applyPendingVisibilityOf(hwnd)) {
+            appeared_ = hwnd;
+            appearedAt_ = std::chrono::steady_clock::now();
+            // The loop looks again when the display's events come; this, if none does.
+            QTimer::singleShot(AppearanceWait, qApp, [this] { applyPendingVisibility(); });
+        }
+    }
+}
+
+bool QtDriver::awaitingExposure()
+{
+    if (appeared_ == NULLHANDLE)
+        return false;
+    QWidget* wd = widgetOf(appeared_);
+    QWindow* handle = wd ? wd->windowHandle() : nullptr;
+    const bool shown = !handle || !wd->isVisible() || handle->isExposed();
+    if (shown || std::chrono::steady_clock::now() - appearedAt_ >= AppearanceWait) {
+        appeared_ = NULLHANDLE;
+        return false;
+    }
+    return true;
 }
 
 void QtDriver::applyPendingVisibility(HWND hwnd)
@@ -453,21 +483,22 @@ void QtDriver::applyPendingVisibility(HWND hwnd)
         applyPendingVisibilityOf(hwnd);
 }
 
-void QtDriver::applyPendingVisibilityOf(HWND hwnd)
+bool QtDriver::applyPendingVisibilityOf(HWND hwnd)
 {
     Window* w = pmcore::findWindow(hwnd);
     WidgetRecord* r = w ? recordOf(*w) : nullptr;
     if (!r || !r->widget)
-        return;
+        return false;
     const bool appears = w->visibleFlag() && !w->frame.minimized && !r->widget->isVisible();
     applyVisibility(*w);
     if (!appears)
-        return;
+        return false;
     // A window that appears is painted now, while the display and the window manager map it:
     // its first look on the screen, when the display asks for it, is its content, not an
     // empty window painted a moment later.
     flushDisplay();
     WinUpdateWindow(hwnd);
+    return true;
 }
 
 void QtDriver::setEnabled(Window& w)

@@ -466,16 +466,19 @@ std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height)
 
 namespace {
 
-// Notes the watched widgets that have painted themselves.
+// Notes the watched widgets that have painted themselves, and which had when each was shown.
 class DisplayWatch : public QObject {
 public:
     std::set<QObject*> painted;
+    std::map<QObject*, std::set<QObject*>> paintedWhenShown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
             painted.insert(watched);
+        else if (e->type() == QEvent::Show && !paintedWhenShown.count(watched))
+            paintedWhenShown[watched] = painted;
         return false;
     }
 };
@@ -492,6 +495,7 @@ void watchDisplay(HWND hwnd)
 {
     if (QWidget* w = widgetFor(hwnd)) {
         displayWatch().painted.erase(w);
+        displayWatch().paintedWhenShown.erase(w);
         w->installEventFilter(&displayWatch());
     }
 }
@@ -500,6 +504,15 @@ bool shownOnDisplay(HWND hwnd)
 {
     QWidget* w = widgetFor(hwnd);
     return w && displayWatch().painted.count(w) != 0;
+}
+
+bool shownOnDisplayBefore(HWND earlier, HWND later)
+{
+    QWidget* e = widgetFor(earlier);
+    QWidget* l = widgetFor(later);
+    const auto& shown = displayWatch().paintedWhenShown;
+    auto it = l ? shown.find(l) : shown.end();
+    return e && it != shown.end() && it->second.count(e) != 0;
 }
 
 const std::vector<BeepRecord>& beeps()

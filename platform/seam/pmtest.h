@@ -112,6 +112,9 @@ std::vector<ULONG> grab(HWND hwnd, LONG* width, LONG* height);
 // widget has painted itself from them).
 void watchDisplay(HWND hwnd);
 bool shownOnDisplay(HWND hwnd);
+// Whether the display had shown earlier's pixels when later's widget was first shown (both
+// watched).
+bool shownOnDisplayBefore(HWND earlier, HWND later);
 struct BeepRecord {
     ULONG frequency;
     ULONG duration;

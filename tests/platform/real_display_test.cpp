@@ -1,6 +1,7 @@
 // The layer on a real X server: a frameless window is exactly its rectangle, titled with its
 // text, is painted before it is shown, shows its painted pixels with PM's origin at the lower
-// left, and SIGTERM ends the program's loop cleanly. The program is this test executable, started
+// left, and of two windows shown together the second appears once the first is on the screen;
+// SIGTERM ends the program's loop cleanly. The program is this test executable, started
 // again on the display.
 #include <gtest/gtest.h>
 
@@ -18,9 +19,14 @@ namespace {
 constexpr const char* ChildFlag = "NUDGELET_REAL_DISPLAY_CHILD";
 constexpr const char* ProbeTitle = "Layer probe";
 constexpr const char* QuietTitle = "Layer probe shown without activating";
+constexpr const char* FollowerTitle = "Layer probe shown after it";
 constexpr LONG ProbeX = 100, ProbeY = 120, ProbeCx = 200, ProbeCy = 150;
 
 HWND quietWindow = NULLHANDLE;
+// Shown together with the quiet window: it appears once the display has shown that one, so
+// that making and painting it does not delay the other's first picture.
+HWND followerWindow = NULLHANDLE;
+constexpr int AppearedTogether = 4;  // the child's exit status when it did not
 // A window is painted as it appears, before the display is first given its pixels: its first
 // look on the screen is its content, not an empty window.
 std::set<HWND> painted;
@@ -33,6 +39,7 @@ MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // Shown a while after the first window took the activation.
         WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, 1);
         WinSetWindowPos(quietWindow, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+        WinSetWindowPos(followerWindow, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
         return MRVOID;
     }
     if (msg == WM_PAINT) {
@@ -72,16 +79,21 @@ TEST(RealDisplayChild, ShowsAPaintedWindowUntilTerminated)
                                  NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
     quietWindow = quiet;
     pmtest::watchDisplay(quiet);
+    followerWindow = WinCreateWindow(HWND_DESKTOP, "Probe", FollowerTitle, 0, 650, 300, 100, 100,
+                                     NULLHANDLE, HWND_TOP, 3, nullptr, nullptr);
+    pmtest::watchDisplay(followerWindow);
     WinStartTimer(hab, w, 1, 700);
     QMSG q;
     while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &q);
+    const bool appearedTogether = !pmtest::shownOnDisplayBefore(quiet, followerWindow);
+    WinDestroyWindow(followerWindow);
     WinDestroyWindow(quiet);
     WinDestroyWindow(w);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     // The loop ended through WM_QUIT: a clean exit.
-    std::_Exit(shownUnpainted ? ShownUnpainted : 0);
+    std::_Exit(shownUnpainted ? ShownUnpainted : appearedTogether ? AppearedTogether : 0);
 }
 
 TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
@@ -128,6 +140,7 @@ TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
 
     if (display.hasWindowManager()) {
         ASSERT_TRUE(display.findWindow(QuietTitle, 5000, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(display.findWindow(FollowerTitle, 5000, nullptr, nullptr, nullptr, nullptr));
         usleep(300000);
         EXPECT_EQ(display.activeWindowTitle(), ProbeTitle)
             << "a window shown with SWP_SHOW alone does not take the activation";
@@ -136,5 +149,7 @@ TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
     kill(child, SIGTERM);
     int status = display.wait(child, 10000);
     EXPECT_NE(status, ShownUnpainted) << "the display showed the window before it was painted";
+    EXPECT_NE(status, AppearedTogether)
+        << "a window shown with another appeared before the display had shown the other";
     EXPECT_EQ(status, 0) << "SIGTERM ends the loop through WM_QUIT";
 }
