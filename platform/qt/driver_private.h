@@ -363,6 +363,7 @@ private:
     // True when the window appeared on the screen (it was mapped and painted).
     bool applyPendingVisibilityOf(HWND hwnd);
     bool awaitingExposure();
+    bool appearsWhenApplied(HWND hwnd);
 
     QImage* image(Window& w);
     QImage* imageToDrawOn(Window& w, const pmcore::Region& clip);

@@ -444,14 +444,10 @@ void QtDriver::applyVisibility(Window& w)
 // events again (making and painting the next window) delays the first picture of the last.
 void QtDriver::applyPendingVisibility()
 {
-    const bool waiting = awaitingExposure();
+    awaitingExposure();  // ends the wait once the last window is on the screen
     std::vector<HWND> pending(pendingVisibility_.begin(), pendingVisibility_.end());
     for (HWND hwnd : pending) {
-        Window* w = pmcore::findWindow(hwnd);
-        WidgetRecord* r = w ? recordOf(*w) : nullptr;
-        const bool appears =
-            r && r->widget && w->visibleFlag() && !w->frame.minimized && !r->widget->isVisible();
-        if (appears && (waiting || appeared_ != NULLHANDLE))
+        if (appeared_ != NULLHANDLE && appearsWhenApplied(hwnd))
             continue;
         pendingVisibility_.erase(hwnd);
         if (applyPendingVisibilityOf(hwnd)) {
@@ -477,6 +473,14 @@ bool QtDriver::awaitingExposure()
     return true;
 }
 
+// Whether bringing the window's widget in line shows a widget that is not on the screen.
+bool QtDriver::appearsWhenApplied(HWND hwnd)
+{
+    Window* w = pmcore::findWindow(hwnd);
+    WidgetRecord* r = w ? recordOf(*w) : nullptr;
+    return r && r->widget && w->visibleFlag() && !w->frame.minimized && !r->widget->isVisible();
+}
+
 void QtDriver::applyPendingVisibility(HWND hwnd)
 {
     if (pendingVisibility_.erase(hwnd))
@@ -489,7 +493,7 @@ bool QtDriver::applyPendingVisibilityOf(HWND hwnd)
     WidgetRecord* r = w ? recordOf(*w) : nullptr;
     if (!r || !r->widget)
         return false;
-    const bool appears = w->visibleFlag() && !w->frame.minimized && !r->widget->isVisible();
+    const bool appears = appearsWhenApplied(hwnd);
     applyVisibility(*w);
     if (!appears)
         return false;
