@@ -502,6 +502,10 @@ bool QtDriver::applyPendingVisibilityOf(HWND hwnd)
     // empty window painted a moment later.
     flushDisplay();
     WinUpdateWindow(hwnd);
+    // Shown windows do not take the activation by themselves: the one the program activated
+    // while it was hidden (the To Do window at start-up) asks for it now that it is mapped.
+    if (WinQueryActiveWindow(HWND_DESKTOP) == hwnd && !offscreenPlatform())
+        r->widget->activateWindow();
     return true;
 }
 

@@ -382,6 +382,15 @@ protected:
     Id calendar = 0, toDo = 0;
 };
 
+// The To Do window, activated as it is placed at start-up, is the active window once it is on
+// the screen, in front of the calendar window: what is typed goes to the To Do list.
+TEST_F(ActivationDisplayTest, TheToDoWindowIsActiveAfterStartUp)
+{
+    startWith({"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=0"});
+    EXPECT_TRUE(waitForSteady([&] { return active() == toDo && inFront(toDo, calendar); }))
+        << describe();
+}
+
 // Save measures both frames with their controls for the file; the windows stay as they are:
 // the calendar keeps the activation and its place in front of the To Do window while the
 // message box is up and after it.
