@@ -451,6 +451,11 @@ void QtDriver::applyPendingVisibility()
             continue;
         pendingVisibility_.erase(hwnd);
         if (applyPendingVisibilityOf(hwnd)) {
+            // Shown windows do not take the activation by themselves: the one the program
+            // activated while it was hidden (the To Do window at start-up) asks for it now.
+            // (A window shown through its activation is activated by the caller.)
+            if (WinQueryActiveWindow(HWND_DESKTOP) == hwnd)
+                widgetOf(hwnd)->activateWindow();
             appeared_ = hwnd;
             appearedAt_ = std::chrono::steady_clock::now();
             // The loop looks again when the display's events come; this, if none does.
@@ -502,10 +507,6 @@ bool QtDriver::applyPendingVisibilityOf(HWND hwnd)
     // empty window painted a moment later.
     flushDisplay();
     WinUpdateWindow(hwnd);
-    // Shown windows do not take the activation by themselves: the one the program activated
-    // while it was hidden (the To Do window at start-up) asks for it now that it is mapped.
-    if (WinQueryActiveWindow(HWND_DESKTOP) == hwnd && !offscreenPlatform())
-        r->widget->activateWindow();
     return true;
 }
 
