@@ -61,6 +61,23 @@ Rect clientOnDesktop(HWND client)
                 corners[1].y - corners[0].y};
 }
 
+void putFrameIn(HWND frame, FrameState state)
+{
+    switch (state) {
+    case FrameState::Normal:
+        break;
+    case FrameState::Minimised:
+        WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+        break;
+    case FrameState::Maximised:
+        WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+        break;
+    case FrameState::Hidden:
+        WinShowWindow(frame, FALSE);
+        break;
+    }
+}
+
 std::vector<pmtest::ModalInfo> answeredBoxes;
 
 void answerBoxes(int count, ULONG button)

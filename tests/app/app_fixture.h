@@ -39,6 +39,15 @@ Rect windowRect(HWND hwnd);
 // The client's rectangle in desktop coordinates.
 Rect clientOnDesktop(HWND client);
 
+// A frame left as it is, minimised, maximised or hidden.
+enum class FrameState {
+    Normal,
+    Minimised,
+    Maximised,
+    Hidden
+};
+void putFrameIn(HWND frame, FrameState state);
+
 // Message boxes are answered by pressing one of their buttons; every box shown needs a handler.
 // Each box answered is kept in answeredBoxes, in order.
 void answerBoxes(int count, ULONG button = MBID_OK);

@@ -88,6 +88,21 @@ protected:
         if (!directory.empty() && !HasFailure())
             fs::remove_all(directory);
     }
+    // The program's exit status once it has ended (the program is then forgotten), or -1
+    // when it still runs after 15 s.
+    int programExit()
+    {
+        int status = waitExit(program, 15s);
+        if (status >= 0)
+            program = -1;
+        return status;
+    }
+    // Ends the program as the system's request to end does; its exit status as programExit.
+    int terminateProgram()
+    {
+        kill(program, SIGTERM);
+        return programExit();
+    }
     std::string x(const std::string& command)
     {
         return commandOutput("DISPLAY=" + server.name() + " " + command + " 2>/dev/null");
@@ -161,9 +176,7 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
     screenshot("file-menu");
     x("xdotool key --clearmodifiers e");
 
-    int status = waitExit(program, 15s);
-    if (status >= 0)
-        program = -1;
+    int status = programExit();
     ASSERT_EQ(status, 0) << "the program did not end by Exit; screenshots in " << directory;
     std::string saved = readFile(directory / "work.cal");
     EXPECT_NE(saved, original) << "saved in full";
@@ -195,9 +208,7 @@ TEST_F(DisplayTest, TheDisplayGoingAwaySavesBeforeTheEnd)
     std::this_thread::sleep_for(1s);  // the program takes the ConfigureNotify in hand
 
     server.stop();
-    int status = waitExit(program, 15s);
-    if (status >= 0)
-        program = -1;
+    int status = programExit();
     EXPECT_GE(status, 0) << "the program did not end with its display";
     std::string saved = readFile(directory / "work.cal");
     EXPECT_NE(saved.find("CalWindow=100,324,800,600,0"), std::string::npos) << saved;
@@ -518,10 +529,7 @@ TEST_F(WindowStateDisplayTest, TheWindowManagersMinimiseAndRestoreAreThePrograms
     x("xdotool windowminimize " + calendar);
     ASSERT_TRUE(waitIconic(calendar, true));
     std::this_thread::sleep_for(500ms);
-    kill(program, SIGTERM);
-    int status = waitExit(program, 15s);
-    if (status >= 0)
-        program = -1;
+    int status = terminateProgram();
     ASSERT_EQ(status, 0);
     saved = readFile(directory / "work.cal");
     EXPECT_NE(saved.find("CalWindow=400,200,800,600,1"), std::string::npos) << saved;
@@ -588,10 +596,7 @@ void DisplayTest::expectPlacementsSavedAsRead()
             x("timeout 20 xdotool search --sync --onlyvisible --name '^To Do List$'");
         ASSERT_FALSE(toDo.empty()) << "the program did not start";
         std::this_thread::sleep_for(1s);  // the server's (and window manager's) answers arrive
-        kill(program, SIGTERM);
-        int status = waitExit(program, 15s);
-        if (status >= 0)
-            program = -1;
+        int status = terminateProgram();
         ASSERT_EQ(status, 0);
         std::string saved = readFile(directory / "work.cal");
         EXPECT_NE(saved.find(std::string(placement) + "\n"), std::string::npos) << saved;
@@ -645,10 +650,7 @@ TEST_F(BareDisplayTest, AWindowManagersLateReportOfItsPlacementIsNoMoveButALater
             ASSERT_TRUE(manager.moveWindow("Nudgelet", 100, 100));
             std::this_thread::sleep_for(1s);
         }
-        kill(program, SIGTERM);
-        int status = waitExit(program, 15s);
-        if (status >= 0)
-            program = -1;
+        int status = terminateProgram();
         ASSERT_EQ(status, 0);
         std::string saved = readFile(directory / "work.cal");
         EXPECT_NE(saved.find(c.saved + "\n"), std::string::npos) << saved;

@@ -7,17 +7,10 @@
 namespace apptest {
 namespace {
 
-enum class State {
-    Normal,
-    Maximised,
-    Minimised,
-    Hidden
-};
-
 struct ControlsCase {
     const char* name;
     bool toDoWindow;
-    State state;
+    FrameState state;
 };
 
 SWP positionOf(HWND frame)
@@ -44,19 +37,7 @@ TEST_P(FrameControlsTest, OffAndOnLeaveTheFrameWhereItWas)
     FrameHandles h = c.toDoWindow ? viewState.toDoHandles : viewState.calendarHandles;
     Rect normal = windowRect(h.frame);
     Rect normalClient = clientOnDesktop(h.client);
-    switch (c.state) {
-    case State::Normal:
-        break;
-    case State::Maximised:
-        WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
-        break;
-    case State::Minimised:
-        WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-        break;
-    case State::Hidden:
-        WinShowWindow(h.frame, FALSE);
-        break;
-    }
+    putFrameIn(h.frame, c.state);
     pmtest::runUntilIdle();
     Rect before = windowRect(h.frame);
 
@@ -72,11 +53,12 @@ TEST_P(FrameControlsTest, OffAndOnLeaveTheFrameWhereItWas)
     if (c.toDoWindow) {
         EXPECT_EQ(WinQueryWindow(h.extra, QW_PARENT), h.client) << "the list stays";
     }
-    EXPECT_EQ(WinIsWindowVisible(h.frame) != FALSE, c.state != State::Hidden);
-    if (c.state == State::Maximised) {
+    EXPECT_EQ(WinIsWindowVisible(h.frame) != FALSE, c.state != FrameState::Hidden);
+    if (c.state == FrameState::Maximised) {
         EXPECT_TRUE(positionOf(h.frame).fl & SWP_MAXIMIZE) << "maximised again";
     }
-    if (c.state == State::Normal || c.state == State::Hidden || c.state == State::Minimised) {
+    if (c.state == FrameState::Normal || c.state == FrameState::Hidden ||
+        c.state == FrameState::Minimised) {
         EXPECT_EQ(clientOnDesktop(h.client), normalClient) << "the client keeps its place";
         EXPECT_FALSE(positionOf(h.frame).fl & SWP_MINIMIZE) << "comes back restored";
         Rect shrunk = windowRect(h.frame);
@@ -91,7 +73,7 @@ TEST_P(FrameControlsTest, OffAndOnLeaveTheFrameWhereItWas)
             EXPECT_EQ(WinQueryWindow(control, QW_PARENT), h.frame);
         }
     }
-    if (c.state == State::Maximised) {
+    if (c.state == FrameState::Maximised) {
         EXPECT_TRUE(positionOf(h.frame).fl & SWP_MAXIMIZE);
         EXPECT_EQ(windowRect(h.frame), before);
     } else {
@@ -102,12 +84,12 @@ TEST_P(FrameControlsTest, OffAndOnLeaveTheFrameWhereItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, FrameControlsTest,
-    ::testing::Values(ControlsCase{"Calendar", false, State::Normal},
-                      ControlsCase{"CalendarMaximised", false, State::Maximised},
-                      ControlsCase{"CalendarMinimised", false, State::Minimised},
-                      ControlsCase{"CalendarHidden", false, State::Hidden},
-                      ControlsCase{"ToDo", true, State::Normal},
-                      ControlsCase{"ToDoMinimised", true, State::Minimised}),
+    ::testing::Values(ControlsCase{"Calendar", false, FrameState::Normal},
+                      ControlsCase{"CalendarMaximised", false, FrameState::Maximised},
+                      ControlsCase{"CalendarMinimised", false, FrameState::Minimised},
+                      ControlsCase{"CalendarHidden", false, FrameState::Hidden},
+                      ControlsCase{"ToDo", true, FrameState::Normal},
+                      ControlsCase{"ToDoMinimised", true, FrameState::Minimised}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using DragTest = FrameControlsTest;

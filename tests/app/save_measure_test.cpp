@@ -6,17 +6,10 @@
 namespace apptest {
 namespace {
 
-enum class State {
-    Normal,
-    Minimised,
-    Maximised,
-    Hidden
-};
-
 struct MeasureCase {
     const char* name;
     bool toDoWindow;
-    State state;
+    FrameState state;
     bool controlsOn;
 };
 
@@ -61,19 +54,7 @@ TEST_P(SaveMeasureTest, StoresTheFrameWithItsControlsAndTouchesNoWindow)
                             "NumReminders=0"}));
     start();
     const FrameHandles h = c.toDoWindow ? viewState.toDoHandles : viewState.calendarHandles;
-    switch (c.state) {
-    case State::Normal:
-        break;
-    case State::Minimised:
-        WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-        break;
-    case State::Maximised:
-        WinSetWindowPos(h.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
-        break;
-    case State::Hidden:
-        WinShowWindow(h.frame, FALSE);
-        break;
-    }
+    putFrameIn(h.frame, c.state);
     WinSetActiveWindow(HWND_DESKTOP, viewState.calendarHandles.frame);
     pmtest::runUntilIdle();
     const Rect before = windowRect(h.frame);
@@ -91,10 +72,10 @@ TEST_P(SaveMeasureTest, StoresTheFrameWithItsControlsAndTouchesNoWindow)
 
     // A maximised frame is stored as it stands, over the whole desktop.
     std::string rect = place;
-    if (c.state == State::Maximised)
+    if (c.state == FrameState::Maximised)
         rect = "0,0," + std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)) + "," +
                std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
-    const std::string minimised = c.state == State::Minimised ? "1" : "0";
+    const std::string minimised = c.state == FrameState::Minimised ? "1" : "0";
     EXPECT_EQ(windowLine(readFile("DEFAULT.CAL"), key), key + "=" + rect + "," + minimised);
 
     EXPECT_EQ(frameLog, std::vector<std::string>{}) << "no frame is shown, hidden or activated";
@@ -110,16 +91,17 @@ TEST_P(SaveMeasureTest, StoresTheFrameWithItsControlsAndTouchesNoWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, SaveMeasureTest,
-    ::testing::Values(MeasureCase{"Calendar", false, State::Normal, true},
-                      MeasureCase{"CalendarControlsOff", false, State::Normal, false},
-                      MeasureCase{"CalendarMinimised", false, State::Minimised, true},
-                      MeasureCase{"CalendarMinimisedControlsOff", false, State::Minimised, false},
-                      MeasureCase{"CalendarMaximised", false, State::Maximised, true},
-                      MeasureCase{"CalendarMaximisedControlsOff", false, State::Maximised, false},
-                      MeasureCase{"CalendarHiddenControlsOff", false, State::Hidden, false},
-                      MeasureCase{"ToDo", true, State::Normal, true},
-                      MeasureCase{"ToDoControlsOff", true, State::Normal, false},
-                      MeasureCase{"ToDoMinimisedControlsOff", true, State::Minimised, false}),
+    ::testing::Values(
+        MeasureCase{"Calendar", false, FrameState::Normal, true},
+        MeasureCase{"CalendarControlsOff", false, FrameState::Normal, false},
+        MeasureCase{"CalendarMinimised", false, FrameState::Minimised, true},
+        MeasureCase{"CalendarMinimisedControlsOff", false, FrameState::Minimised, false},
+        MeasureCase{"CalendarMaximised", false, FrameState::Maximised, true},
+        MeasureCase{"CalendarMaximisedControlsOff", false, FrameState::Maximised, false},
+        MeasureCase{"CalendarHiddenControlsOff", false, FrameState::Hidden, false},
+        MeasureCase{"ToDo", true, FrameState::Normal, true},
+        MeasureCase{"ToDoControlsOff", true, FrameState::Normal, false},
+        MeasureCase{"ToDoMinimisedControlsOff", true, FrameState::Minimised, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A calendar read with the controls set otherwise than the windows show them: the save puts
