@@ -95,9 +95,14 @@ static void deleteEvent(HWND hwnd)
 
 static std::unique_ptr<Event> copyOf(const Event& e)
 {
-    return makeEvent(e.onToDoList(), e.completed(), e.toDoDaysAhead(), e.month(), e.day(), e.year(),
-                     e.hour(), e.minute(), e.reminderOn(), e.reminderKind(), e.remindByMinutes(),
-                     e.minutesBefore(), e.daysBefore(), e.soundFile(), e.name());
+    std::unique_ptr<Event> copy =
+        makeEvent(e.onToDoList(), e.completed(), e.toDoDaysAhead(), e.month(), e.day(), e.year(),
+                  e.hour(), e.minute(), e.reminderOn(), e.reminderKind(), e.remindByMinutes(),
+                  e.minutesBefore(), e.daysBefore(), e.soundFile(), e.name());
+    // The copy is the same event: a cancelled edit keeps its identity.
+    if (copy)
+        copy->setUid(e.uid());
+    return copy;
 }
 
 // The editor writes some choices into the event as they are clicked; on Cancel the copy

@@ -1,6 +1,7 @@
 // Reading and formatting the text of a calendar file.
 #include "model/calendar_text.h"
 
+#include "model/event_identity.h"
 #include "model/event_table.h"
 #include "model/utf8.h"
 
@@ -106,6 +107,7 @@ struct Reading {
     // not stored.
     bool dry = false;
     unsigned dryEvents = 0;
+    StoredIdentities* identities = nullptr;
 };
 
 struct NoEffects : CalendarReadEffects {
@@ -192,6 +194,8 @@ bool readLine(std::string_view line, Reading& reading)
             ++reading.dryEvents;
             return true;
         }
+        if (reading.identities)
+            event->setUid(reading.identities->take(line));
         appendEvent(std::move(event));
         ++reading.appended;
         return true;
@@ -315,6 +319,14 @@ void appendEventLine(std::string& out, const Event& e)
 
 }  // namespace
 
+std::string formatEventLine(const Event& event)
+{
+    std::string line;
+    appendEventLine(line, event);
+    line.pop_back();
+    return line;
+}
+
 std::string versionMessage(float version)
 {
     // As printf's %g shows it, in the C locale whatever the user's locale.
@@ -426,7 +438,7 @@ float readVersion(std::string_view line)
 }
 
 void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags& minimised,
-                      CalendarReadEffects& effects)
+                      CalendarReadEffects& effects, StoredIdentities* identities)
 {
     CalendarLines lines(text);
     std::optional<std::string> header;
@@ -442,6 +454,7 @@ void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags&
     lines.next();
 
     Reading reading{settings, minimised, effects, eventCount()};
+    reading.identities = identities;
     clearEvents();
     int lineNumber = 4;
     std::size_t badLines = 0;

@@ -5,6 +5,9 @@
 
 #include "model/settings.h"
 
+class Event;
+class StoredIdentities;
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,9 +96,13 @@ public:
 // setting line, reports bad lines (the first ShownBadLines of them one by one, then how many
 // more there are), applies the count rule and sorts. A wrong version instead
 // gives the built-in calendar and leaves the settings.
+// Each event read takes its UID from identities (by its line) when they are given; without
+// them events are read without a UID.
 void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags& minimised,
-                      CalendarReadEffects& effects);
+                      CalendarReadEffects& effects, StoredIdentities* identities = nullptr);
 
 // The whole calendar file for settings, the minimised flags and the event table, lines ending
 // in "\n".
 std::string formatCalendar(const Settings& settings, MinimisedFlags minimised);
+// One event's line as formatCalendar writes it, without its line end.
+std::string formatEventLine(const Event& event);

@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libregina3-dev regina-rexx
+  libical-dev python3-icalendar
   libsndfile1-dev libasound2-dev libxcb1-dev libglib2.0-dev libxdamage-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick fonts-dejavu-core faketime
 )
