@@ -3,7 +3,8 @@
 #   app -> remind -> edit -> view -> todo -> common -> model
 # with resources and the window layer's API (platform/pm*.h) below every floor of windows.
 # model/ is pure data and text; platform/core knows no Qt; only platform/ includes Qt, the
-# REXX interpreter, libsndfile or ALSA. Prints each include that breaks a rule; exits 1 if any.
+# REXX interpreter, libsndfile or ALSA; only ical/, the iCalendar room over model/, includes
+# libical. Prints each include that breaks a rule; exits 1 if any.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,13 +16,16 @@ declare -A ALLOWED=(
   [view]="todo common model platform resources"
   [edit]="todo common model platform resources"
   [remind]="edit todo common model platform resources"
-  [app]="remind edit view todo common model platform resources"
+  [app]="remind edit view todo common ical model platform resources"
+  [ical]="model"
   [resources]="platform"
 )
 # External headers that only platform/ may include.
 FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*)$'
+# libical's headers, which only ical/ may include.
+ICAL_FOREIGN='^libical/'
 
-FOLDERS=(model common todo view edit remind app resources platform)
+FOLDERS=(model ical common todo view edit remind app resources platform)
 # The sources of those folders: git's list in a checkout, every file otherwise.
 sources() {
   { git ls-files -co --exclude-standard -- "${FOLDERS[@]}" 2>/dev/null ||
@@ -45,6 +49,10 @@ while IFS= read -r file; do
     top=${header%%/*}
     if [[ $folder != platform && $header =~ $FOREIGN ]]; then
       report "$where: only platform/ includes Qt, REXX, libsndfile or ALSA"
+      continue
+    fi
+    if [[ $folder != ical && $header =~ $ICAL_FOREIGN ]]; then
+      report "$where: only ical/ includes libical"
       continue
     fi
     if [[ $folder == platform ]]; then
