@@ -463,7 +463,6 @@ TEST_F(SafeFileTest, OnlyAWholeJournalOfThisFileIsCompleted)
         const char* id;
         std::string journal;
         bool newRead;
-        bool journalKept = false;
     } const cases[] = {
         {"whole journal", whole, true},
         {"cut short by one byte", whole.substr(0, whole.size() - 1), false},
