@@ -165,7 +165,9 @@ int importCalendar(const std::string& icsFile, const std::string& calendar)
         say(icsFile + ": " + *reading.error + "; nothing was imported");
         return 1;
     }
+    // As at start-up: a save a kill interrupted is completed, then the backup is made.
     replaceText(calendarFileName, calendar);
+    completeInterruptedSave();
     backupCalendar();
     OpenCalendar open = openCalendar(calendar);
     if (!open.usable) {

@@ -38,6 +38,13 @@ bool writeCalendarFile(const Settings& settings, MinimisedFlags minimised)
     return true;
 }
 
+void completeInterruptedSave()
+{
+    completeInterruptedReplacement(currentCalendarName());
+    if (calendarFileName)
+        completeInterruptedReplacement(DefaultCalendarName);
+}
+
 void backupCalendar()
 {
     const std::optional<std::string> text = readWholeFile(currentCalendarName());

@@ -32,5 +32,10 @@ CalendarFileText readCalendarFile();
 // file only means new UIDs at the next run.
 bool writeCalendarFile(const Settings& settings, MinimisedFlags minimised);
 
+// Completes a save of the current calendar file (and of DEFAULT.CAL, which is read when the
+// named file cannot be) that a kill or a failure interrupted while it overwrote the file in
+// place, so that the backup and the read that follow see one whole calendar. Silent.
+void completeInterruptedSave();
+
 // Copies the current calendar file to BACKUP.CAL; silent, also when it fails.
 void backupCalendar();

@@ -4,9 +4,9 @@
 #include "model/calendar_text.h"
 #include "model/event_table.h"
 #include "model/safe_file.h"
+#include "model/save_journal.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -63,17 +63,6 @@ std::string stateFileName(const std::string& realPath)
         appendHex(name, fnv1a(realPath), 16);
     }
     return name + StateSuffix;
-}
-
-std::string stateFolder()
-{
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/')
-        return std::string(state) + "/nudgelet";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/state/nudgelet";
-    return {};
 }
 
 }  // namespace
@@ -186,15 +175,16 @@ std::string formatIdentities()
 
 std::string identityStatePath(const std::string& calendarPath)
 {
-    const std::string folder = stateFolder();
-    if (folder.empty() || calendarPath.empty())
+    // The program's state folder, which also holds the journals of in-place saves.
+    const std::optional<std::string> folder = journalFolder();
+    if (!folder || calendarPath.empty())
         return {};
     std::error_code error;
     std::filesystem::path real = std::filesystem::weakly_canonical(
         std::filesystem::absolute(calendarPath, error), error);
     if (error)
         return {};
-    return folder + "/" + stateFileName(real.string());
+    return *folder + "/" + stateFileName(real.string());
 }
 
 std::string readIdentities(const std::string& calendarPath)
