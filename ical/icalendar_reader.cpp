@@ -69,9 +69,9 @@ struct ZonedTime {
     icaltimezone* zone = nullptr;
 };
 
+// The time zones of one VCALENDAR, and the system's.
 class Calendar {
 public:
-    Calendar(ICalReading& reading) : reading_(reading) {}
 
     void addZone(const ComponentText& text)
     {
@@ -106,7 +106,6 @@ public:
     }
 
 private:
-    ICalReading& reading_;
     std::map<std::string, OwnedZone> zones_;
 };
 
@@ -555,7 +554,7 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
     std::vector<std::string> order;  // UIDs in the order of the file
     std::unordered_map<std::string, std::size_t> index;
     for (CalendarText& calendarText : structure.calendars) {
-        Calendar calendar(reading);
+        Calendar calendar;
         for (const ComponentText& c : calendarText.components)
             if (c.name == "VTIMEZONE")
                 calendar.addZone(c);

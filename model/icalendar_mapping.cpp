@@ -30,6 +30,41 @@ constexpr const char* NameExtra = "NAME";
 constexpr const char* SoundExtra = "SOUND";
 constexpr const char* DateExtra = "DATE";
 
+// The name in X-NUDGELET-NAME: "%" and the blanks at either end written as %25 and %20,
+// since readers drop a value's leading blanks.
+std::string encodedName(std::string_view name)
+{
+    const std::size_t first = name.find_first_not_of(' ');
+    const std::size_t last = name.find_last_not_of(' ');
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '%')
+            out += "%25";
+        else if (name[i] == ' ' && (first == std::string_view::npos || i < first || i > last))
+            out += "%20";
+        else
+            out += name[i];
+    }
+    return out;
+}
+
+std::string decodedName(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 3) == "%25") {
+            out += '%';
+            i += 2;
+        } else if (text.substr(i, 3) == "%20") {
+            out += ' ';
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 bool isLeap(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -210,8 +245,8 @@ bool applyExtra(const std::string& name, const std::string& value, EventValues& 
             return false;
         }
     }
-    if (name == NameExtra && holdable(value, false)) {
-        v.name = value;
+    if (name == NameExtra && holdable(decodedName(value), false)) {
+        v.name = decodedName(value);
     } else if (name == SoundExtra && holdable(value, true)) {
         v.soundFile = value;
     } else if (name == DateExtra) {
@@ -293,7 +328,7 @@ ICalEntry entryOf(Event& event)
     entry.uid = identityOf(event);
 
     if (v.name && importedName(*v.name) != *v.name)
-        addExtra(entry, NameExtra, *v.name);
+        addExtra(entry, NameExtra, encodedName(*v.name));
     EventValues dated = v;
     importDate(entry, dated);
     if (dated.year != v.year || dated.month != v.month || dated.day != v.day ||
@@ -343,7 +378,11 @@ EventValues valuesFromEntry(const ICalEntry& entry, const EventValues& base, boo
     dateGiven |= dated.year == v.year && dated.month == v.month && dated.day == v.day &&
                  dated.hour == v.hour && dated.minute == v.minute;
 
-    if (ours.summary != entry.summary) {
+    // Compared as an import takes a SUMMARY: a reader drops blanks at its ends.
+    const auto taken = [](const std::optional<std::string>& summary) {
+        return summary ? std::optional<std::string>(importedName(*summary)) : std::nullopt;
+    };
+    if (taken(ours.summary) != taken(entry.summary)) {
         v.name.reset();
         if (entry.summary)
             replaceText(v.name, importedName(*entry.summary));
@@ -369,9 +408,14 @@ EventValues valuesFromEntry(const ICalEntry& entry, const EventValues& base, boo
 std::string importedName(std::string_view summary)
 {
     std::string name(firstCharacters(summary, MaxImportedNameChars));
+    // The file cannot hold "=", CR, LF or 0x1A; iCalendar text holds no other control
+    // character either.
     for (char& c : name)
-        if (c == '=' || c == '\r' || c == '\n' || c == '\x1A')
+        if (c == '=' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
+    // The blanks at either end of a SUMMARY do not come back from a reader; nor do they here.
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
     return name;
 }
 

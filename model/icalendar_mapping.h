@@ -7,8 +7,9 @@
 //
 //   event field                  iCalendar
 //   ---------------------------  ---------------------------------------------------------
-//   name                         SUMMARY (imported: cut to 80 characters, "=" CR LF 0x1A
-//                                blanked); a name SUMMARY cannot give back: X-NUDGELET-NAME
+//   name                         SUMMARY (imported: cut to 80 characters, "=" and control
+//                                characters blanked); a name SUMMARY cannot give back:
+//                                X-NUDGELET-NAME
 //   year, month, day, hour,      DTSTART, floating local time;
 //   minute                       month 13:          RRULE:FREQ=MONTHLY;UNTIL=<year>1231T235959,
 //                                                   DTSTART in January of the year
@@ -122,8 +123,8 @@ ICalEntry entryOf(Event& event);
 EventValues valuesFromEntry(const ICalEntry& entry, const EventValues& base,
                             bool* clamped = nullptr);
 
-// A name as the calendar file can hold it: "=", CR, LF and 0x1A blanked, cut to
-// MaxImportedNameChars characters.
+// A name as the calendar file can hold it: "=" and control characters (CR, LF, 0x1A...)
+// blanked, cut to MaxImportedNameChars characters.
 std::string importedName(std::string_view summary);
 // The file URI of an absolute path ("file:///..."), and the path of a file URI; none for any
 // other URI or a path the calendar file cannot hold (a comma, "=", a control character).

@@ -60,6 +60,7 @@ const Line Lines[] = {
     {0, 0, 0, 6, 30, 2200, 12, 0, 1, 4, 0, 0, 0, "rel/tune.wav", "By days, lead 0"},
     {0, 0, 0, 1, 1, 1900, 0, 0, 1, 5, 0, 0, 255, "DEFAULT.WAV", "Ünïcødé ☃ 日本語, commas; semi\\colons"},
     {0, 0, 0, 2, 30, 1, 8, 0, 0, 6, 0, 0, 3, "DEFAULT.WAV", "30 February, every year"},
+    {0, 0, 0, 5, 5, 2027, 8, 0, 0, 6, 0, 0, 3, "DEFAULT.WAV", "  blanks around, 100%  "},
     {0, 0, 0, 0, 40, 65535, 99, 77, 2, 9, 7, 1, 1, "DEFAULT.WAV", "Out of every range"},
     {2, 3, 4, 4, 4, 1850, 4, 4, 1, 0, 0, 4, 4, "DEFAULT.WAV",
      "A name of more than eighty characters, which a SUMMARY still holds and an import cuts "
