@@ -107,17 +107,23 @@ std::string importSummary(const ICalReading& r, const MergeCounts& c)
                        std::to_string(c.nextDateOnly) + " as their next date only), updated " +
                        std::to_string(c.updated) + ", skipped " + std::to_string(r.withoutDate) +
                        " without a date, " + std::to_string(c.didNotFit) + " did not fit";
-    const std::pair<std::size_t, const char*> more[] = {
-        {c.unchanged, " unchanged"},
-        {r.unreadable, " unreadable skipped"},
-        {r.repeatedUid, " repeated UID (the last kept)"},
-        {r.localTimeAssumed, " in an unknown time zone read as local time"},
-        {r.alarmsNotHeld, " alarm not held"},
-        {c.datesClamped, " date moved into the calendar's range"},
+    const struct {
+        std::size_t count;
+        const char* one;
+        const char* many;
+    } more[] = {
+        {c.unchanged, "unchanged", "unchanged"},
+        {r.unreadable, "unreadable skipped", "unreadable skipped"},
+        {r.repeatedUid, "repeated UID (the last kept)", "repeated UIDs (the last kept)"},
+        {r.localTimeAssumed, "in an unknown time zone read as local time",
+         "in an unknown time zone read as local time"},
+        {r.alarmsNotHeld, "alarm not held", "alarms not held"},
+        {c.datesClamped, "date moved into the calendar's range",
+         "dates moved into the calendar's range"},
     };
-    for (const auto& [count, what] : more)
-        if (count > 0)
-            line += ", " + std::to_string(count) + what;
+    for (const auto& m : more)
+        if (m.count > 0)
+            line += ", " + counted(m.count, m.one, m.many);
     return line;
 }
 

@@ -154,6 +154,13 @@ TEST_F(ICalCommand, RefusedFilesAndTyposLeaveEverythingAlone)
         {"hello\n", "nudgelet: bad.ics: line 1: not an iCalendar file (no BEGIN:VCALENDAR); "
                     "nothing was imported\n"},
     };
+    // 100 MB (sparse): refused before it is read.
+    write("huge.ics", "");
+    fs::resize_file(dir / "huge.ics", 100u << 20);
+    EXPECT_EQ(run("--import huge.ics"), 1);
+    EXPECT_EQ(err, "nudgelet: huge.ics: the file is larger than 16 MB; it is not read; nothing "
+                   "was imported\n");
+    EXPECT_EQ(read("DEFAULT.CAL"), calendar);
     for (const auto& [file, message] : refused) {
         write("bad.ics", file);
         EXPECT_EQ(run("--import bad.ics"), 1);

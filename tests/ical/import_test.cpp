@@ -197,11 +197,15 @@ TEST_F(Import, WhatExportsInTheWildDo)
          calendar(event("broken", "DTSTART:20270101T100000\r\nthis line has no colon\r\n") +
                   event("sound", "DTSTART:20270101T110000\r\n")),
          {"Event=0,0,7,1,1,2027,11,0,0,6,0,0,3,DEFAULT.WAV,sound"}},
-        {"absurd dates: clamped into the record's years and days",
+        {"absurd dates: clamped into the record's years and days, or no date at all",
          calendar(event("feb30", "DTSTART:20270230T100000\r\n") +
-                  event("early", "DTSTART:15000101T100000\r\n")),
+                  event("early", "DTSTART:15000101T100000\r\n") +
+                  event("year0", "DTSTART:00000101T100000\r\n") +
+                  event("year99999", "DTSTART:999990101T100000\r\n") +
+                  event("y9999", "DTSTART:99991231T100000Z\r\nRRULE:FREQ=MINUTELY\r\n")),
          {"Event=0,0,7,1,1,1900,10,0,0,6,0,0,3,DEFAULT.WAV,early",
-          "Event=0,0,7,2,28,2027,10,0,0,6,0,0,3,DEFAULT.WAV,feb30"}},
+          "Event=0,0,7,2,28,2027,10,0,0,6,0,0,3,DEFAULT.WAV,feb30",
+          "Event=0,0,7,12,31,2200,5,0,0,6,0,0,3,DEFAULT.WAV,y9999"}},
     };
     for (const Case& c : cases) {
         clearEvents();
