@@ -110,13 +110,6 @@ struct Reading {
     StoredIdentities* identities = nullptr;
 };
 
-struct NoEffects : CalendarReadEffects {
-    void apply(SettingEffect, const Settings&) override {}
-    void badLine(int) override {}
-    void moreBadLines(std::size_t) override {}
-    void error(const std::string&) override {}
-};
-
 bool readSettingLine(const SettingRule& rule, std::string_view value, Reading& reading)
 {
     Settings& s = reading.settings;
@@ -221,7 +214,7 @@ std::size_t countBadLines(CalendarLines rest, const Reading& reading)
 {
     Settings scratch = reading.settings;
     MinimisedFlags scratchFlags = reading.minimised;
-    NoEffects none;
+    NoReadEffects none;
     Reading dry{scratch, scratchFlags, none, reading.declaredCount};
     dry.dry = true;
     std::size_t bad = 0;

@@ -91,6 +91,14 @@ public:
     virtual void error(const std::string& text) = 0;
 };
 
+// Effects that do nothing: a reading that only fills the settings and the table.
+struct NoReadEffects : CalendarReadEffects {
+    void apply(SettingEffect, const Settings&) override {}
+    void badLine(int) override {}
+    void moreBadLines(std::size_t) override {}
+    void error(const std::string&) override {}
+};
+
 // Reads a calendar file's whole text (from its first header line) into settings, minimised
 // and the event table: checks the version, replaces the events, stores and applies each
 // setting line, reports bad lines (the first ShownBadLines of them one by one, then how many

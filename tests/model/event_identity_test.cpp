@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct NoEffects : CalendarReadEffects {
-    void apply(SettingEffect, const Settings&) override {}
-    void badLine(int) override {}
-    void moreBadLines(std::size_t) override {}
-    void error(const std::string&) override {}
-};
-
 class EventIdentity : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +45,7 @@ protected:
         StoredIdentities identities(read.identities);
         Settings s;
         MinimisedFlags minimised;
-        NoEffects none;
+        NoReadEffects none;
         readCalendarText(*read.text, s, minimised, none, &identities);
     }
     std::vector<std::string> uids()
