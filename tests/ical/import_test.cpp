@@ -178,14 +178,15 @@ TEST_F(Import, WhatExportsInTheWildDo)
          {"Event=0,0,7,1,10,2027,5,0,1,5,0,0,3,DEFAULT.WAV,absolute",
           "Event=0,0,7,1,10,2027,10,0,1,6,1,120,3,/usr/share/sounds/a b.wav,hours",
           "Event=0,0,7,1,11,2027,10,0,0,6,0,0,3,DEFAULT.WAV,untriggered"}},
-        {"a VTODO with a DUE date, one completed; a name with what the file cannot hold",
+        {"a VTODO with a DUE date, one completed; a name with what the file cannot hold, and "
+         "control characters and blanks at its ends that a SUMMARY does not carry back",
          calendar("BEGIN:VTODO\r\nUID:t1\r\nSUMMARY:File taxes\r\nDUE;VALUE=DATE:20270415\r\n"
                   "END:VTODO\r\nBEGIN:VTODO\r\nUID:t2\r\nSUMMARY:Done\r\nDUE:20270101T090000\r\n"
                   "STATUS:COMPLETED\r\nEND:VTODO\r\n"
-                  "BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:a=b\\nc\r\nDTSTART:20270301T000000\r\n"
+                  "BEGIN:VEVENT\r\nUID:x\r\nSUMMARY: a=b\\nc\x01" "d\t \r\nDTSTART:20270301T000000\r\n"
                   "END:VEVENT\r\n"),
          {"Event=1,1,7,1,1,2027,9,0,0,6,0,0,3,DEFAULT.WAV,Done",
-          "Event=0,0,7,3,1,2027,0,0,0,6,0,0,3,DEFAULT.WAV,a b c",
+          "Event=0,0,7,3,1,2027,0,0,0,6,0,0,3,DEFAULT.WAV,a b c d",
           "Event=1,0,7,4,15,2027,0,0,0,6,0,0,3,DEFAULT.WAV,File taxes"}},
         {"several VCALENDARs; a UID given twice: the last wins",
          calendar(event("twice", "DTSTART:20270101T100000\r\n")) +

@@ -134,6 +134,15 @@ TEST_F(EventIdentity, AMissingOrDamagedStateFileOnlyMeansNewUids)
     fs::remove(state);
     load();
     EXPECT_EQ(eventCount(), 2u);
+
+    // A state folder that cannot be made does not fail the save of the calendar.
+    const std::string saved = std::getenv("XDG_STATE_HOME");
+    std::ofstream(dir / "not-a-folder") << "x";
+    setenv("XDG_STATE_HOME", (dir / "not-a-folder").c_str(), 1);
+    save();
+    load();
+    setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    EXPECT_EQ(eventCount(), 2u);
 }
 
 TEST_F(EventIdentity, TheStateFileIsNamedAfterTheRealPathInTheStateFolder)
