@@ -2,6 +2,7 @@
 #include "app/calendar_window.h"
 
 #include "app/commands.h"
+#include "app/keyboard_input.h"
 #include "app/pointer_input.h"
 #include "common/view_state.h"
 #include "remind/minute_clock.h"
@@ -20,6 +21,8 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onClose(hwnd, mp1, mp2);
     case WM_PRESPARAMCHANGED:
         return onPresParamChanged(hwnd, mp1, mp2);
+    case WM_CHAR:
+        return onChar(hwnd, mp1, mp2);
     case WM_MOUSEMOVE:
         return onMouseMove(hwnd, mp1, mp2);
     case WM_BUTTON1CLICK:

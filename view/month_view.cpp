@@ -60,6 +60,7 @@ struct Layout {
     RECTL quickBox;
     int weekday;  // of the 1st, 0 = Sunday
     int days;
+    int cursorDay;  // the keyboard's day cursor in the calendar window; 0 for none
 };
 
 LONG toLong(std::int64_t v)
@@ -240,6 +241,32 @@ void drawNumberFrame(HPS hps, const Layout& layout, const char* number, const RE
     }
 }
 
+// The keyboard's day cursor: a dotted frame inside the cell, in the colour of the day's
+// number, so that it stands out from the cell's colour and from today's frame on the lines.
+// A number at the top of the cell stays above the frame, clear of its dots.
+void drawCursor(HPS hps, const char* number, const RECTL& cell, DayStatus status)
+{
+    constexpr LONG Inset = 3;
+    std::int64_t top = std::int64_t(cell.yTop) - Inset;
+    if (settings.DayAlign != 2) {
+        RECTL extent = cell;
+        WinDrawText(hps, -1, number, &extent, settings.Clr_Text, settings.Clr_Middle,
+                    DT_LEFT | DT_TOP | DT_QUERYEXTENT);
+        top = std::int64_t(extent.yBottom) - Inset;
+    }
+    const std::int64_t left = std::int64_t(cell.xLeft) + Inset;
+    const std::int64_t right = std::int64_t(cell.xRight) - Inset;
+    const std::int64_t bottom = std::int64_t(cell.yBottom) + Inset;
+    if (right <= left || top <= bottom)
+        return;
+    LONG colour = status == DayStatus::AllComplete ? settings.Clr_DoneText
+                  : status == DayStatus::Incomplete ? settings.Clr_HighTxt
+                                                    : settings.Clr_Text;
+    GpiSetLineType(hps, LINETYPE_DOT);
+    drawBox(hps, colour, DRO_OUTLINE, toLong(left), toLong(bottom), toLong(right), toLong(top));
+    GpiSetLineType(hps, LINETYPE_DEFAULT);
+}
+
 // The numbered days, coloured by their status, with their frames.
 void drawDays(HPS hps, const Layout& layout)
 {
@@ -277,6 +304,8 @@ void drawDays(HPS hps, const Layout& layout)
             }
             if (framed)
                 drawNumberFrame(hps, layout, number, cell);
+            if (d == layout.cursorDay)
+                drawCursor(hps, number, cell, status[d]);
         }
     }
 }
@@ -354,8 +383,10 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
     if (settings.LabelDays)
         gridTop = drawWeekdayNames(hps, layout, gridTop);
     computeGrid(layout, gridTop);
-    if (calendarWindow)
+    if (calendarWindow) {
         storeGeometry(layout);
+        layout.cursorDay = viewState.cursorDay;
+    }
     drawNavigationMarks(hps, layout);
     drawDays(hps, layout);
     if (settings.DrwCalBdrLines)
