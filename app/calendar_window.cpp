@@ -13,6 +13,9 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_PAINT:
         return paintCalendarWindow(hwnd);
+    case WM_QUERYACCESSINFO:
+        return describeMonthView(hwnd, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
+                                 SHORT(SHORT1FROMMP(mp2)));
     case WM_TIMER:
         return checkDueReminders(hwnd, msg, mp1, mp2);
     case WM_COMMAND:

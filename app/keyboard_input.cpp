@@ -4,6 +4,7 @@
 #include "app/month_navigation.h"
 #include "common/view_state.h"
 #include "model/event.h"
+#include "view/month_view.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void moveCursor(HWND client, int offset)
         showMonth(to.year, to.month);
     else
         WinInvalidateRegion(client, NULLHANDLE, FALSE);
+    WinNotifyAccessible(client, monthViewCellOf(to.day), ACCN_FOCUS);
 }
 
 }  // namespace

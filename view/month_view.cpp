@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -397,6 +398,82 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
     if (settings.HighlightToday && viewState.today.month == viewState.displayedMonth &&
         viewState.today.year == viewState.displayedYear)
         drawToday(hps, layout);
+}
+
+namespace {
+
+// The column of the displayed month's 1st, as the next paint lays it out.
+int firstColumn()
+{
+    int weekday = firstWeekdayConversion(viewState.displayedYear, viewState.displayedMonth);
+    return weekday < 0 || weekday > 6 ? 0 : weekday;
+}
+
+// "Friday 25 December 2026, today: Standup, 10:16, done; Lunch, 12:30".
+std::string dayDescription(int day, int column)
+{
+    std::string text = std::string(WeekdayNames[column % Columns]) + " " + std::to_string(day) +
+                       " " + MonthNames[viewState.displayedMonth - 1] + " " +
+                       std::to_string(viewState.displayedYear);
+    if (viewState.today.day == day && viewState.today.month == viewState.displayedMonth &&
+        viewState.today.year == viewState.displayedYear)
+        text += ", today";
+    const USHORT year = static_cast<USHORT>(viewState.displayedYear);
+    std::string events;
+    for (UCHAR i = 0; i < eventCount(); ++i) {
+        const Event* e = eventAt(i);
+        if ((e->year() != EveryYear && e->year() != year) ||
+            (e->month() != EveryMonth && e->month() != viewState.displayedMonth) ||
+            e->day() != day)
+            continue;
+        char time[16];
+        std::snprintf(time, sizeof time, "%d:%02d", e->hour(), e->minute());
+        events += (events.empty() ? "" : "; ") + e->name().value_or("") + ", " + time;
+        if (e->completed())
+            events += ", done";
+    }
+    if (!events.empty())
+        text += ": " + events;
+    return text;
+}
+
+}  // namespace
+
+SHORT monthViewCellOf(int day)
+{
+    return SHORT(day - 1 + firstColumn());
+}
+
+MRESULT describeMonthView(HWND client, PACCESSINFO info, SHORT item)
+{
+    if (item < 0) {
+        WinDefWindowProc(client, WM_QUERYACCESSINFO, MPFROMP(info), MPFROMSHORT(item));
+        info->role = ACCROLE_TABLE;
+        info->items = Rows * Columns;
+        info->state |= ACCS_FOCUSABLE;
+        std::snprintf(info->name, sizeof info->name, "%s %d",
+                      MonthNames[(viewState.displayedMonth + 11) % 12],
+                      int(viewState.displayedYear));
+        return MRFROMLONG(TRUE);
+    }
+    if (item >= Rows * Columns)
+        return MRFROMLONG(FALSE);
+    const int row = item / Columns, column = item % Columns;
+    info->role = ACCROLE_CELL;
+    info->state |= ACCS_SELECTABLE;
+    const double cw = viewState.gridWidth / double(Columns);
+    const double rh = viewState.gridHeight / double(Rows);
+    const GridRect& g = viewState.gridRect;
+    info->rect = {LONG(g.left + cw * column), LONG(g.top - rh * (row + 1)),
+                  LONG(g.left + cw * (column + 1)), LONG(g.top - rh * row)};
+    const int day = item - firstColumn() + 1;
+    if (day < 1 || day > daysInMonth(viewState.displayedMonth, viewState.displayedYear))
+        return MRFROMLONG(TRUE);
+    std::string name = dayDescription(day, column);
+    std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
+    if (day == viewState.cursorDay)
+        info->state |= ACCS_FOCUSED | ACCS_SELECTED;
+    return MRFROMLONG(TRUE);
 }
 
 MRESULT paintCalendarWindow(HWND hwnd)
