@@ -180,6 +180,8 @@ MRESULT onQueryAccessInfo(HWND hwnd, PACCESSINFO info, SHORT item)
     if (m->hilite == item)
         info->state |= ACCS_FOCUSED | ACCS_SELECTED;
     std::string name = withoutTilde(it.text);
+    if (name.empty() && (styleOf(hwnd) & MS_TITLEBUTTON))
+        name = "System Menu";  // the title bar's button, drawn as a picture
     std::strncpy(info->name, name.c_str(), sizeof info->name - 1);
     if (char key = mnemonicOf(it.text))
         info->value[0] = key;  // the mnemonic, for the screen reader's key binding

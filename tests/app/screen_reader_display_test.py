@@ -169,7 +169,7 @@ def text_of(acc):
         return ""
 
 
-def dump(acc, depth=0, lines=None, limit=60):
+def dump(acc, depth=0, lines=None, limit=120):
     lines = [] if lines is None else lines
     if len(lines) >= limit:
         return lines
@@ -179,7 +179,9 @@ def dump(acc, depth=0, lines=None, limit=60):
              if getattr(__import__("pyatspi"), s) in states]
     lines.append("  " * depth + "[%s] %r %s" % (acc.getRoleName(), acc.name, " ".join(marks)))
     for c in children(acc):
-        if c is not None and c.getRoleName() not in ("menu item", "separator", "table cell"):
+        # Of the 42 days, today's is shown.
+        if c is not None and c.getRoleName() != "separator" and \
+           (c.getRoleName() != "table cell" or "today" in (c.name or "")):
             dump(c, depth + 1, lines, limit)
     return lines
 
