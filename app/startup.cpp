@@ -139,7 +139,7 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
 
     takeCommandLine(arguments);
     // Before anything is read or written: a second program on the file would save over the
-    // changes of the first.
+    // changes of the first, or complete a save the first is making.
     switch (claimCalendarFile()) {
     case CalendarClaim::Held:
         break;
@@ -148,6 +148,7 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
     case CalendarClaim::NoAnswer:
         return StartUpResult::Failed;
     }
+    completeInterruptedSave();
     backupCalendar();
     loadCalendar();
 
