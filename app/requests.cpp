@@ -1,6 +1,7 @@
 // The claim on the calendar file and the requests of later starts.
 #include "app/requests.h"
 
+#include "common/captions.h"
 #include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "platform/pm_instance.h"
@@ -17,12 +18,26 @@ inline constexpr const char* NoAnswerMessage =
     "second copy is started on it.\n";
 inline constexpr const char* RefusedMessage =
     "nudgelet: %s is already open in Nudgelet (process %lu), which refused the start: %s\n";
+// Shown too, since a start from the desktop's menu has no standard error to read.
+inline constexpr const char* NoAnswerBoxText =
+    "Nudgelet is already running on the calendar file %s, but it does not answer.  No second "
+    "copy is started on this file.";
 inline constexpr const char* UnguardedMessage =
     "nudgelet: %s cannot be claimed (%s); a second copy on it would not be stopped.\n";
 inline constexpr const char* UnreachableMessage =
     "nudgelet: later starts on %s cannot reach this copy (%s).\n";
 
 static HCLAIM calendarClaim = NULLHANDLE;
+
+// The running program took no request: the box, owned by the (still invisible) calendar frame
+// as the start-up's other boxes are.
+static void showNoAnswer(const std::string& file)
+{
+    std::string text(std::snprintf(nullptr, 0, NoAnswerBoxText, file.c_str()) + 1, '\0');
+    std::snprintf(text.data(), text.size(), NoAnswerBoxText, file.c_str());
+    WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, text.c_str(), ErrorCaption, 0,
+                  MB_OK | MB_ERROR);
+}
 
 CalendarClaim claimCalendarFile()
 {
@@ -44,6 +59,7 @@ CalendarClaim claimCalendarFile()
         return CalendarClaim::NoAnswer;
     case CLAIM_NOANSWER:
         std::fprintf(stderr, NoAnswerMessage, file.c_str(), holder, answer);
+        showNoAnswer(file);
         return CalendarClaim::NoAnswer;
     default:
         std::fprintf(stderr, UnguardedMessage, file.c_str(), answer);

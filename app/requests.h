@@ -13,7 +13,8 @@
 enum class CalendarClaim {
     Held,        // this program runs on the file (or runs unguarded, said on standard error)
     HandedOver,  // another program runs on it and took the request: this start ends, status 0
-    NoAnswer     // another program runs on it but did not answer: this start ends, status 1
+    NoAnswer     // another program runs on it but did not answer (a box says so): this start
+                 // ends, status 1
 };
 
 // Within how long the program that holds the file must answer a later start.
@@ -21,7 +22,8 @@ inline constexpr ULONG ClaimAnswerMs = 2000;
 
 // Claims the calendar file (calendarFileName, else DEFAULT.CAL) for this program, whose
 // calendar window then takes the requests; or asks the program that holds it to raise its
-// windows. Says on standard error what it found when that is not a plain claim.
+// windows. Says on standard error what it found when that is not a plain claim, and in a
+// message box when the program holding the file does not answer.
 CalendarClaim claimCalendarFile();
 
 // At the start of shutdown: later starts wait for the claim instead of sending requests.

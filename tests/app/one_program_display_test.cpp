@@ -56,13 +56,15 @@ protected:
         others.push_back(pid);
         return pid;
     }
-    // The program's mapped window of that title, 0 when none appears within 20 s.
-    Id windowOf(pid_t pid, const std::string& title)
+    // The program's mapped window of that title; 0 when none appears within 20 s (or, without
+    // waiting, when none is there now).
+    Id windowOf(pid_t pid, const std::string& title, bool waiting = true)
     {
-        return std::strtoul(x("timeout 20 xdotool search --all --sync --onlyvisible --pid " +
-                              std::to_string(pid) + " --name '^" + title + "$' | head -1")
-                                .c_str(),
-                            nullptr, 10);
+        const std::string search = std::string(waiting ? "timeout 20 " : "") +
+                                   "xdotool search --all --onlyvisible" +
+                                   (waiting ? " --sync" : "") + " --pid " + std::to_string(pid) +
+                                   " --name '^" + title + "$' | head -1";
+        return std::strtoul(x(search).c_str(), nullptr, 10);
     }
     Id active()
     {
@@ -156,6 +158,34 @@ TEST_F(OneProgramDisplayTest, ASecondStartOnTheFileBringsTheFirstForwardAndEnds)
     }
     EXPECT_TRUE(running(first)) << readFile(directory / "first.err");
     EXPECT_TRUE(running(second));
+}
+
+// A running program that does not answer (stopped here) holds a later start up for two
+// seconds: the start then says so in a box and on standard error and ends with status 1,
+// starting no second program on the file. Running again, the program answers the next start.
+TEST_F(OneProgramDisplayTest, AStartOnTheFileOfAProgramThatDoesNotAnswerSaysSoAndEnds)
+{
+    const pid_t first = start(".", "work.cal", "first.err");
+    const Id calendar = windowOf(first, "Nudgelet");
+    ASSERT_NE(calendar, 0u);
+    kill(first, SIGSTOP);
+    const pid_t later = start(".", "work.cal", "later.err");
+    const Id box = windowOf(later, "Nudgelet for OS/2 - Error!");
+    EXPECT_NE(box, 0u) << "no box: " << readFile(directory / "later.err");
+    EXPECT_EQ(windowOf(later, "Nudgelet", false), 0u) << "a second calendar window";
+    x("xdotool windowactivate --sync " + std::to_string(box));
+    x("xdotool key --clearmodifiers Return");
+    EXPECT_EQ(server.wait(later, 10000), 1);
+    const std::string errors = readFile(directory / "later.err");
+    EXPECT_NE(errors.find("work.cal is already open in Nudgelet (process " +
+                          std::to_string(first) + "), which does not answer"),
+              std::string::npos)
+        << errors;
+
+    kill(first, SIGCONT);
+    const pid_t again = start(".", "work.cal", "again.err");
+    EXPECT_EQ(server.wait(again, 10000), 0) << readFile(directory / "again.err");
+    EXPECT_TRUE(running(first));
 }
 
 // The kernel drops the claim with a killed program: the next start on the file runs.
