@@ -2,6 +2,8 @@
 // and the start that hands its request to the holder instead.
 #include "platform/pm_instance.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
