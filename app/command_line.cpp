@@ -40,7 +40,8 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         const bool known =
-            (i == 0 && (a == "--help" || a == "--version" || a == "--export" || a == "--import"));
+            (i == 0 && (a == "--help" || a == "--version" || a == "--export" || a == "--import" ||
+                        a == "--sync-setup" || a == "--sync"));
         if (looksLikeOption(a) && !known)
             return usage("unknown option " + a);
     }
@@ -51,6 +52,26 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments)
         return fileCommand(CommandLine::Action::Export, arguments);
     if (first == "--import")
         return fileCommand(CommandLine::Action::Import, arguments);
+    if (first == "--sync-setup") {
+        if (arguments.size() < 3)
+            return usage("--sync-setup needs the calendar's URL and the user");
+        if (arguments.size() > 4)
+            return usage("--sync-setup takes a URL, a user and one calendar file");
+        CommandLine line;
+        line.action = CommandLine::Action::SyncSetUp;
+        line.url = arguments[1];
+        line.user = arguments[2];
+        line.files.assign(arguments.begin() + 3, arguments.end());
+        return line;
+    }
+    if (first == "--sync") {
+        if (arguments.size() > 2)
+            return usage("--sync takes one calendar file");
+        CommandLine line;
+        line.action = CommandLine::Action::Sync;
+        line.files.assign(arguments.begin() + 1, arguments.end());
+        return line;
+    }
     if (first == "--help" || first == "--version") {
         if (arguments.size() > 1)
             return usage(first + " takes no other argument");

@@ -11,6 +11,8 @@ inline constexpr const char* UsageText =
     "Usage: nudgelet [CALENDAR-FILE]\n"
     "       nudgelet --export FILE.ics [CALENDAR-FILE]\n"
     "       nudgelet --import FILE.ics [CALENDAR-FILE]\n"
+    "       nudgelet --sync-setup URL USER [CALENDAR-FILE]\n"
+    "       nudgelet --sync [CALENDAR-FILE]\n"
     "A month calendar, a To Do list and reminders.\n"
     "\n"
     "CALENDAR-FILE is the one calendar file to read at start-up and to write back at exit and\n"
@@ -28,6 +30,12 @@ inline constexpr const char* UsageText =
     "  --import FILE.ics [CALENDAR-FILE]\n"
     "             add the events of FILE.ics (- for standard input) to the calendar, without\n"
     "             a window; events it already holds, by their UID, are updated instead\n"
+    "  --sync-setup URL USER [CALENDAR-FILE]\n"
+    "             sync the calendar with the CalDAV calendar at URL (or the first one a\n"
+    "             server or principal address leads to) as USER; asks for the password once\n"
+    "  --sync [CALENDAR-FILE]\n"
+    "             sync the calendar with its CalDAV calendar now, both ways, without a window\n"
+    "             (or have the Nudgelet running on it sync now)\n"
     "\n"
     "See nudgelet(1) for the calendar file's format.\n";
 
@@ -39,10 +47,13 @@ struct CommandLine {
         Usage,   // text on standard error, status 2: nothing is opened or written
         Export,  // icsFile from the calendar in files (none: DEFAULT.CAL)
         Import,  // icsFile into the calendar in files
+        SyncSetUp,  // url and user for the calendar in files
+        Sync,       // the calendar in files with its server
     };
     Action action = Action::Run;
     std::string text;
     std::string icsFile;
+    std::string url, user;
     std::vector<std::string> files;
 };
 

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/ical_commands.h"
 #include "app/requests.h"
+#include "app/sync_commands.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "edit/event_editor.h"
@@ -204,6 +205,10 @@ int runNudgelet(int argc, char** argv)
         return exportCalendar(command.icsFile, calendar);
     case CommandLine::Action::Import:
         return importCalendar(command.icsFile, calendar);
+    case CommandLine::Action::SyncSetUp:
+        return setUpSync(command.url, command.user, calendar);
+    case CommandLine::Action::Sync:
+        return syncCalendar(calendar);
     case CommandLine::Action::Run:
         break;
     }

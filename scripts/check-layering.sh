@@ -4,7 +4,8 @@
 # with resources and the window layer's API (platform/pm*.h) below every floor of windows.
 # model/ is pure data and text; platform/core knows no Qt; only platform/ includes Qt, the
 # REXX interpreter, libsndfile or ALSA; only ical/, the iCalendar room over model/, includes
-# libical. Prints each include that breaks a rule; exits 1 if any.
+# libical; only net/ includes libcurl, only secret/ libsecret (the sync's rooms, under sync/).
+# Prints each include that breaks a rule; exits 1 if any.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,16 +17,21 @@ declare -A ALLOWED=(
   [view]="todo common model platform resources"
   [edit]="todo common model platform resources"
   [remind]="edit todo common model platform resources"
-  [app]="remind edit view todo common ical model platform resources"
+  [app]="remind edit view todo common sync ical net secret model platform resources"
+  [sync]="ical net secret model"
   [ical]="model"
+  [net]=""
+  [secret]=""
   [resources]="platform"
 )
 # External headers that only platform/ may include.
 FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*)$'
 # libical's headers, which only ical/ may include.
 ICAL_FOREIGN='^libical/'
+# The rooms of the sync: each outside library known in one folder only.
+declare -A ROOM_OF=([curl]=net [libsecret]=secret [glib]=secret [glib-object]=secret)
 
-FOLDERS=(model ical common todo view edit remind app resources platform)
+FOLDERS=(model ical net secret sync common todo view edit remind app resources platform)
 # The sources of those folders: git's list in a checkout, every file otherwise.
 sources() {
   { git ls-files -co --exclude-standard -- "${FOLDERS[@]}" 2>/dev/null ||
@@ -55,6 +61,11 @@ while IFS= read -r file; do
       report "$where: only ical/ includes libical"
       continue
     fi
+    room=${ROOM_OF[$top]-}
+    if [[ -n $room && $folder != "$room" && $folder != platform ]]; then
+      report "$where: only $room/ includes $top"
+      continue
+    fi
     if [[ $folder == platform ]]; then
       if [[ $file == platform/core/* && $header =~ ^Q ]]; then
         report "$where: the window layer's core includes no Qt"
@@ -67,8 +78,8 @@ while IFS= read -r file; do
     [[ $text == *\"* ]] || continue            # a system header
     [[ $top == "$folder" ]] && continue
     [[ -n ${ALLOWED[$top]+x} || $top == platform ]] || continue   # not one of our folders
-    if [[ $folder == model ]]; then
-      report "$where: model/ includes nothing but model/"
+    if [[ $folder == model || $folder == net || $folder == secret ]]; then
+      report "$where: $folder/ includes nothing of the program's"
     elif [[ " ${ALLOWED[$folder]} " != *" $top "* ]]; then
       report "$where: $folder/ may include only from: ${ALLOWED[$folder]}"
     fi

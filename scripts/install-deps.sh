@@ -12,6 +12,7 @@ PACKAGES=(
   libsndfile1-dev libasound2-dev libxcb1-dev libglib2.0-dev libxdamage-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick fonts-dejavu-core faketime
   dbus-daemon at-spi2-core python3-pyatspi
+  libcurl4-openssl-dev libsecret-1-dev radicale python3-caldav
 )
 
 missing=()
