@@ -190,7 +190,9 @@ std::string CalDavClient::discover(const std::string& url)
                 }
             }
         }
-        if (triedWellKnown)
+        // Only a server's own address leads to its well-known CalDAV service: a path that
+        // names nothing is a mistake, not a question for the server.
+        if (triedWellKnown || normalHref(url) != "/")
             break;
         triedWellKnown = true;
         at = urlOrigin(url) + "/.well-known/caldav";
