@@ -115,6 +115,9 @@ int syncCalendar(const std::string& calendar)
         say(calendar + ": not written over; nothing was synced");
         return 1;
     }
+    // The UIDs of events new since the last save are kept before any of them is sent: a run
+    // killed after a server took an event finds it again under the same UID next time.
+    writeIdentities(calendar);
     HttpOptions options;
     options.user = config->user;
     options.password = *password;
@@ -143,8 +146,6 @@ int syncCalendar(const std::string& calendar)
         say(calendar + ": the calendar file cannot be written; what was received is not kept");
         return 1;
     }
-    if (!counts.tableChanged)
-        writeIdentities(calendar);
     if (!writeSyncState(calendar, state))
         say(syncStatePath(calendar) + ": cannot be written; the next sync compares again");
     std::printf("%s\n", syncSummary(counts).c_str());

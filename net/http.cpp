@@ -169,9 +169,14 @@ HttpAnswer HttpSession::perform(const HttpRequest& request)
     // A transfer that stalls for the timeout fails; a slow but moving one goes on.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options_.timeoutSeconds);
+    // The speed counts the request's own upload for a few seconds: a server that never
+    // answers is also ended by a bound on the whole request.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options_.timeoutSeconds * 4);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Nudgelet/1.00");
     if (!options_.user.empty()) {
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+        // Basic, sent with the first request: asking for the methods first would double
+        // every request. Over anything but loopback it travels only inside TLS.
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
         curl_easy_setopt(curl, CURLOPT_USERNAME, options_.user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, options_.password.c_str());
     }

@@ -35,7 +35,8 @@ struct HttpAnswer {
 
 struct HttpOptions {
     std::string user, password;
-    long timeoutSeconds = 30;    // connecting, and any stall of the transfer
+    long timeoutSeconds = 30;    // connecting, and any stall of the transfer (the whole
+                                 // request: four times as long)
     bool allowPlainHttp = false; // http:// to a host that is not a loopback address
 };
 

@@ -162,6 +162,11 @@ private:
         const std::string& uid = a.entry.entry.uid;
         Event* event = local(uid);
         const auto r = state_.records.find(uid);
+        // The very copy last synced (a 412 that the server's copy does not explain): nothing
+        // changed there, and a change here stays pending for the next run.
+        if (r != state_.records.end() && r->second.here && !a.etag.empty() &&
+            a.etag == r->second.etag)
+            return true;
         if (!event) {
             if (r != state_.records.end() && r->second.here) {
                 // Deleted here, changed there: the server's version comes back.
@@ -311,11 +316,18 @@ private:
     void push()
     {
         rebindLostIdentities();
-        // Changes and additions here, in table order; the table may grow by conflicts' copies
-        // while this runs, so UIDs are collected first.
+        // Changes and additions here, in table order; a 412 merged on the way may add a
+        // conflict's copy, which goes out in the same run.
+        std::set<std::string> tried;
+        for (;;) {
         std::vector<std::string> uids;
-        for (unsigned p = 0; p < eventCount(); ++p)
-            uids.push_back(identityOf(*eventAt(static_cast<std::uint8_t>(p))));
+        for (unsigned p = 0; p < eventCount(); ++p) {
+            const std::string& uid = identityOf(*eventAt(static_cast<std::uint8_t>(p)));
+            if (tried.insert(uid).second)
+                uids.push_back(uid);
+        }
+        if (uids.empty())
+            break;
         for (const std::string& uid : uids) {
             Event* event = local(uid);
             if (!event)
@@ -345,6 +357,7 @@ private:
                 ++counts_.pending;
                 break;
             }
+        }
         }
         // Deletions here: recorded events that are no longer in the table.
         std::vector<std::string> gone;
