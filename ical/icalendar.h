@@ -20,6 +20,10 @@ constexpr std::size_t MaxComponentDepth = 8;
 
 // The text of a VCALENDAR with one VEVENT for each entry, lines ending in CR LF.
 std::string formatICalendar(const std::vector<ICalEntry>& entries);
+// The server's copy serverText of entry's event with what the mapping gives replaced by
+// entry's values (summary, start, rule, alarms, X-NUDGELET- properties), everything else kept
+// as the server had it; formatICalendar({entry}) when serverText holds no such VEVENT.
+std::string updatedICalendar(std::string_view serverText, const ICalEntry& entry);
 
 // What a file gave: its entries, one per UID in the order of the file, and the count of each
 // kind of loss; or, for a file that is refused as a whole, the message naming its line.

@@ -342,7 +342,10 @@ private:
                 refetch(href);  // no ETag to write against: the server's copy is read first
                 continue;
             }
-            const std::string text = formatICalendar({entryOf(*event)});
+            // The server's copy with our fields changed: what we do not map stays.
+            const std::string text =
+                isNew ? formatICalendar({entryOf(*event)})
+                      : updatedICalendar(r->second.serverText, entryOf(*event));
             const WriteOutcome outcome = server_.put(href, text, isNew ? "" : r->second.etag);
             switch (outcome.kind) {
             case WriteOutcome::Done:

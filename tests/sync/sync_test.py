@@ -156,6 +156,32 @@ class SyncTest(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertIn("plain http is refused", done.stderr)
 
+    def test_what_the_calendar_cannot_hold_stays_on_the_server(self):
+        phone = Phone(self.server)
+        phone.calendar.save_event(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\n"
+            "UID:weekly@phone\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20300107T090000\r\n"
+            "DTEND:20300107T100000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\nSUMMARY:Standup\r\n"
+            "LOCATION:Room 4\r\nCATEGORIES:WORK\r\nATTENDEE:mailto:a@example.org\r\n"
+            "END:VEVENT\r\nEND:VCALENDAR\r\n")
+        stored = phone.by_summary("Standup").data
+        b = self.nudgelet("B")
+        self.assertEqual(b.sync().stdout, summary(received=1))
+        # Held as its next date only: 7 January 2030, a Monday.
+        [line] = b.events()
+        self.assertEqual(line.split(",")[3:6], ["1", "7", "2030"])
+        for _ in range(3):
+            self.assertEqual(b.sync().stdout, summary())
+        self.assertEqual(phone.by_summary("Standup").data, stored)
+        # Changed here: the server's copy with our fields changed, the rest kept.
+        b.edit(line, line.replace("Standup", "Standup moved"))
+        self.assertEqual(b.sync().stdout, summary(sent=1))
+        data = Phone.unfolded(phone.by_summary("Standup moved"))
+        for kept in ("LOCATION:Room 4", "CATEGORIES:WORK", "ATTENDEE:mailto:a@example.org",
+                     "DURATION:PT1H"):
+            self.assertIn("\n" + kept + "\n", data)
+        self.assertNotIn("RRULE", data)
+
     def test_events_beyond_the_table_stay_on_the_server(self):
         phone = Phone(self.server)
         for i in range(260):
