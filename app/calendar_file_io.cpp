@@ -1,6 +1,8 @@
 // Loading and saving the calendar file with the windows it reads into and measures.
 #include "app/calendar_file_io.h"
 
+#include "app/auto_sync.h"
+
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "model/calendar_file.h"
@@ -172,6 +174,8 @@ bool saveCalendar()
     const bool saved = writeCalendarFile(settings, minimised);
     if (!saved)
         showFileMessage(WriteMessage, MB_ERROR);
+    else
+        saveSyncState();  // the sync's state goes with the file it describes
     if (calWasMinimised)
         minimise(cal.frame);
     if (toDoWasMinimised)

@@ -1,6 +1,7 @@
 // The calendar window's procedure: one short case per message.
 #include "app/calendar_window.h"
 
+#include "app/auto_sync.h"
 #include "app/commands.h"
 #include "app/keyboard_input.h"
 #include "app/pointer_input.h"
@@ -19,6 +20,8 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return describeMonthView(hwnd, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
                                  SHORT(SHORT1FROMMP(mp2)));
     case WM_TIMER:
+        if (SHORT1FROMMP(mp1) == SyncTimerId)
+            return onSyncTimer(hwnd);
         return checkDueReminders(hwnd, msg, mp1, mp2);
     case WM_COMMAND:
         return onCommand(hwnd, mp1, mp2);

@@ -1,6 +1,7 @@
 // The claim on the calendar file and the requests of later starts.
 #include "app/requests.h"
 
+#include "app/auto_sync.h"
 #include "common/captions.h"
 #include "common/view_state.h"
 #include "model/calendar_file.h"
@@ -10,6 +11,7 @@
 #include <string>
 
 inline constexpr const char* RaiseRequest = "raise";
+inline constexpr const char* SyncRequest = "sync";
 inline constexpr const char* HandedOverMessage =
     "nudgelet: %s is already open in Nudgelet (process %lu); its windows are brought to the "
     "front.\n";
@@ -107,6 +109,7 @@ struct RequestRow {
 };
 static const RequestRow requestTable[] = {
     {RaiseRequest, raiseWindows},
+    {SyncRequest, syncOnRequest},
 };
 
 MRESULT onInstanceRequest(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -5,6 +5,7 @@
 // that takes time). A verb no row names is answered "error unknown request VERB".
 //
 //   raise   the windows come to the front, the calendar window restored and active
+//   sync    a sync now (app/auto_sync.h), answered with its summary line when it is done
 #pragma once
 
 #include "platform/pm.h"

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/calendar_file_io.h"
+#include "app/auto_sync.h"
 #include "app/calendar_window.h"
 #include "app/command_line.h"
 #include "app/ical_commands.h"
@@ -153,6 +154,7 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
     completeInterruptedSave();
     backupCalendar();
     loadCalendar();
+    startAutoSync();
 
     WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
     refreshToDoList();
@@ -178,6 +180,7 @@ void shutDown()
 {
     stopTakingRequests();
     WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
+    stopAutoSync();
     saveCalendar();  // reports its own failure
     WinDestroyWindow(viewState.toDoHandles.frame);
     WinDestroyWindow(viewState.calendarHandles.frame);

@@ -4,7 +4,8 @@
 #include "app/calendar_command.h"
 #include "model/calendar_file.h"
 #include "model/event_identity.h"
-#include "sync/caldav.h"
+#include "platform/pm_instance.h"
+#include "sync/server_sync.h"
 #include "sync/sync_config.h"
 #include "sync/sync_engine.h"
 
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr std::size_t MaxPasswordChars = 4096;
+constexpr const char* SyncRequestLine = "sync";
+// How long a running Nudgelet may take to sync when asked: its network timeouts and more.
+constexpr ULONG RunningSyncWaitMs = 200000;
 
 // One line of standard input; on a terminal, without echo and after a prompt.
 std::optional<std::string> readPassword(const std::string& prompt)
@@ -108,6 +112,26 @@ int syncCalendar(const std::string& calendar)
         say(problem + "; nothing was sent");
         return 1;
     }
+    // A Nudgelet running on the calendar syncs it itself; otherwise this run holds the
+    // calendar's claim while it works, so that no program starts on it meanwhile.
+    char answer[1024] = "";
+    HCLAIM claim = NULLHANDLE;
+    switch (InstClaimFile(calendar.c_str(), NULLHANDLE, SyncRequestLine, RunningSyncWaitMs,
+                          &claim, answer, sizeof answer)) {
+    case CLAIM_ANSWERED:
+        std::printf("%s\n", answer);
+        return 0;
+    case CLAIM_REFUSED:
+    case CLAIM_NOANSWER:
+        say(calendar + ": the Nudgelet running on it did not sync: " + answer);
+        return 1;
+    default:
+        break;
+    }
+    struct Release {
+        HCLAIM claim;
+        ~Release() { InstReleaseClaim(claim); }
+    } release{claim};
     replaceText(calendarFileName, calendar);
     completeInterruptedSave();
     OpenCalendar open = openCalendar(calendar);
@@ -118,28 +142,17 @@ int syncCalendar(const std::string& calendar)
     // The UIDs of events new since the last save are kept before any of them is sent: a run
     // killed after a server took an event finds it again under the same UID next time.
     writeIdentities(calendar);
-    HttpOptions options;
-    options.user = config->user;
-    options.password = *password;
-    options.timeoutSeconds = config->timeoutSeconds;
-    options.allowPlainHttp = config->allowHttp;
-    CalDavClient client(options);
     SyncState state = readSyncState(calendar);
-    SyncCounts counts;
-    try {
-        if (state.source != config->url || state.collection.empty()) {
-            const std::string collection = client.discover(config->url);
-            if (collection != state.collection)
-                state = SyncState{};
-            state.source = config->url;
-            state.collection = collection;
-        }
-        client.useCollection(state.collection);
-        counts = syncEvents(client, state, open.settings.DaysInAdvance, std::time(nullptr));
-    } catch (const SyncFailure& failure) {
-        say(calendar + ": " + failure.what() + "; the calendar is unchanged");
+    EventList events = copyOfTable();
+    const SyncOutcome outcome =
+        syncWithServer(*config, *password, state, events, open.settings.DaysInAdvance);
+    if (!outcome.ok) {
+        say(calendar + ": " + outcome.error + "; the calendar is unchanged");
         return 1;
     }
+    const SyncCounts& counts = outcome.counts;
+    if (counts.tableChanged)
+        replaceTable(std::move(events));
     // The calendar first, then its identities, then the state: a kill between them leaves a
     // state older than the calendar, which the next sync reconciles by UID and content.
     if (counts.tableChanged && !writeCalendarFile(open.settings, open.minimised)) {

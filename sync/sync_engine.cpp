@@ -32,8 +32,8 @@ std::string lineOfValues(const EventValues& values)
 
 class Run {
 public:
-    Run(SyncServer& server, SyncState& state, int daysAhead, std::time_t now)
-        : server_(server), state_(state), daysAhead_(daysAhead), now_(now)
+    Run(SyncServer& server, SyncState& state, EventList& events, int daysAhead, std::time_t now)
+        : server_(server), state_(state), events_(events), daysAhead_(daysAhead), now_(now)
     {
     }
 
@@ -76,8 +76,6 @@ public:
         addNewcomers(newcomers);
         push();
         state_.token = listing.token;
-        if (counts_.tableChanged)
-            sortEvents();
         return counts_;
     }
 
@@ -100,12 +98,18 @@ private:
 
     Event* local(const std::string& uid)
     {
-        for (unsigned p = 0; p < eventCount(); ++p) {
-            Event* event = eventAt(static_cast<std::uint8_t>(p));
+        for (const auto& event : events_)
             if (event->uid() == uid)
-                return event;
-        }
+                return event.get();
         return nullptr;
+    }
+
+    std::optional<std::size_t> positionOf(const Event* event) const
+    {
+        for (std::size_t p = 0; p < events_.size(); ++p)
+            if (events_[p].get() == event)
+                return p;
+        return std::nullopt;
     }
 
     bool recorded(const std::string& uid) const { return state_.records.count(uid) != 0; }
@@ -118,23 +122,23 @@ private:
     // Replaces event in its place with values; false when memory cannot be had.
     bool replace(Event* event, const EventValues& values)
     {
-        const std::optional<std::uint8_t> position = positionOfEvent(event);
+        const std::optional<std::size_t> position = positionOf(event);
         std::unique_ptr<Event> replacement = makeEventFrom(values, event->uid());
         if (!position || !replacement)
             return false;
-        eventTable.slots[*position] = std::move(replacement);
+        events_[*position] = std::move(replacement);
         counts_.tableChanged = true;
         return true;
     }
 
     bool add(const EventValues& values, const std::string& uid)
     {
-        if (!roomForEvent())
+        if (events_.size() >= MaxEvents)
             return false;
         std::unique_ptr<Event> event = makeEventFrom(values, uid);
         if (!event)
             return false;
-        appendEvent(std::move(event));
+        events_.push_back(std::move(event));
         counts_.tableChanged = true;
         return true;
     }
@@ -148,8 +152,8 @@ private:
             return;
         if (formatEventLine(*event) != r.line)
             return;  // changed here meanwhile: it goes to the server again as a new event
-        if (const auto position = positionOfEvent(event)) {
-            removeEventAt(*position);
+        if (const auto position = positionOf(event)) {
+            events_.erase(events_.begin() + std::ptrdiff_t(*position));
             counts_.tableChanged = true;
             ++counts_.deletedHere;
         }
@@ -225,8 +229,8 @@ private:
         const std::string there =
             lineOfValues(valuesFromEntry(a.entry.entry,
                                          importDefaults(a.entry.entry.toDo, daysAhead_)));
-        for (unsigned p = 0; p < eventCount(); ++p) {
-            Event* event = eventAt(static_cast<std::uint8_t>(p));
+        for (const auto& owned : events_) {
+            Event* event = owned.get();
             if (!recorded(event->uid()) && !claimed_.count(event->uid()) &&
                 formatEventLine(*event) == there) {
                 event->setUid(a.entry.entry.uid);
@@ -300,8 +304,10 @@ private:
         for (const auto& [uid, r] : state_.records)
             if (r.here && !local(uid))
                 missing.emplace(r.line, uid);
-        for (unsigned p = 0; p < eventCount() && !missing.empty(); ++p) {
-            Event* event = eventAt(static_cast<std::uint8_t>(p));
+        for (const auto& owned : events_) {
+            if (missing.empty())
+                break;
+            Event* event = owned.get();
             if (recorded(identityOf(*event)))
                 continue;
             const auto found = missing.find(formatEventLine(*event));
@@ -321,8 +327,8 @@ private:
         std::set<std::string> tried;
         for (;;) {
         std::vector<std::string> uids;
-        for (unsigned p = 0; p < eventCount(); ++p) {
-            const std::string& uid = identityOf(*eventAt(static_cast<std::uint8_t>(p)));
+        for (const auto& owned : events_) {
+            const std::string& uid = identityOf(*owned);
             if (tried.insert(uid).second)
                 uids.push_back(uid);
         }
@@ -391,6 +397,7 @@ private:
 
     SyncServer& server_;
     SyncState& state_;
+    EventList& events_;
     int daysAhead_;
     std::time_t now_;
     SyncCounts counts_;
@@ -418,7 +425,40 @@ std::string syncSummary(const SyncCounts& c)
     return line;
 }
 
-SyncCounts syncEvents(SyncServer& server, SyncState& state, int daysAhead, std::time_t now)
+SyncCounts syncEvents(SyncServer& server, SyncState& state, EventList& events, int daysAhead,
+                      std::time_t now)
 {
-    return Run(server, state, daysAhead, now).go();
+    return Run(server, state, events, daysAhead, now).go();
+}
+
+EventList copyOfTable()
+{
+    EventList events;
+    for (unsigned p = 0; p < eventCount(); ++p) {
+        Event& event = *eventAt(static_cast<std::uint8_t>(p));
+        if (std::unique_ptr<Event> copy = makeEventFrom(valuesOf(event), identityOf(event)))
+            events.push_back(std::move(copy));
+    }
+    return events;
+}
+
+void replaceTable(EventList events)
+{
+    clearEvents();
+    for (auto& event : events)
+        appendEvent(std::move(event));
+    sortEvents();
+}
+
+std::string tableFingerprint()
+{
+    std::string text;
+    for (unsigned p = 0; p < eventCount(); ++p) {
+        Event& event = *eventAt(static_cast<std::uint8_t>(p));
+        text += identityOf(event);
+        text += '\t';
+        text += formatEventLine(event);
+        text += '\n';
+    }
+    return text;
 }

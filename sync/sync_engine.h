@@ -6,10 +6,12 @@
 // engine runs without a network in its tests.
 #pragma once
 
+#include "model/event.h"
 #include "sync/sync_state.h"
 
 #include <cstddef>
 #include <ctime>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,7 +78,18 @@ std::string syncSummary(const SyncCounts& counts);
 // computer)" after the name, cut so that the whole fits the name's 80 characters.
 std::string conflictName(const std::string& name);
 
-// Syncs the event table with the server, updating state. New events are on the To Do list
-// daysAhead days ahead, as imported ones are; now is the moment "next occurrence" and "nearest
-// upcoming" count from. On SyncFailure the caller keeps neither the table nor the state.
-SyncCounts syncEvents(SyncServer& server, SyncState& state, int daysAhead, std::time_t now);
+// The events a sync works on: a copy of the table, so that a sync on a thread of its own
+// never touches the table the windows show. At most MaxEvents.
+using EventList = std::vector<std::unique_ptr<Event>>;
+
+// Syncs events with the server, updating state. New events are on the To Do list daysAhead
+// days ahead, as imported ones are; now is the moment "next occurrence" and "nearest
+// upcoming" count from. On SyncFailure the caller keeps neither the events nor the state.
+SyncCounts syncEvents(SyncServer& server, SyncState& state, EventList& events, int daysAhead,
+                      std::time_t now);
+
+// A copy of the event table (each event given a UID first); the table replaced by events,
+// sorted; and the table's UIDs and lines as one text, which tells whether it has changed.
+EventList copyOfTable();
+void replaceTable(EventList events);
+std::string tableFingerprint();

@@ -3,7 +3,9 @@ and python3-caldav as the phone. Run: /usr/bin/python3 sync_test.py NUDGELET-BIN
 
 import os
 import stat
+import subprocess
 import sys
+import time
 import unittest
 
 from caldav_fixture import (Nudgelet, Phone, Radicale, USER, many_events, summary)
@@ -181,6 +183,36 @@ class SyncTest(unittest.TestCase):
                      "DURATION:PT1H"):
             self.assertIn("\n" + kept + "\n", data)
         self.assertNotIn("RRULE", data)
+
+    def test_the_running_program_syncs_by_itself_and_when_asked(self):
+        a = self.nudgelet("A", many_events(3))
+        self.assertEqual(a.sync().stdout, summary(sent=3))
+        phone = Phone(self.server)
+        phone.add("first@phone", "First from the phone")
+        env = dict(a.env, QT_QPA_PLATFORM="offscreen")
+        program = subprocess.Popen([BINARY, a.calendar], env=env, cwd=a.home,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            # Synced after loading: a later --sync is answered by the running program, with
+            # the summary of its run.
+            deadline = time.time() + 30
+            while True:
+                asked = a.run("--sync", a.calendar)
+                if asked.returncode == 0 or time.time() > deadline:
+                    break
+                time.sleep(0.3)
+            self.assertEqual(asked.returncode, 0, asked.stderr)
+            self.assertIn(asked.stdout, (summary(received=1), summary()))
+            phone.add("second@phone", "Second from the phone")
+            self.assertEqual(a.run("--sync", a.calendar).stdout, summary(received=1))
+        finally:
+            program.terminate()
+            out, err = program.communicate(timeout=30)
+        self.assertEqual(program.returncode, 0, err)
+        # Saved at exit with the state that goes with it: nothing moves at the next sync.
+        self.assertEqual(len(a.events()), 5)
+        self.assertEqual(a.sync().stdout, summary())
+        self.assertEqual(len(phone.events()), 5)
 
     def test_events_beyond_the_table_stay_on_the_server(self):
         phone = Phone(self.server)
