@@ -168,9 +168,11 @@ private:
         const auto r = state_.records.find(uid);
         // The very copy last synced (a 412 that the server's copy does not explain): nothing
         // changed there, and a change here stays pending for the next run.
-        if (r != state_.records.end() && r->second.here && !a.etag.empty() &&
-            a.etag == r->second.etag)
+        if (r != state_.records.end() && r->second.here &&
+            ((!a.etag.empty() && a.etag == r->second.etag) || a.text == r->second.serverText)) {
+            r->second.etag = a.etag;  // the same copy under a new tag is not fetched again
             return true;
+        }
         if (!event) {
             if (r != state_.records.end() && r->second.here) {
                 // Deleted here, changed there: the server's version comes back.
@@ -319,6 +321,18 @@ private:
         }
     }
 
+    // Whether the resource at href is still the copy last synced; one that is not (or is
+    // gone) is merged as a server change instead.
+    bool unchangedThere(const std::string& href, const std::string& serverText)
+    {
+        const std::vector<FetchedResource> now = server_.fetch({href});
+        if (!now.empty() && now.front().text == serverText)
+            return true;
+        if (!now.empty())
+            refetch(href);
+        return false;
+    }
+
     void push()
     {
         rebindLostIdentities();
@@ -344,15 +358,19 @@ private:
                 continue;
             const bool isNew = r == state_.records.end();
             const std::string href = isNew ? server_.hrefFor(uid) : r->second.href;
-            if (!isNew && r->second.etag.empty()) {
-                refetch(href);  // no ETag to write against: the server's copy is read first
-                continue;
+            std::string condition = isNew ? "" : r->second.etag;
+            if (!isNew && condition.empty()) {
+                // No ETag to write against: the server's copy is read first, and written
+                // over only when it is the one last synced.
+                if (!unchangedThere(href, r->second.serverText))
+                    continue;
+                condition = "*";
             }
             // The server's copy with our fields changed: what we do not map stays.
             const std::string text =
                 isNew ? formatICalendar({entryOf(*event)})
                       : updatedICalendar(r->second.serverText, entryOf(*event));
-            const WriteOutcome outcome = server_.put(href, text, isNew ? "" : r->second.etag);
+            const WriteOutcome outcome = server_.put(href, text, condition);
             switch (outcome.kind) {
             case WriteOutcome::Done:
                 ++counts_.sent;
@@ -375,11 +393,9 @@ private:
                 gone.push_back(uid);
         for (const std::string& uid : gone) {
             const SyncRecord r = state_.records[uid];
-            if (r.etag.empty()) {
-                refetch(r.href);
+            if (r.etag.empty() && !unchangedThere(r.href, r.serverText))
                 continue;
-            }
-            const WriteOutcome outcome = server_.remove(r.href, r.etag);
+            const WriteOutcome outcome = server_.remove(r.href, r.etag.empty() ? "*" : r.etag);
             switch (outcome.kind) {
             case WriteOutcome::Done:
                 ++counts_.deletedThere;

@@ -57,7 +57,8 @@ public:
     virtual ServerListing list(const std::string& token) = 0;
     // The resources at hrefs; one gone meanwhile is left out.
     virtual std::vector<FetchedResource> fetch(const std::vector<std::string>& hrefs) = 0;
-    // ifMatch empty: only when no resource is at href (If-None-Match: *).
+    // ifMatch empty: only when no resource is at href (If-None-Match: *); "*": only when one
+    // is (for a server that gives no ETags, once its copy is known to be the last synced).
     virtual WriteOutcome put(const std::string& href, const std::string& text,
                              const std::string& ifMatch) = 0;
     virtual WriteOutcome remove(const std::string& href, const std::string& ifMatch) = 0;

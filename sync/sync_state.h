@@ -13,6 +13,7 @@ struct SyncRecord {
     std::string line;        // the event line as last synced (empty when not here)
     std::string serverText;  // the server's iCalendar text as last seen
     bool here = true;        // false: left on the server, the table had no room for it
+    friend bool operator==(const SyncRecord&, const SyncRecord&) = default;
 };
 
 struct SyncState {
