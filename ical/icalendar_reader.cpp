@@ -8,6 +8,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,8 +16,14 @@
 
 namespace {
 
-// Occurrences looked at to find the next date of a repetition, at most.
-constexpr int MaxOccurrences = 100000;
+// Occurrences looked at to find the next date of a repetition, at most, and how many years
+// ahead of now it is looked for.
+constexpr int MaxOccurrences = 20000;
+constexpr int SearchYears = 30;
+// How long one file's repetitions may be followed in all: some rules keep libical searching
+// for a long time whatever the bounds (BYSETPOS over days that never come). Past it, each
+// repetition left keeps its start as its date.
+constexpr std::chrono::seconds RepetitionBudget{3};
 
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -176,8 +183,9 @@ bool onlyBy(const short* by, int value)
 // One entry of the file, read.
 class EntryReader {
 public:
-    EntryReader(Calendar& calendar, ICalReading& reading, std::time_t now)
-        : calendar_(calendar), reading_(reading), now_(now)
+    EntryReader(Calendar& calendar, ICalReading& reading, std::time_t now,
+                std::chrono::steady_clock::time_point budgetEnd)
+        : calendar_(calendar), reading_(reading), now_(now), budgetEnd_(budgetEnd)
     {
     }
 
@@ -448,31 +456,70 @@ private:
     }
 
     // The rule's first occurrence at or after now and its last before now, as candidates.
+    // A rule finer than a day that also picks days (BYMONTH, BYDAY...) is stepped by days: libical
+    // looks for its next occurrence second by second or minute by minute, which for days that
+    // come rarely, or never (BYMONTH=2;BYMONTHDAY=31), takes hours. Its next date is then
+    // that of the first day it picks, at the start's time.
+    static icalrecurrencetype dayRuleOf(icalrecurrencetype rule)
+    {
+        const bool finerThanDay = rule.freq == ICAL_SECONDLY_RECURRENCE ||
+                                  rule.freq == ICAL_MINUTELY_RECURRENCE ||
+                                  rule.freq == ICAL_HOURLY_RECURRENCE;
+        const bool picksDays = !emptyBy(rule.by_day) || !emptyBy(rule.by_month_day) ||
+                               !emptyBy(rule.by_year_day) || !emptyBy(rule.by_week_no) ||
+                               !emptyBy(rule.by_month);
+        if (!finerThanDay || !picksDays)
+            return rule;
+        rule.freq = ICAL_DAILY_RECURRENCE;
+        rule.interval = 1;
+        rule.count = 0;
+        rule.by_second[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        rule.by_minute[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        rule.by_hour[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        rule.by_set_pos[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        return rule;
+    }
+
     template <typename Excluded>
-    void addRuleOccurrences(const icalrecurrencetype& rule, const ZonedTime& start,
+    void addRuleOccurrences(const icalrecurrencetype& given, const ZonedTime& start,
                             const Excluded& isExcluded, std::vector<ZonedTime>& candidates)
     {
         icaltimetype first = start.time;
         first.zone = nullptr;
+        // libical looks for the next occurrence until it finds one: a rule that picks days
+        // which never come (BYMONTH=2;BYMONTHDAY=30) is followed to its own horizon, centuries
+        // away. An UNTIL of ours bounds each search at SearchYears from now; a rule whose next
+        // date lies beyond it is taken as one without a next date.
+        if (std::chrono::steady_clock::now() > budgetEnd_)
+            return;
+        icalrecurrencetype rule = dayRuleOf(given);
+        icaltimetype horizon = nowIn(now_, start.zone);
+        horizon.year += SearchYears;
+        if (icaltime_is_null_time(rule.until) || icaltime_compare(rule.until, horizon) > 0)
+            rule.until = horizon;
         const auto occurrence = [&](icaltimetype t) {
             t.zone = nullptr;
             return ZonedTime{t, start.zone};
         };
-        // Straight to now when the rule allows it, then from the start for the last one.
-        if (rule.count == 0) {
+        // Straight to now when the rule allows it; from the start when that finds nothing
+        // (the rule ends before now, or counts its occurrences), for the last one.
+        if (given.count == 0 && icaltime_is_null_time(given.until)) {
             if (icalrecur_iterator* it = icalrecur_iterator_new(rule, first)) {
+                bool found = false;
                 if (icalrecur_iterator_set_start(it, nowIn(now_, start.zone))) {
-                    for (int i = 0; i < 1000; ++i) {
+                    for (int i = 0; i < 1000 && !found; ++i) {
                         const icaltimetype t = icalrecur_iterator_next(it);
                         if (icaltime_is_null_time(t))
                             break;
                         if (!isExcluded(occurrence(t))) {
                             candidates.push_back(occurrence(t));
-                            break;
+                            found = true;
                         }
                     }
                 }
                 icalrecur_iterator_free(it);
+                // Without an end of its own, the rule has no last date before now to offer.
+                return;
             }
         }
         icalrecur_iterator* it = icalrecur_iterator_new(rule, first);
@@ -500,6 +547,7 @@ private:
     Calendar& calendar_;
     ICalReading& reading_;
     std::time_t now_;
+    std::chrono::steady_clock::time_point budgetEnd_;
     bool unknownZone_ = false;
 };
 
@@ -551,7 +599,7 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
         return reading;
     }
 
-    std::vector<std::string> order;  // UIDs in the order of the file
+    const auto budgetEnd = std::chrono::steady_clock::now() + RepetitionBudget;
     std::unordered_map<std::string, std::size_t> index;
     for (CalendarText& calendarText : structure.calendars) {
         Calendar calendar;
@@ -597,7 +645,7 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
             std::vector<icalcomponent*> others = overrides;
             if (!master)
                 others.erase(others.begin());
-            EntryReader reader(calendar, reading, now);
+            EntryReader reader(calendar, reading, now, budgetEnd);
             std::optional<ImportedEntry> entry = reader.read(base, others, uid);
             if (!entry)
                 continue;

@@ -214,6 +214,23 @@ TEST_F(Import, WhatExportsInTheWildDo)
     }
 }
 
+// libical would search for these for hours, minute by minute or day by day up to its own
+// horizon: they end with their start, or the rare day that does come.
+TEST_F(Import, RulesWhoseDaysNeverOrRarelyComeEndQuickly)
+{
+    EXPECT_EQ(import(calendar(
+                  event("never", "DTSTART:19000101T100000\r\n"
+                                 "RRULE:FREQ=MINUTELY;BYDAY=MO;BYMONTH=2;BYMONTHDAY=31\r\n") +
+                  event("rare", "DTSTART:19000101T100000\r\n"
+                                "RRULE:FREQ=HOURLY;BYMONTHDAY=29;BYMONTH=2;BYDAY=MO\r\n") +
+                  event("none", "DTSTART:19000101T100000\r\n"
+                                "RRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;COUNT=3\r\n"))),
+              (std::vector<std::string>{"Event=0,0,7,1,1,1900,10,0,0,6,0,0,3,DEFAULT.WAV,never",
+                                        "Event=0,0,7,1,1,1900,10,0,0,6,0,0,3,DEFAULT.WAV,none",
+                                        "Event=0,0,7,2,29,2044,10,0,0,6,0,0,3,DEFAULT.WAV,rare"}));
+    EXPECT_EQ(counts.nextDateOnly, 3u);
+}
+
 TEST_F(Import, LossesAreCounted)
 {
     import(calendar(event("weekly", "DTSTART:20261201T100000\r\nRRULE:FREQ=WEEKLY\r\n") +
