@@ -168,6 +168,15 @@ TEST_F(ICalCommand, RefusedFilesAndTyposLeaveEverythingAlone)
         EXPECT_EQ(read("DEFAULT.CAL"), calendar);
     }
 
+    // A calendar file of another version is not written over (it would become the events
+    // imported and the built-in calendar).
+    std::string other = calendar;
+    other.replace(other.find("Version 1.00"), 12, "Version 2.00");
+    write("other.cal", other);
+    EXPECT_EQ(run("--import in.ics other.cal"), 1);
+    EXPECT_NE(err.find("incorrect version number (2)"), std::string::npos) << err;
+    EXPECT_EQ(read("other.cal"), other);
+
     fs::remove(dir / "DEFAULT.CAL");
     fs::remove(dir / "BACKUP.CAL");
     for (const char* typo : {"--imprt in.ics", "--import in.ics --dry-run", "--autostrat"}) {
