@@ -27,7 +27,8 @@ inline constexpr const char* UsageText =
     "             output), without a window; the calendar file stays as it is\n"
     "  --import FILE.ics [CALENDAR-FILE]\n"
     "             add the events of FILE.ics (- for standard input) to the calendar, without\n"
-    "             a window; events it already holds, by their UID, are updated instead\n"
+    "             a window; events it already holds, by their UID, are updated instead. A\n"
+    "             Nudgelet running on the calendar file is handed the file and merges it\n"
     "\n"
     "See nudgelet(1) for the calendar file's format.\n";
 
