@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace apptest {
@@ -43,24 +44,32 @@ protected:
         else
             unsetenv("XDG_RUNTIME_DIR");
     }
-    // A later start on the calendar file asks for raise; the program's loop runs meanwhile.
-    ULONG laterStart(std::string* answer)
+    // Runs later on a thread of its own, as another process would, while the program's loop
+    // runs here.
+    static void besideTheLoop(const std::function<void()>& later)
     {
         std::atomic<bool> done{false};
-        ULONG result = ~0u;
-        std::thread later([&] {
-            HCLAIM claim = NULLHANDLE;
-            char text[128] = "";
-            result = InstClaimFile((directory / "DEFAULT.CAL").c_str(), NULLHANDLE, "raise",
-                                   ClaimAnswerMs, &claim, text, sizeof text);
-            *answer = text;
+        std::thread thread([&] {
+            later();
             done = true;
         });
         while (!done) {
             pmtest::runUntilIdle();
             std::this_thread::sleep_for(5ms);
         }
-        later.join();
+        thread.join();
+    }
+    // A later start on the calendar file asks for raise.
+    ULONG laterStart(std::string* answer)
+    {
+        ULONG result = ~0u;
+        besideTheLoop([&] {
+            HCLAIM claim = NULLHANDLE;
+            char text[128] = "";
+            result = InstClaimFile((directory / "DEFAULT.CAL").c_str(), NULLHANDLE, "raise",
+                                   ClaimAnswerMs, &claim, text, sizeof text);
+            *answer = text;
+        });
         return result;
     }
     // The top-level window in front of all others of the program.
@@ -72,21 +81,11 @@ protected:
         return NULLHANDLE;
     }
 
-    // nudgelet --import FILE on the running program's calendar, from another thread while the
-    // program's loop runs: its status.
+    // nudgelet --import FILE on the running program's calendar: its status.
     int laterImport(const std::string& file)
     {
-        std::atomic<bool> done{false};
         int status = -1;
-        std::thread later([&] {
-            status = importCalendar(file, (directory / "DEFAULT.CAL").string());
-            done = true;
-        });
-        while (!done) {
-            pmtest::runUntilIdle();
-            std::this_thread::sleep_for(5ms);
-        }
-        later.join();
+        besideTheLoop([&] { status = importCalendar(file, (directory / "DEFAULT.CAL").string()); });
         return status;
     }
 
