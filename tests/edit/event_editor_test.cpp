@@ -171,6 +171,33 @@ TEST_F(EditorTest, ClicksWriteAtOnceAndCancelKeepsThem)
     EXPECT_EQ(eventNamed("kind")->remindByMinutes(), 1);
 }
 
+// The two lead radio buttons, each beside its spin, exclude each other whether clicked or
+// reached with the arrow keys, and the event follows the one checked.
+TEST_F(EditorTest, LeadRadioButtonsExcludeEachOther)
+{
+    startWith({eventAt(1, 20, 2024, "lead")});  // reminded by days
+    std::vector<std::string> seen;
+    edit("lead", [&](HWND d) {
+        auto shown = [&] {
+            seen.push_back(std::string(isChecked(d, EditorByMinutesRadio) ? "minutes" : "") +
+                           (isChecked(d, EditorByDaysRadio) ? "days" : "") + " " +
+                           std::to_string(eventNamed("lead")->remindByMinutes()));
+        };
+        shown();
+        clickItem(d, EditorByMinutesRadio);
+        shown();
+        clickItem(d, EditorByDaysRadio);
+        shown();
+        pmtest::key(VK_DOWN);  // past the days spin and round to the minutes radio
+        shown();
+        pmtest::key(VK_UP);
+        shown();
+        cancel(d);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"days 0", "minutes 1", "days 0", "minutes 1",
+                                              "days 0"}));
+}
+
 TEST_F(EditorTest, OkWithBothBoxesStoresEveryMonthOfEveryYear)
 {
     startWith({eventAt(3, 10, 1995, "both")});
