@@ -15,8 +15,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
-#include <iterator>
 #include <unistd.h>
 
 namespace {
