@@ -193,7 +193,11 @@ struct StdinCopy {
     }
 };
 
-enum class HandOff { Done, Failed, ImportHere };
+enum class HandOff {
+    Done,
+    Failed,
+    ImportHere
+};
 
 // Hands icsFile to the Nudgelet that runs on calendar, or claims calendar for this import.
 HandOff handToRunningCopy(const std::string& icsFile, const std::string& text,
@@ -214,8 +218,8 @@ HandOff handToRunningCopy(const std::string& icsFile, const std::string& text,
         path.empty() ? std::string() : std::filesystem::absolute(path, error).string();
     const std::string request = std::string(ImportRequest) + " " + absolute;
     char answer[1024] = "";
-    const ULONG found = InstClaimFile(calendar.c_str(), NULLHANDLE, request.c_str(),
-                                      ClaimAnswerMs, &claim.handle, answer, sizeof answer);
+    const ULONG found = InstClaimFile(calendar.c_str(), NULLHANDLE, request.c_str(), ClaimAnswerMs,
+                                      &claim.handle, answer, sizeof answer);
     const unsigned long holder = InstQueryHolder(calendar.c_str());
     switch (found) {
     case CLAIM_ANSWERED:

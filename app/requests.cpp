@@ -8,8 +8,8 @@
 #include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/settings.h"
-#include "todo/todo_list.h"
 #include "platform/pm_instance.h"
+#include "todo/todo_list.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -79,7 +79,6 @@ struct ZonedTime {
 // The time zones of one VCALENDAR, and the system's.
 class Calendar {
 public:
-
     void addZone(const ComponentText& text)
     {
         icalcomponent* component = icalcomponent_new_from_string(text.text.c_str());
@@ -186,8 +185,7 @@ public:
     EntryReader(Calendar& calendar, ICalReading& reading, std::time_t now,
                 std::chrono::steady_clock::time_point budgetEnd)
         : calendar_(calendar), reading_(reading), now_(now), budgetEnd_(budgetEnd)
-    {
-    }
+    {}
 
     // The zoned time of a DTSTART, DUE, RECURRENCE-ID or EXDATE property; none when it has
     // no usable time.
@@ -215,7 +213,8 @@ public:
     // The first VALARM of each kind; a trigger the record cannot hold is counted.
     void readAlarms(icalcomponent* component, const ZonedTime& start, ICalEntry& entry)
     {
-        for (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
+        for (icalcomponent* alarm =
+                 icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
              alarm; alarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT)) {
             icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
             if (!action)
@@ -233,7 +232,8 @@ public:
             }
             *slot = lead;
             if (kind == ICAL_ACTION_AUDIO) {
-                if (icalproperty* attach = icalcomponent_get_first_property(alarm, ICAL_ATTACH_PROPERTY)) {
+                if (icalproperty* attach =
+                        icalcomponent_get_first_property(alarm, ICAL_ATTACH_PROPERTY)) {
                     icalattach* a = icalproperty_get_attach(attach);
                     if (a && icalattach_get_is_url(a) && icalattach_get_url(a))
                         entry.attach = icalattach_get_url(a);
@@ -273,9 +273,8 @@ public:
         entry.toDo = toDo;
         if (toDo) {
             icalproperty* status = icalcomponent_get_first_property(master, ICAL_STATUS_PROPERTY);
-            entry.toDoDone =
-                (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED) ||
-                icalcomponent_get_first_property(master, ICAL_COMPLETED_PROPERTY);
+            entry.toDoDone = (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED) ||
+                             icalcomponent_get_first_property(master, ICAL_COMPLETED_PROPERTY);
         }
         if (const char* summary = icalcomponent_get_summary(master))
             entry.summary = std::string(summary);
@@ -312,7 +311,8 @@ private:
                     return std::nullopt;
                 return AlarmLead{true, int(days)};
             }
-            const long long seconds = days * 86400 + 3600LL * d.hours + 60LL * d.minutes + d.seconds;
+            const long long seconds =
+                days * 86400 + 3600LL * d.hours + 60LL * d.minutes + d.seconds;
             minutes = (d.is_neg ? seconds : -seconds) / 60;
         }
         if (minutes < 0)
@@ -350,10 +350,9 @@ private:
     {
         ICalEntry& entry = imported.entry;
         const int rules = icalcomponent_count_properties(master, ICAL_RRULE_PROPERTY);
-        const bool dates =
-            icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY) ||
-            icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY) ||
-            icalcomponent_get_first_property(master, ICAL_RECURRENCEID_PROPERTY);
+        const bool dates = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY) ||
+                           icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY) ||
+                           icalcomponent_get_first_property(master, ICAL_RECURRENCEID_PROPERTY);
         if (rules == 0 && !dates && overrides.empty())
             return;
         icalrecurrencetype rule;
@@ -368,7 +367,8 @@ private:
             }
         }
         imported.nextDateOnly = true;
-        if (const std::optional<ZonedTime> next = nextDate(master, overrides, rule, rules > 0, start))
+        if (const std::optional<ZonedTime> next =
+                nextDate(master, overrides, rule, rules > 0, start))
             entry.start = localOf(*next);
     }
 
@@ -388,8 +388,8 @@ private:
         if (icaltime_is_null_time(r.until))
             return Repetition::EveryMonth;
         // The end of the start's year: after its December date, before its next January's.
-        ZonedTime until{r.until, icaltime_is_utc(r.until) ? icaltimezone_get_utc_timezone()
-                                                          : start.zone};
+        ZonedTime until{r.until,
+                        icaltime_is_utc(r.until) ? icaltimezone_get_utc_timezone() : start.zone};
         const LocalTime end = localOf(until);
         const auto key = [](const LocalTime& t) {
             return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute);
@@ -417,7 +417,8 @@ private:
         std::vector<ZonedTime> candidates;
         for (icalcomponent* o : overrides) {
             icalproperty* id = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
-            if (const auto z = id ? timeOf(id, icalproperty_get_recurrenceid(id), false) : std::nullopt)
+            if (const auto z =
+                    id ? timeOf(id, icalproperty_get_recurrenceid(id), false) : std::nullopt)
                 excluded.push_back(instantOf(zoneOr(*z, start)));
             icalproperty* s = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
             if (const auto z = s ? timeOf(s, icalproperty_get_dtstart(s), false) : std::nullopt)
@@ -611,7 +612,8 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
         for (const ComponentText& c : calendarText.components) {
             if (c.name != "VEVENT" && c.name != "VTODO")
                 continue;
-            icalcomponent* component = c.sound ? icalcomponent_new_from_string(c.text.c_str()) : nullptr;
+            icalcomponent* component =
+                c.sound ? icalcomponent_new_from_string(c.text.c_str()) : nullptr;
             if (!component || icalcomponent_isa(component) == ICAL_NO_COMPONENT ||
                 hasErrors(component)) {
                 if (component)
@@ -620,7 +622,8 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
                 continue;
             }
             Parsed p{Component(component), uidOf(component),
-                     icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) != nullptr};
+                     icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) !=
+                         nullptr};
             parsed.push_back(std::move(p));
         }
 
