@@ -1,6 +1,7 @@
 // Start-up, the message loop and shutdown.
 #include "app/startup.h"
 
+#include "app/autostart.h"
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
 #include "app/command_line.h"
@@ -15,7 +16,9 @@
 #include "todo/todo_list.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 inline constexpr const char* CalendarTitle = "Nudgelet";
 inline constexpr const char* ToDoTitle = "To Do List";
@@ -179,6 +182,10 @@ int runNudgelet(int argc, char** argv)
         std::fputs(text->c_str(), stdout);
         return 0;
     }
+    std::error_code noPath;
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", noPath);
+    if (const std::optional<int> status = runAutostartCommand(arguments, executable))
+        return *status;
     if (!startUp(arguments)) {
         WinDestroyWindow(viewState.calendarHandles.frame);
         WinDestroyMsgQueue(viewState.hmq);
