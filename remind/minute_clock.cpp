@@ -4,6 +4,7 @@
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "remind/reminder_dialog.h"
+#include "remind/reminder_notification.h"
 #include "remind/sound_playback.h"
 #include "resources/reminder_ids.h"
 
@@ -29,6 +30,7 @@ static void giveReminder(HWND client, std::uint8_t position)
     viewState.remindedEvent = position;
     Event* event = eventAt(position);
     if (event->reminderKind() == ReminderAudible) {
+        notifyReminder(NULLHANDLE, *event);
         playReminderSound(event->soundFile());
         event->setCompleted(1);  // also when the sound could not be played
         return;

@@ -7,6 +7,7 @@
 // WM_TIMER     the replay timer's tick (and one posted at opening for a reminder of both kinds):
 //              the sound of a reminder of both kinds
 // WM_COMMAND   the four answers; DID_CANCEL (Escape, and Close from the system menu) defers
+// WM_NOTIFICATIONACTION  Mark As Done or Defer chosen on the desktop notification: as the button
 // everything else goes to WinDefDlgProc
 #pragma once
 

@@ -18,8 +18,9 @@ declare -A ALLOWED=(
   [app]="remind edit view todo common model platform resources"
   [resources]="platform"
 )
-# External headers that only platform/ may include.
-FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*)$'
+# External headers that only platform/ may include; GLib's gio only its notification room.
+FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*|gio/.*|glib\.h|glib/.*)$'
+GIO='^gio/.*$'
 
 FOLDERS=(model common todo view edit remind app resources platform)
 # The sources of those folders: git's list in a checkout, every file otherwise.
@@ -45,6 +46,10 @@ while IFS= read -r file; do
     top=${header%%/*}
     if [[ $folder != platform && $header =~ $FOREIGN ]]; then
       report "$where: only platform/ includes Qt, REXX, libsndfile or ALSA"
+      continue
+    fi
+    if [[ $header =~ $GIO && $file != platform/notify/* ]]; then
+      report "$where: only platform/notify/ includes gio"
       continue
     fi
     if [[ $folder == platform ]]; then
