@@ -123,6 +123,9 @@ public:
 
     // ---- Screen, pointer, sound ----
     virtual RECTL screenRect() = 0;   // the virtual desktop, PM coordinates
+    // Each monitor's rectangle in desktop coordinates; a driver that knows of one monitor only
+    // gives the desktop.
+    virtual std::vector<RECTL> monitorRects() { return {screenRect()}; }
     virtual POINTL pointerPos() = 0;  // desktop coordinates
     virtual void setPointerPos(POINTL p) = 0;
     virtual void setPointer(PointerShape shape) = 0;

@@ -746,3 +746,13 @@ HWND WinQueryCapture(HWND)
 {
     return focusState().capture;
 }
+
+ULONG WinQueryMonitorRects(HWND, PRECTL rects, ULONG count)
+{
+    const Window& d = desktopWindow();
+    const std::vector<RECTL> monitors =
+        hasDriver() ? driver().monitorRects() : std::vector<RECTL>{RECTL{0, 0, d.cx(), d.cy()}};
+    for (ULONG i = 0; rects && i < count && i < monitors.size(); ++i)
+        rects[i] = monitors[i];
+    return ULONG(monitors.size());
+}

@@ -349,6 +349,7 @@ public:
     void wake() override;
     void watchQuitSignals() override;
     RECTL screenRect() override;
+    std::vector<RECTL> monitorRects() override;
     void beep(ULONG frequency, ULONG durationMs) override;
 
     // Pointer (input.cpp)
