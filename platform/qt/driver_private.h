@@ -314,8 +314,7 @@ public:
     void setFocus(Window& w) override;
     void setTaskbarEntry(Window& topLevel, bool shown) override;
     void setMinimized(Window& topLevel, bool minimized) override;
-    void setIcon(Window& topLevel, LONG width, LONG height,
-                 const std::vector<ULONG>& argb) override;
+    void setIcon(Window& topLevel, const IconTemplate& icon) override;
     void setModalFront(Window& topLevel, bool systemModal) override;
     void makePopup(Window& topLevel) override;
     void registerNativeClasses() override;
