@@ -116,7 +116,7 @@ protected:
         if (busPid > 0)
             kill(busPid, SIGTERM);
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        unsetenv("XDG_CONFIG_HOME");
+        setenv("XDG_CONFIG_HOME", NUDGELET_TEST_CONFIG, 1);
     }
 
     void startService(bool silent = false)
