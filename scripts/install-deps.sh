@@ -10,7 +10,7 @@ PACKAGES=(
   libregina3-dev regina-rexx
   libsndfile1-dev libasound2-dev libxcb1-dev libglib2.0-dev libxdamage-dev
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick fonts-dejavu-core faketime
-  dbus-daemon python3-gi libglib2.0-bin
+  dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin
   desktop-file-utils appstream lintian dpkg-dev file
 )
 
