@@ -102,6 +102,8 @@ void notified(GObject* source, GAsyncResult* result, gpointer data)
     if ((*n)->withdrawn) {
         closeOnService(id);
         forget(*n);
+    } else if ((*n)->owner == NULLHANDLE) {
+        forget(*n);  // no window: nothing to withdraw, no action to post
     }
 }
 
