@@ -41,14 +41,19 @@ void SoundTest::writeAlsaConfig(const std::string& text)
 
 void SoundTest::routeOutputToFile()
 {
-    writeAlsaConfig("pcm.!default {\n"
-                    "  type file\n"
-                    "  slave.pcm { type null }\n"
-                    "  file \"" +
-                    outputFile().string() +
-                    "\"\n"
-                    "  format \"raw\"\n"
-                    "}\n");
+    writeAlsaConfig(fileOutputConfig(outputFile()));
+}
+
+std::string fileOutputConfig(const std::filesystem::path& file)
+{
+    return "pcm.!default {\n"
+           "  type file\n"
+           "  slave.pcm { type null }\n"
+           "  file \"" +
+           file.string() +
+           "\"\n"
+           "  format \"raw\"\n"
+           "}\n";
 }
 
 void SoundTest::breakOutput()

@@ -40,6 +40,9 @@ private:
     int configs_ = 0;
 };
 
+// The ALSA configuration whose "default" writes raw frames to file (a null device takes them).
+std::string fileOutputConfig(const std::filesystem::path& file);
+
 // Writes a wave file of frames × channels samples from a pattern; returns its path.
 std::filesystem::path writeWave(const std::filesystem::path& path, int format, int channels,
                                 int rate, int frames);
