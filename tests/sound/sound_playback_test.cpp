@@ -129,6 +129,37 @@ TEST_F(Playback, PlaysEveryFrameOfTheFileUnderTheWaitPointer)
     }
 }
 
+// One playback is at most a minute of sound: a file whose header promises more is cut there,
+// however few bytes it takes (one of 2 KB at 1 Hz would play 33 minutes, a sparse one of 4 GB
+// at 8 kHz 74 hours).
+TEST_F(Playback, AFileLongerThanAMinuteIsCutThere)
+{
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        sf_count_t playedFrames;
+    };
+    const Case cases[] = {
+        {"2 KB at 1 Hz",
+         writeWave(dir() / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 1, 2000), 60},
+        {"a minute at 8 kHz",
+         writeWave(dir() / "minute.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 480000),
+         480000},
+        {"4 GB at 8 kHz, sparse", writeSparseWave(dir() / "sparse.wav", 8000, 0xffffffffu - 37),
+         480000},
+    };
+    routeOutputToFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(outputFile());
+        playReminderSound(c.file.string());
+        std::vector<unsigned char> played = playedBytes();
+        EXPECT_EQ(played.size(), size_t(c.playedFrames) * 2);
+        EXPECT_TRUE(played == decodedBytes(c.file, false, c.playedFrames));
+        EXPECT_THAT(pmtest::alarms(), IsEmpty());
+    }
+}
+
 // The calendar's default sound file, DEFAULT.WAV, goes to the load command as it is and,
 // when the current directory has none, is the program's own chime.
 TEST_F(Playback, DefaultWavWithoutADirectoryIsTheProgramsChime)
@@ -305,6 +336,8 @@ TEST_F(Playback, TheSystemsRequestToEndReachesTheProgramDuringAndAfterTheScript)
             pmtest::refuseMciPackageCalls(false);
             EXPECT_EQ(quitSignalState(), before);
             EXPECT_EQ(quitWaiting(true), c.signal != 0);
+            // The request to end stops the sound before its first frame.
+            EXPECT_EQ(playedBytes().empty(), c.signal != 0 || c.refused);
             EXPECT_EQ(pmtest::alarms().size() - alarmsBefore, c.refused ? 1u : 0u);
             EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), HPOINTER(SPTR_ARROW));
         }

@@ -1,10 +1,16 @@
 // The built program as a process playing reminders: its clock set by faketime so that an
-// audible-only reminder is due at its first tick, ALSA's "default" output routed to a file.
-// The system's request to end (SIGTERM) after a sound still ends it at once, with the
-// reminder's completed mark saved.
+// audible-only reminder is due at its first tick, ALSA's "default" output routed to a file or
+// to a FIFO read at a sound card's pace. The system's request to end (SIGTERM) after a sound,
+// or while one plays, ends it at once, with the reminder's completed mark saved.
 #include "app/app_fixture.h"
 #include "tests/sound/sound_fixture.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +29,55 @@ std::string audibleEvent(const std::string& soundFile, int completed)
     return "Event=0," + std::to_string(completed) + ",7,12,22,2026,10,0,1,5,1,0,0," + soundFile +
            ",Ding";
 }
+
+// A FIFO that stands for a sound card playing 16-bit mono at 8 kHz: a thread reads it at that
+// pace, so that the program's writes wait as they would for the card once the FIFO is full.
+class PacedOutput {
+public:
+    explicit PacedOutput(const fs::path& fifo)
+    {
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Opened for writing too: the program's open waits for no reader, and its close does
+        // not end the reading.
+        fd_ = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        EXPECT_GE(fd_, 0);
+        reader_ = std::thread([this] { pace(); });
+    }
+    ~PacedOutput()
+    {
+        stop_ = true;
+        reader_.join();
+        close(fd_);
+    }
+    size_t bytesRead() const { return read_; }
+
+    static constexpr double BytesPerSecond = 16000;
+
+private:
+    void pace()
+    {
+        const auto started = Clock::now();
+        char buffer[4096];
+        while (!stop_) {
+            const double due =
+                std::chrono::duration<double>(Clock::now() - started).count() * BytesPerSecond;
+            const size_t allowed = due > double(read_) ? size_t(due) - read_ : 0;
+            pollfd p{fd_, POLLIN, 0};
+            if (allowed > 0 && poll(&p, 1, 10) > 0) {
+                ssize_t n = read(fd_, buffer, std::min(allowed, sizeof buffer));
+                if (n > 0)
+                    read_ += size_t(n);
+            } else {
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+    }
+
+    int fd_ = -1;
+    std::atomic<size_t> read_{0};
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
 
 class SoundProcess : public ::testing::Test {
 protected:
@@ -101,6 +156,27 @@ TEST_F(SoundProcess, SigtermAfterASoundEndsTheProgramWithTheCompletedMarkSaved)
     EXPECT_EQ(terminate(), 0) << "the program did not end within a second";
     const std::string saved = apptest::readFile(dir / "work.cal");
     EXPECT_NE(saved.find(audibleEvent("ding.wav", 1)), std::string::npos) << saved;
+}
+
+// A sound file that says it lasts 74 hours (sparse, 4 GB at 8 kHz): the signal ends its
+// playback at once, the save follows, and the reminder is saved completed.
+TEST_F(SoundProcess, SigtermWhileASoundPlaysEndsItAtOnceWithTheCompletedMarkSaved)
+{
+    writeSparseWave(dir / "long.wav", 8000, 0xffffffffu - 37);
+    apptest::writeFile(dir / "work.cal",
+                       apptest::calendarText({"NumReminders=1", audibleEvent("long.wav", 0)}));
+    PacedOutput card(dir / "card");
+    launch(fileOutputConfig(dir / "card"));
+
+    // The FIFO full and half a second played at the card's pace: the program waits on it.
+    const auto started = Clock::now();
+    while (Clock::now() - started < 20s && card.bytesRead() < 65536 + 8000)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_GE(card.bytesRead(), 65536u + 8000) << "the sound did not play";
+
+    EXPECT_EQ(terminate(), 0) << "the program did not end within a second";
+    const std::string saved = apptest::readFile(dir / "work.cal");
+    EXPECT_NE(saved.find(audibleEvent("long.wav", 1)), std::string::npos) << saved;
 }
 
 }  // namespace
