@@ -31,6 +31,9 @@ std::string eventLine(int day, const std::string& name);
 
 std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& text);
+// Leaves path as a save in place killed before its cut leaves it: text written over the file's
+// longer old text, whose tail follows, and text whole in the file's journal.
+void interruptSaveInPlace(const fs::path& path, const std::string& text);
 
 // The built program, started in directory with arguments on Qt's offscreen platform, with the
 // NAME=value entries of environment added to the test's.
