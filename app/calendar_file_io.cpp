@@ -138,8 +138,7 @@ void measureFrame(const FrameHandles& h, ULONG showControls, WindowRect& rect)
     if (isMaximised(h.frame) && WinQueryWindowPos(h.frame, &swp)) {
         rect = {swp.x, swp.y, swp.cx, swp.cy};
     } else {
-        RECTL r = normalRectWithControls(h);
-        rect = {r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+        rect = normalPlaceWithControls(h);
     }
     if (const SetAside* kept = setAsideFor(h.frame); kept && rect == kept->shownAt)
         rect = kept->stored;
