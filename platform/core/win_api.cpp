@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/driver.h"
+#include "platform/core/modal.h"
 #include "platform/core/queue.h"
 #include "platform/core/window.h"
 #include "platform/pm.h"
@@ -680,13 +681,21 @@ HWND WinWindowFromPoint(HWND parent, PPOINTL point, BOOL children)
 
 BOOL WinSetActiveWindow(HWND, HWND hwnd)
 {
-    HWND top = topLevelOf(hwnd);
-    if (!top)
+    HWND asked = topLevelOf(hwnd);
+    if (!asked)
         return FALSE;
+    // A window a modal dialog keeps from input hands the activation to that dialog, which
+    // comes in front of it (ActivatingAWindowKeptFromInputActivatesItsTopmostModalWindow,
+    // ModalDisplayTest).
+    HWND top = modalFrontOf(asked);
     FocusState& f = focusState();
     f.nativeActive = false;
-    if (f.active == top)
+    if (f.active == top) {
+        // The display may have activated the disabled window in the dialog's stead.
+        if (Window* t = findWindow(top); t && top != asked && hasDriver())
+            driver().activate(*t);
         return TRUE;
+    }
     HWND old = f.active;
     f.active = top;
     if (old && findWindow(old))
