@@ -5,6 +5,7 @@
 #include "resources/resource_ids.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -141,7 +142,9 @@ ScreenPoint ModalDisplayTest::buttonOnScreen(const std::string& title, ULONG dia
 
 void ModalDisplayTest::click(ScreenPoint at)
 {
-    x("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    // Not --sync: xdotool waits for ever for a move to where the pointer already is. The move
+    // and the click reach the server in order all the same.
+    x("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
 }
 
 std::string ModalDisplayTest::windows()

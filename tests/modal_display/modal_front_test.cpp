@@ -72,8 +72,8 @@ TEST_F(ModalDisplayTest, EventListComesBackInFrontWhenTheNoRoomBoxCloses)
     // The middle of the calendar window is a day of the month (rows 2 to 5 of six always are).
     int cx = 0, cy = 0, cw = 0, ch = 0;
     ASSERT_TRUE(server.findWindow(CalendarTitle, 5000, &cx, &cy, &cw, &ch));
-    x("xdotool mousemove --sync " + std::to_string(cx + cw / 2) + " " +
-      std::to_string(cy + ch / 2) + " click --repeat 2 --delay 60 1");
+    x("xdotool mousemove " + std::to_string(cx + cw / 2) + " " + std::to_string(cy + ch / 2) +
+      " click --repeat 2 --delay 60 1");
     ASSERT_TRUE(waitUntil([&] { return activeAbove(EventListTitle, CalendarTitle); }))
         << "no event list\n"
         << windows();
