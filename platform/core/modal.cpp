@@ -80,20 +80,22 @@ bool ownsLoop(HWND topLevel, const ModalLoop& loop)
 
 }  // namespace
 
-HWND modalFrontOf(HWND topLevel)
+ModalLoop* modalLoopInFrontOf(HWND topLevel)
 {
     if (WinIsWindowEnabled(topLevel))
-        return topLevel;
+        return nullptr;
     for (ModalLoop* loop = innermost; loop; loop = loop->outer) {
-        if (loop->kind != ModalKind::Dialog && loop->kind != ModalKind::MessageBox)
-            continue;
-        Window* w = findWindow(loop->hwnd);
-        if (!w || w->destroying || !w->visibleFlag() || !w->enabledFlag())
-            continue;
-        if (loop->systemModal || ownsLoop(topLevel, *loop))
-            return loop->hwnd;
+        bool up = false;
+        if (loop->kind == ModalKind::FileDialog) {
+            up = bool(loop->bringToFront);
+        } else if (loop->kind == ModalKind::Dialog || loop->kind == ModalKind::MessageBox) {
+            Window* w = findWindow(loop->hwnd);
+            up = w && !w->destroying && w->visibleFlag() && w->enabledFlag();
+        }
+        if (up && (loop->systemModal || ownsLoop(topLevel, *loop)))
+            return loop;
     }
-    return topLevel;
+    return nullptr;
 }
 
 void setModalObserver(ModalObserver* o)

@@ -7,6 +7,7 @@
 // loop up to the program's own ends.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/pm.h"
@@ -32,6 +33,8 @@ struct ModalLoop {
     void* data = nullptr;      // the FILEDLG or TRACKINFO the loop works on
     ULONG cancelResult = 0;    // result when WM_QUIT or the seam ends the loop
     bool systemModal = false;  // it keeps every other top-level window from input
+    // A native dialog (hwnd NULLHANDLE) raises and activates itself through this.
+    std::function<void()> bringToFront;
     // Set by endModalLoop.
     bool ended = false;
     ULONG result = 0;
@@ -43,11 +46,11 @@ ULONG runModalLoop(ModalLoop& loop);
 void endModalLoop(ModalLoop& loop, ULONG result);
 ModalLoop* currentModalLoop();  // innermost running loop, or null
 
-// The window that takes the activation asked of the top-level window topLevel: topLevel itself
-// while it takes input; while a modal box or dialog keeps it from input, the topmost such box
-// or dialog that is up, of its chain of owners or system-modal. A disabled window never comes
-// in front of the dialog that disabled it.
-HWND modalFrontOf(HWND topLevel);
+// The loop whose window takes the activation asked of the top-level window topLevel while a
+// modal box or dialog keeps topLevel from input: the topmost such loop that is up, of its chain
+// of owners or system-modal. Null while topLevel takes input. A disabled window never comes in
+// front of the dialog that disabled it.
+ModalLoop* modalLoopInFrontOf(HWND topLevel);
 
 // The test seam's view of modal loops. entered is called inside the loop once it runs (the
 // window shown); it answers through input or ends the loop itself. idle is called when the

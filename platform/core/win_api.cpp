@@ -687,7 +687,14 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd)
     // A window a modal dialog keeps from input hands the activation to that dialog, which
     // comes in front of it (ActivatingAWindowKeptFromInputActivatesItsTopmostModalWindow,
     // ModalDisplayTest).
-    HWND top = modalFrontOf(asked);
+    HWND top = asked;
+    if (ModalLoop* front = modalLoopInFrontOf(asked)) {
+        if (!front->hwnd) {
+            front->bringToFront();  // a native dialog of the driver's (the file dialog)
+            return TRUE;
+        }
+        top = front->hwnd;
+    }
     FocusState& f = focusState();
     f.nativeActive = false;
     if (f.active == top) {

@@ -1,11 +1,13 @@
 // A window that a modal dialog disables never covers that dialog: when the program or the
 // window manager activates it, the dialog comes to the front and takes the activation, and a
-// click on its button works. Two ways there: a reminder answered over the calendar options,
-// and the no-more-room box closed over the event list.
+// click on its button works. The ways there: a reminder answered over the calendar options or
+// over the Open dialog, and the no-more-room box closed over the event list.
 #include "modal_display/modal_fixture.h"
 
 #include "resources/calendar_options_ids.h"
 #include "resources/event_list_ids.h"
+
+#include <functional>
 
 namespace modaltest {
 namespace {
@@ -15,50 +17,72 @@ constexpr const char* OptionsTitle = "Calendar Options...";
 constexpr const char* ReminderTitle = "Nudgelet Reminder...";
 constexpr const char* EventListTitle = "Please select an event...";
 constexpr const char* ErrorTitle = "Nudgelet for OS/2 - Error!";
+constexpr const char* OpenTitle = "Open a new calendar file...";
 
 using apptest::waitUntil;
 
-TEST_F(ModalDisplayTest, OptionsComeBackInFrontWhenTheReminderOverThemIsDone)
+// A dialog of the calendar window open when a reminder comes: how it is opened from the
+// calendar's menu, and how the user then closes it.
+struct DialogUnderReminder {
+    const char* title;
+    const char* menuKeys[2];
+    std::function<void()> close;
+};
+
+TEST_F(ModalDisplayTest, DialogsComeBackInFrontWhenTheReminderOverThemIsDone)
 {
-    startOn({"CalWindow=200,150,800,600,0", "ShwToDo=0", "NumReminders=1",
-             "Event=0,0,7,12,22,2026,10,15,1,4,1,0,0,DEFAULT.WAV,Dentist"},
+    startOn({"CalWindow=100,150,1000,600,0", "ShwToDo=0", "NumReminders=2",
+             "Event=0,0,7,12,22,2026,10,15,1,4,1,0,0,DEFAULT.WAV,Dentist",
+             "Event=0,0,7,12,22,2026,10,16,1,4,1,0,0,DEFAULT.WAV,Barber"},
             "10:14:59");
     if (HasFatalFailure())
         return;
-    x("xdotool key --clearmodifiers alt+o");
-    x("xdotool key --clearmodifiers c");
-    ASSERT_TRUE(waitUntil([&] { return activeAbove(OptionsTitle, CalendarTitle); }))
-        << "no calendar options\n"
-        << windows();
+    const DialogUnderReminder cases[] = {
+        {OptionsTitle,
+         {"alt+o", "c"},
+         [&] {
+             click(buttonOnScreen(OptionsTitle, CalendarOptionsDialogId, CalendarOptionsOkButton));
+         }},
+        // Qt's own file dialog, none of the layer's windows.
+        {OpenTitle, {"alt+f", "o"}, [&] { x("xdotool key --clearmodifiers Escape"); }},
+    };
+    int dueMinute = 15;
+    for (const DialogUnderReminder& c : cases) {
+        ASSERT_TRUE(activate(CalendarTitle)) << windows();
+        for (const char* key : c.menuKeys)
+            x(std::string("xdotool key --clearmodifiers ") + key);
+        ASSERT_TRUE(waitUntil([&] { return activeAbove(c.title, CalendarTitle); }))
+            << "no " << c.title << "\n"
+            << windows();
 
-    setClock("10:15:59");  // the dentist is due
-    ASSERT_TRUE(waitUntil([&] { return activeAbove(ReminderTitle, OptionsTitle); }))
-        << "no reminder over the options\n"
-        << windows();
-    x("xdotool key --clearmodifiers Return");  // Mark As Done
-    ASSERT_TRUE(waitUntil([&] { return !shown(ReminderTitle); })) << windows();
+        setClock("10:" + std::to_string(dueMinute++) + ":59");  // the next event is due
+        ASSERT_TRUE(waitUntil([&] { return activeAbove(ReminderTitle, c.title); }))
+            << "no reminder over " << c.title << "\n"
+            << windows();
+        x("xdotool key --clearmodifiers Return");  // Mark As Done
+        ASSERT_TRUE(waitUntil([&] { return !shown(ReminderTitle); })) << windows();
+        EXPECT_TRUE(settles([&] { return activeAbove(c.title, CalendarTitle); }))
+            << "the calendar covers " << c.title << "\n"
+            << windows();
 
-    EXPECT_TRUE(settles([&] { return activeAbove(OptionsTitle, CalendarTitle); }))
-        << "the calendar covers its options\n"
-        << windows();
+        // A click on the calendar, where the dialog leaves it free: the window manager
+        // activates and raises the calendar, and the dialog comes back in front of it.
+        int cx = 0, cy = 0, cw = 0, ch = 0, dx = 0, dy = 0, dw = 0, dh = 0;
+        ASSERT_TRUE(server.findWindow(CalendarTitle, 5000, &cx, &cy, &cw, &ch));
+        ASSERT_TRUE(server.findWindow(c.title, 5000, &dx, &dy, &dw, &dh));
+        const ScreenPoint free{cx + 30, cy + ch / 2};
+        ASSERT_LT(free.x, dx) << c.title << " covers the calendar's left side";
+        click(free);
+        EXPECT_TRUE(settles([&] { return activeAbove(c.title, CalendarTitle); }))
+            << "the calendar covers " << c.title << " after a click on it\n"
+            << windows();
 
-    // A click on the calendar, where the options leave it free: the window manager activates
-    // and raises the calendar, and the options come back in front of it.
-    int cx = 0, cy = 0, cw = 0, ch = 0, ox = 0, oy = 0, ow = 0, oh = 0;
-    ASSERT_TRUE(server.findWindow(CalendarTitle, 5000, &cx, &cy, &cw, &ch));
-    ASSERT_TRUE(server.findWindow(OptionsTitle, 5000, &ox, &oy, &ow, &oh));
-    ScreenPoint free{cx + 40, cy + ch / 2};
-    ASSERT_LT(free.x, ox) << "the options cover the calendar's left side";
-    click(free);
-    EXPECT_TRUE(settles([&] { return activeAbove(OptionsTitle, CalendarTitle); }))
-        << "the calendar covers its options after a click on it\n"
-        << windows();
-
-    click(buttonOnScreen(OptionsTitle, CalendarOptionsDialogId, CalendarOptionsOkButton));
-    EXPECT_TRUE(waitUntil([&] { return !shown(OptionsTitle); }))
-        << "a click on OK did not close the options\n"
-        << windows();
-    EXPECT_TRUE(waitUntil([&] { return activeWindow() == windowId(CalendarTitle); })) << windows();
+        c.close();
+        EXPECT_TRUE(waitUntil([&] { return !shown(c.title); })) << c.title << " did not close\n"
+                                                                << windows();
+        EXPECT_TRUE(waitUntil([&] { return activeWindow() == windowId(CalendarTitle); }))
+            << windows();
+    }
 }
 
 TEST_F(ModalDisplayTest, EventListComesBackInFrontWhenTheNoRoomBoxCloses)
@@ -72,8 +96,14 @@ TEST_F(ModalDisplayTest, EventListComesBackInFrontWhenTheNoRoomBoxCloses)
     // The middle of the calendar window is a day of the month (rows 2 to 5 of six always are).
     int cx = 0, cy = 0, cw = 0, ch = 0;
     ASSERT_TRUE(server.findWindow(CalendarTitle, 5000, &cx, &cy, &cw, &ch));
-    x("xdotool mousemove " + std::to_string(cx + cw / 2) + " " + std::to_string(cy + ch / 2) +
-      " click --repeat 2 --delay 60 1");
+    // Double-clicked again should a loaded machine have made two clicks of it.
+    ASSERT_TRUE(waitUntil([&] {
+        if (!shown(EventListTitle))
+            x("xdotool mousemove " + std::to_string(cx + cw / 2) + " " +
+              std::to_string(cy + ch / 2) + " click --repeat 2 --delay 60 1");
+        return waitUntil([&] { return shown(EventListTitle); }, std::chrono::seconds(3));
+    })) << "no event list\n"
+        << windows();
     ASSERT_TRUE(waitUntil([&] { return activeAbove(EventListTitle, CalendarTitle); }))
         << "no event list\n"
         << windows();
