@@ -2,8 +2,11 @@
 #include "app/calendar_window.h"
 
 #include "app/commands.h"
+#include "app/keyboard_input.h"
 #include "app/pointer_input.h"
+#include "app/requests.h"
 #include "common/view_state.h"
+#include "platform/pm_instance.h"
 #include "remind/minute_clock.h"
 #include "view/month_view.h"
 
@@ -12,6 +15,9 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_PAINT:
         return paintCalendarWindow(hwnd);
+    case WM_QUERYACCESSINFO:
+        return describeMonthView(hwnd, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
+                                 SHORT(SHORT1FROMMP(mp2)));
     case WM_TIMER:
         return checkDueReminders(hwnd, msg, mp1, mp2);
     case WM_COMMAND:
@@ -20,6 +26,8 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onClose(hwnd, mp1, mp2);
     case WM_PRESPARAMCHANGED:
         return onPresParamChanged(hwnd, mp1, mp2);
+    case WM_CHAR:
+        return onChar(hwnd, mp1, mp2);
     case WM_MOUSEMOVE:
         return onMouseMove(hwnd, mp1, mp2);
     case WM_BUTTON1CLICK:
@@ -34,6 +42,8 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onButton3(hwnd, msg, mp1, mp2, PopupFlagsWhileDragged);
     case WM_BUTTON3CLICK:
         return onButton3(hwnd, msg, mp1, mp2, PopupFlagsOnClick);
+    case WM_INSTANCEREQUEST:
+        return onInstanceRequest(hwnd, msg, mp1, mp2);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -2,13 +2,11 @@
 // last paint of the calendar window left in viewState.
 #include "app/pointer_input.h"
 
+#include "app/month_navigation.h"
 #include "app/quick_reminder.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
-#include "edit/event_list.h"
 #include "model/settings.h"
-#include "remind/minute_clock.h"
-#include "todo/todo_list.h"
 
 namespace {
 
@@ -36,41 +34,6 @@ ULONG pointerX(MPARAM mp1)
 ULONG pointerY(MPARAM mp1)
 {
     return USHORT(SHORT2FROMMP(mp1));
-}
-
-void showMonth(int year, int month)
-{
-    viewState.displayedYear = static_cast<std::int16_t>(year);
-    viewState.displayedMonth = static_cast<std::uint8_t>(month);
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
-    refreshToDoList();
-}
-
-void navigate(NavigationMark mark)
-{
-    int year = viewState.displayedYear;
-    int month = viewState.displayedMonth;
-    switch (mark) {
-    case NavigationMark::NextMonth:
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
-        break;
-    case NavigationMark::PreviousMonth:
-        if (--month < 1) {
-            month = 12;
-            --year;
-        }
-        break;
-    case NavigationMark::BackToToday:
-        year = viewState.today.year;
-        month = viewState.today.month;
-        break;
-    case NavigationMark::None:
-        return;
-    }
-    showMonth(year, month);
 }
 
 }  // namespace
@@ -128,13 +91,7 @@ MRESULT onButton1DblClk(HWND client, MPARAM mp1, MPARAM mp2)
     int day = double(y) > viewState.titleBottom ? 0 : dayUnderPointer(pointerX(mp1), y);
     if (day == 0)
         return WinDefWindowProc(client, WM_BUTTON1DBLCLK, mp1, mp2);
-    viewState.selectedDay = static_cast<std::uint8_t>(day);
-    WinStopTimer(viewState.hab, client, viewState.minuteTimer);
-    // Runs a nested loop in which the events can change.
-    WinDlgBox(HWND_DESKTOP, client, eventListDialogProc, NULLHANDLE, EventListDialogId, nullptr);
-    WinInvalidateRegion(client, NULLHANDLE, FALSE);
-    refreshToDoList();
-    startMinuteClock();
+    openEventListOf(client, day);
     return MRFROMLONG(0);
 }
 

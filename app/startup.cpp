@@ -4,6 +4,7 @@
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
 #include "app/command_line.h"
+#include "app/requests.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "edit/event_editor.h"
@@ -104,13 +105,13 @@ static bool created(const FrameHandles& handles, const char* title)
     return false;
 }
 
-bool startUp(const std::vector<std::string>& arguments)
+StartUpResult startUp(const std::vector<std::string>& arguments)
 {
     readToday();
     buildBuiltInCalendar();
     viewState.hab = WinInitialize(0);
     if (viewState.hab == NULLHANDLE)
-        return false;  // no display: the layer has said so on standard error
+        return StartUpResult::Failed;  // no display: the layer has said so on standard error
     viewState.hmq = WinCreateMsgQueue(viewState.hab, 0);
     queryDesktop();
     registerResources();
@@ -120,14 +121,14 @@ bool startUp(const std::vector<std::string>& arguments)
     viewState.calendarHandles =
         createFrame(CalendarFrameFlags, CalendarClass, CalendarTitle, CalendarResourceId);
     if (!created(viewState.calendarHandles, CalendarTitle))
-        return false;
+        return StartUpResult::Failed;
     placeByDefault(viewState.calendarHandles.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
     viewState.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
 
     FrameHandles& toDo = viewState.toDoHandles;
     toDo = createFrame(ToDoFrameFlags, ToDoListClass, ToDoTitle, ToDoResourceId);
     if (!created(toDo, ToDoTitle))
-        return false;
+        return StartUpResult::Failed;
     toDo.extra = createToDoEntryField(toDo);
     placeByDefault(toDo.frame, ToDoPlacement, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
     WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
@@ -137,6 +138,17 @@ bool startUp(const std::vector<std::string>& arguments)
     viewState.fileDialog.cbSize = sizeof(FILEDLG);
 
     takeCommandLine(arguments);
+    // Before anything is read or written: a second program on the file would save over the
+    // changes of the first, or complete a save the first is making.
+    switch (claimCalendarFile()) {
+    case CalendarClaim::Held:
+        break;
+    case CalendarClaim::HandedOver:
+        return StartUpResult::HandedOver;
+    case CalendarClaim::NoAnswer:
+        return StartUpResult::Failed;
+    }
+    completeInterruptedSave();
     backupCalendar();
     loadCalendar();
 
@@ -150,7 +162,7 @@ bool startUp(const std::vector<std::string>& arguments)
     WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
     minimiseAsRead();
     startMinuteClock();
-    return true;
+    return StartUpResult::Running;
 }
 
 void runMessageLoop()
@@ -162,11 +174,13 @@ void runMessageLoop()
 
 void shutDown()
 {
+    stopTakingRequests();
     WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
     saveCalendar();  // reports its own failure
     WinDestroyWindow(viewState.toDoHandles.frame);
     WinDestroyWindow(viewState.calendarHandles.frame);
     WinDestroyWindow(viewState.popupMenu);
+    releaseCalendarFile();
     WinDestroyMsgQueue(viewState.hmq);
     WinTerminate(viewState.hab);
 }
@@ -179,11 +193,13 @@ int runNudgelet(int argc, char** argv)
         std::fputs(text->c_str(), stdout);
         return 0;
     }
-    if (!startUp(arguments)) {
+    if (const StartUpResult started = startUp(arguments); started != StartUpResult::Running) {
+        WinDestroyWindow(viewState.toDoHandles.frame);
         WinDestroyWindow(viewState.calendarHandles.frame);
+        WinDestroyWindow(viewState.popupMenu);
         WinDestroyMsgQueue(viewState.hmq);
         WinTerminate(viewState.hab);
-        return 1;
+        return started == StartUpResult::HandedOver ? 0 : 1;
     }
     runMessageLoop();
     shutDown();

@@ -43,6 +43,7 @@ struct ViewState {
     std::int16_t displayedYear = 0;
     std::uint8_t displayedMonth = 0;  // 1-12
     std::uint8_t selectedDay = 0;     // 0 until the first double-click on a day
+    std::uint8_t cursorDay = 0;       // the keyboard's day cursor; 0 until the first arrow key
 
     // Left by the last paint of the calendar window, for the pointer input's hit-testing.
     std::uint8_t daysInDisplayedMonth = 0;

@@ -310,6 +310,8 @@ public:
     void setEnabled(Window& w) override;
     void restack(Window& parent) override;
     void activate(Window& topLevel) override;
+    void raise(Window& topLevel) override;
+    void askActivation(Window& topLevel) override;
     void setTitle(Window& topLevel) override;
     void setFocus(Window& w) override;
     void setTaskbarEntry(Window& topLevel, bool shown) override;
@@ -318,6 +320,7 @@ public:
                  const std::vector<ULONG>& argb) override;
     void setModalFront(Window& topLevel, bool systemModal) override;
     void makePopup(Window& topLevel) override;
+    void notifyAccessible(Window& w, SHORT item, ULONG event) override;  // accessibility.cpp
     void registerNativeClasses() override;
     // Brings the widgets of windows shown or hidden since the last call in line with their
     // windows.
@@ -348,6 +351,8 @@ public:
     void waitForEvents(int timeoutMs) override;
     void wake() override;
     void watchQuitSignals() override;
+    void watchDescriptor(int fd, std::function<void()> onReadable) override;
+    void unwatchDescriptor(int fd) override;
     RECTL screenRect() override;
     void beep(ULONG frequency, ULONG durationMs) override;
 
@@ -392,6 +397,7 @@ private:
     void armWakeTimer(int timeoutMs);  // loop.cpp
     int wakeTimerFd_ = -1;
     QSocketNotifier* wakeNotifier_ = nullptr;
+    std::map<int, QSocketNotifier*> watched_;  // loop.cpp: the descriptors of watchDescriptor
 
     QWidget* objectHolder_ = nullptr;
     std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow
@@ -405,6 +411,15 @@ private:
 
 // The one driver, once the core has asked for it (loop.cpp).
 extern QtDriver* theDriver;
+
+// ---- Accessibility (accessibility.cpp) ----
+
+// Lets assistive technology see the windows the layer draws; once, as Qt starts.
+void installAccessibility();
+// A top-level window that came up as an alert (a message box) is announced.
+void announceAlert(Window& w);
+// The interfaces of the window's items go with the window.
+void forgetAccessibleItems(HWND hwnd);
 
 // The widget shows its backing as painted so far, a paint still open or not (a grab from
 // inside a window procedure's paint).

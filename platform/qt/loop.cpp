@@ -19,11 +19,12 @@ QtDriver* theDriver = nullptr;
 QtDriver::QtDriver()
 {
     if (!QApplication::instance()) {
-        // Qt aborts when it cannot reach the X display; makeQtDriver asked first.
+        // Qt aborts when it cannot reach the X display; makeQtDriver asked first and holds the
+        // display until Qt has connected.
         static int argc = 1;
         static char name[] = "nudgelet";
         static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        openApplication(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own widgets (the native controls, the file dialog, the palettes) speak in the
@@ -34,6 +35,7 @@ QtDriver::QtDriver()
     QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { pmcore::deliverQuitRequest(); });
     watchNativeActivation();
+    installAccessibility();
     watchDisplayConnection();
     objectHolder_ = new QWidget;
     objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
@@ -101,6 +103,27 @@ void QtDriver::wake()
 void QtDriver::watchQuitSignals()
 {
     installQuitSignals();
+}
+
+void QtDriver::watchDescriptor(int fd, std::function<void()> onReadable)
+{
+    unwatchDescriptor(fd);
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [callback = std::move(onReadable)] { callback(); });
+    watched_[fd] = notifier;
+}
+
+// The notifier may be the one whose callback runs now: it is switched off at once and
+// deleted once the loop is back at the top (waitForEvents).
+void QtDriver::unwatchDescriptor(int fd)
+{
+    auto it = watched_.find(fd);
+    if (it == watched_.end())
+        return;
+    it->second->setEnabled(false);
+    it->second->deleteLater();
+    watched_.erase(it);
 }
 
 RECTL QtDriver::screenRect()

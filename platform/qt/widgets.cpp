@@ -281,6 +281,7 @@ void QtDriver::destroyWidget(Window& w)
 {
     WidgetRecord* r = recordOf(w);
     pendingVisibility_.erase(w.hwnd);
+    forgetAccessibleItems(w.hwnd);
     if (!r)
         return;
     // Child windows' widgets belong to Qt's parent: detach their records first.
@@ -435,6 +436,7 @@ void QtDriver::applyVisibility(Window& w)
             r->widget->showMinimized();
     } else if (!r->widget->isVisible()) {
         r->widget->show();
+        announceAlert(w);
     }
 }
 
@@ -536,6 +538,23 @@ void QtDriver::activate(Window& topLevel)
         // and two windows would take turns for ever.
         if (!wd->isActiveWindow())
             wd->activateWindow();
+    }
+}
+
+void QtDriver::raise(Window& topLevel)
+{
+    applyPendingVisibility(topLevel.hwnd);
+    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible() && !offscreenPlatform())
+        wd->raise();
+}
+
+void QtDriver::askActivation(Window& topLevel)
+{
+    applyPendingVisibility(topLevel.hwnd);
+    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
+        if (!offscreenPlatform())
+            wd->raise();
+        wd->activateWindow();
     }
 }
 
