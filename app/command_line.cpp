@@ -39,8 +39,8 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments)
     // an option is one of ours, or the command line is refused.
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        const bool known =
-            (i == 0 && (a == "--help" || a == "--version" || a == "--export" || a == "--import"));
+        const bool known = i == 0 && (a == "--help" || a == "--version" || a == "--export" ||
+                                      a == "--import" || a == "--autostart");
         if (looksLikeOption(a) && !known)
             return usage("unknown option " + a);
     }
@@ -51,6 +51,11 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments)
         return fileCommand(CommandLine::Action::Export, arguments);
     if (first == "--import")
         return fileCommand(CommandLine::Action::Import, arguments);
+    if (first == "--autostart") {
+        CommandLine line;
+        line.action = CommandLine::Action::Autostart;
+        return line;
+    }
     if (first == "--help" || first == "--version") {
         if (arguments.size() > 1)
             return usage(first + " takes no other argument");

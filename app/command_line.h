@@ -29,6 +29,13 @@ inline constexpr const char* UsageText =
     "             add the events of FILE.ics (- for standard input) to the calendar, without\n"
     "             a window; events it already holds, by their UID, are updated instead. A\n"
     "             Nudgelet running on the calendar file is handed the file and merges it\n"
+    "  --autostart on [CALENDAR-FILE]\n"
+    "             start Nudgelet at login on CALENDAR-FILE (DEFAULT.CAL in the current\n"
+    "             directory without it), in the current directory\n"
+    "  --autostart off\n"
+    "             no longer start at login\n"
+    "  --autostart\n"
+    "             say whether Nudgelet starts at login, and on which calendar\n"
     "\n"
     "See nudgelet(1) for the calendar file's format.\n";
 
@@ -40,6 +47,7 @@ struct CommandLine {
         Usage,   // text on standard error, status 2: nothing is opened or written
         Export,  // icsFile from the calendar in files (none: DEFAULT.CAL)
         Import,  // icsFile into the calendar in files
+        Autostart,  // --autostart and its arguments (app/autostart.h)
     };
     Action action = Action::Run;
     std::string text;

@@ -1,6 +1,7 @@
 // Start-up, the message loop and shutdown.
 #include "app/startup.h"
 
+#include "app/autostart.h"
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
 #include "app/command_line.h"
@@ -17,7 +18,9 @@
 #include "todo/todo_list.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 inline constexpr const char* CalendarTitle = "Nudgelet";
 inline constexpr const char* ToDoTitle = "To Do List";
@@ -204,6 +207,11 @@ int runNudgelet(int argc, char** argv)
         return exportCalendar(command.icsFile, calendar);
     case CommandLine::Action::Import:
         return importCalendar(command.icsFile, calendar);
+    case CommandLine::Action::Autostart: {
+        std::error_code noPath;
+        const std::string executable = std::filesystem::read_symlink("/proc/self/exe", noPath);
+        return runAutostartCommand(arguments, executable).value_or(2);
+    }
     case CommandLine::Action::Run:
         break;
     }

@@ -20,8 +20,9 @@ declare -A ALLOWED=(
   [ical]="model"
   [resources]="platform"
 )
-# External headers that only platform/ may include.
-FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*)$'
+# External headers that only platform/ may include; GLib's gio only its notification room.
+FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*|gio/.*|glib\.h|glib/.*)$'
+GIO='^gio/.*$'
 # libical's headers, which only ical/ may include.
 ICAL_FOREIGN='^libical/'
 
@@ -53,6 +54,10 @@ while IFS= read -r file; do
     fi
     if [[ $folder != ical && $header =~ $ICAL_FOREIGN ]]; then
       report "$where: only ical/ includes libical"
+      continue
+    fi
+    if [[ $header =~ $GIO && $file != platform/notify/* ]]; then
+      report "$where: only platform/notify/ includes gio"
       continue
     fi
     if [[ $folder == platform ]]; then

@@ -36,6 +36,8 @@ TEST(ICalCommandLine, OptionsFilesAndTypos)
         {{"--import", "a.ics", "b.cal", "c"}, A::Usage, "", {}},
         {{"--export", "--verbose"}, A::Usage, "", {}},
         {{"--version", "x"}, A::Usage, "", {}},
+        {{"--autostart", "on", "my.cal"}, A::Autostart, "", {}},
+        {{"--autostart", "on", "--my.cal"}, A::Usage, "", {}},
     };
     for (const auto& c : cases) {
         const CommandLine line = readCommandLine(c.arguments);
