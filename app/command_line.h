@@ -42,11 +42,11 @@ inline constexpr const char* UsageText =
 // What the command line asks for.
 struct CommandLine {
     enum class Action {
-        Run,     // the program, on the calendar file(s) in files
-        Print,   // text on standard output, status 0
-        Usage,   // text on standard error, status 2: nothing is opened or written
-        Export,  // icsFile from the calendar in files (none: DEFAULT.CAL)
-        Import,  // icsFile into the calendar in files
+        Run,        // the program, on the calendar file(s) in files
+        Print,      // text on standard output, status 0
+        Usage,      // text on standard error, status 2: nothing is opened or written
+        Export,     // icsFile from the calendar in files (none: DEFAULT.CAL)
+        Import,     // icsFile into the calendar in files
         Autostart,  // --autostart and its arguments (app/autostart.h)
     };
     Action action = Action::Run;
