@@ -39,9 +39,9 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments)
     // an option is one of ours, or the command line is refused.
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        const bool known =
-            (i == 0 && (a == "--help" || a == "--version" || a == "--export" || a == "--import" ||
-                        a == "--sync-setup" || a == "--sync"));
+        const bool known = i == 0 && (a == "--help" || a == "--version" || a == "--export" ||
+                                      a == "--import" || a == "--autostart" ||
+                                      a == "--sync-setup" || a == "--sync");
         if (looksLikeOption(a) && !known)
             return usage("unknown option " + a);
     }
@@ -70,6 +70,11 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments)
         CommandLine line;
         line.action = CommandLine::Action::Sync;
         line.files.assign(arguments.begin() + 1, arguments.end());
+        return line;
+    }
+    if (first == "--autostart") {
+        CommandLine line;
+        line.action = CommandLine::Action::Autostart;
         return line;
     }
     if (first == "--help" || first == "--version") {

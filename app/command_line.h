@@ -29,7 +29,15 @@ inline constexpr const char* UsageText =
     "             output), without a window; the calendar file stays as it is\n"
     "  --import FILE.ics [CALENDAR-FILE]\n"
     "             add the events of FILE.ics (- for standard input) to the calendar, without\n"
-    "             a window; events it already holds, by their UID, are updated instead\n"
+    "             a window; events it already holds, by their UID, are updated instead. A\n"
+    "             Nudgelet running on the calendar file is handed the file and merges it\n"
+    "  --autostart on [CALENDAR-FILE]\n"
+    "             start Nudgelet at login on CALENDAR-FILE (DEFAULT.CAL in the current\n"
+    "             directory without it), in the current directory\n"
+    "  --autostart off\n"
+    "             no longer start at login\n"
+    "  --autostart\n"
+    "             say whether Nudgelet starts at login, and on which calendar\n"
     "  --sync-setup URL USER [CALENDAR-FILE]\n"
     "             sync the calendar with the CalDAV calendar at URL (or the first one a\n"
     "             server or principal address leads to) as USER; asks for the password once\n"
@@ -42,11 +50,12 @@ inline constexpr const char* UsageText =
 // What the command line asks for.
 struct CommandLine {
     enum class Action {
-        Run,     // the program, on the calendar file(s) in files
-        Print,   // text on standard output, status 0
-        Usage,   // text on standard error, status 2: nothing is opened or written
-        Export,  // icsFile from the calendar in files (none: DEFAULT.CAL)
-        Import,  // icsFile into the calendar in files
+        Run,        // the program, on the calendar file(s) in files
+        Print,      // text on standard output, status 0
+        Usage,      // text on standard error, status 2: nothing is opened or written
+        Export,     // icsFile from the calendar in files (none: DEFAULT.CAL)
+        Import,     // icsFile into the calendar in files
+        Autostart,  // --autostart and its arguments (app/autostart.h)
         SyncSetUp,  // url and user for the calendar in files
         Sync,       // the calendar in files with its server
     };

@@ -3,7 +3,7 @@
 #include "app/ical_commands.h"
 
 #include "app/calendar_command.h"
-
+#include "app/requests.h"
 #include "ical/icalendar.h"
 #include "model/calendar_file.h"
 #include "model/calendar_text.h"
@@ -11,12 +11,12 @@
 #include "model/event_table.h"
 #include "model/icalendar_merge.h"
 #include "model/safe_file.h"
+#include "platform/pm_instance.h"
 
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
-#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +107,89 @@ int exportCalendar(const std::string& icsFile, const std::string& calendar)
     return 0;
 }
 
+namespace {
+
+// The claim this command holds on the calendar while it imports, given up when it ends.
+struct HeldClaim {
+    HCLAIM handle = NULLHANDLE;
+    ~HeldClaim()
+    {
+        if (handle != NULLHANDLE)
+            InstReleaseClaim(handle);
+    }
+};
+
+// Standard input, which a running Nudgelet cannot read, kept in a file of this user's alone
+// for the time of the request.
+struct StdinCopy {
+    std::string path;
+    ~StdinCopy()
+    {
+        if (!path.empty())
+            ::unlink(path.c_str());
+    }
+    bool make(const std::string& text)
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "nudgelet-import-XXXXXX").string();
+        const int fd = ::mkstemp(pattern.data());  // mode 0600
+        if (fd < 0)
+            return false;
+        path = pattern;
+        const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+        return ::close(fd) == 0 && written;
+    }
+};
+
+enum class HandOff {
+    Done,
+    Failed,
+    ImportHere
+};
+
+// Hands icsFile to the Nudgelet that runs on calendar, or claims calendar for this import.
+HandOff handToRunningCopy(const std::string& icsFile, const std::string& text,
+                          const std::string& calendar, HeldClaim& claim)
+{
+    StdinCopy copy;
+    std::string path = icsFile;
+    if (icsFile == Stream) {
+        if (InstQueryHolder(calendar.c_str()) == 0)
+            path.clear();  // nothing to hand it to, as far as can be told
+        else if (!copy.make(text))
+            return HandOff::ImportHere;
+        else
+            path = copy.path;
+    }
+    std::error_code error;
+    const std::string absolute =
+        path.empty() ? std::string() : std::filesystem::absolute(path, error).string();
+    const std::string request = std::string(ImportRequest) + " " + absolute;
+    char answer[1024] = "";
+    const ULONG found = InstClaimFile(calendar.c_str(), NULLHANDLE, request.c_str(), ClaimAnswerMs,
+                                      &claim.handle, answer, sizeof answer);
+    const unsigned long holder = InstQueryHolder(calendar.c_str());
+    switch (found) {
+    case CLAIM_ANSWERED:
+        say(answer);
+        return HandOff::Done;
+    case CLAIM_REFUSED:
+        say(calendar + " is open in Nudgelet (process " + std::to_string(holder) +
+            "), which did not import: " + answer);
+        return HandOff::Failed;
+    case CLAIM_NOANSWER:
+        say(calendar + " is open in Nudgelet (process " + std::to_string(holder) +
+            "), which does not answer (" + answer + "); nothing was imported");
+        return HandOff::Failed;
+    default:
+        // Held (no message loop takes requests here: the claim only keeps a start off the
+        // file while it is written), or no place for claims: imported here.
+        return HandOff::ImportHere;
+    }
+}
+
+}  // namespace
+
 int importCalendar(const std::string& icsFile, const std::string& calendar)
 {
     std::string problem;
@@ -119,6 +202,15 @@ int importCalendar(const std::string& icsFile, const std::string& calendar)
     if (reading.error) {
         say(icsFile + ": " + *reading.error + "; nothing was imported");
         return 1;
+    }
+    HeldClaim claim;
+    switch (handToRunningCopy(icsFile, *text, calendar, claim)) {
+    case HandOff::Done:
+        return 0;
+    case HandOff::Failed:
+        return 1;
+    case HandOff::ImportHere:
+        break;
     }
     // As at start-up: a save a kill interrupted is completed, then the backup is made.
     replaceText(calendarFileName, calendar);
@@ -137,4 +229,16 @@ int importCalendar(const std::string& icsFile, const std::string& calendar)
     }
     say(importSummary(reading, counts));
     return 0;
+}
+
+ImportAnswer importIntoTable(const std::string& icsFile, int daysAhead)
+{
+    std::string problem;
+    const std::optional<std::string> text = readIcs(icsFile, problem);
+    if (!text)
+        return {false, icsFile + ": " + problem + "; nothing was imported"};
+    const ICalReading reading = readICalendar(*text, std::time(nullptr));
+    if (reading.error)
+        return {false, icsFile + ": " + *reading.error + "; nothing was imported"};
+    return {true, importSummary(reading, mergeEntries(reading.entries, daysAhead))};
 }

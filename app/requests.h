@@ -6,6 +6,7 @@
 //
 //   raise   the windows come to the front, the calendar window restored and active
 //   sync    a sync now (app/auto_sync.h), answered with its summary line when it is done
+//   import  PATH: the iCalendar file is merged into the table and saved (--import)
 #pragma once
 
 #include "platform/pm.h"

@@ -1,6 +1,7 @@
 // Start-up, the message loop and shutdown.
 #include "app/startup.h"
 
+#include "app/autostart.h"
 #include "app/calendar_file_io.h"
 #include "app/auto_sync.h"
 #include "app/calendar_window.h"
@@ -19,7 +20,9 @@
 #include "todo/todo_list.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 inline constexpr const char* CalendarTitle = "Nudgelet";
 inline constexpr const char* ToDoTitle = "To Do List";
@@ -212,11 +215,15 @@ int runNudgelet(int argc, char** argv)
         return setUpSync(command.url, command.user, calendar);
     case CommandLine::Action::Sync:
         return syncCalendar(calendar);
+    case CommandLine::Action::Autostart: {
+        std::error_code noPath;
+        const std::string executable = std::filesystem::read_symlink("/proc/self/exe", noPath);
+        return runAutostartCommand(arguments, executable).value_or(2);
+    }
     case CommandLine::Action::Run:
         break;
     }
-    if (const StartUpResult started = startUp(command.files);
-        started != StartUpResult::Running) {
+    if (const StartUpResult started = startUp(command.files); started != StartUpResult::Running) {
         WinDestroyWindow(viewState.toDoHandles.frame);
         WinDestroyWindow(viewState.calendarHandles.frame);
         WinDestroyWindow(viewState.popupMenu);

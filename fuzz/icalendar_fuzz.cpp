@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::vector<std::string> first = importIntoEmptyTable(
-        std::string_view(reinterpret_cast<const char*>(data), size), false);
+    const std::vector<std::string> first =
+        importIntoEmptyTable(std::string_view(reinterpret_cast<const char*>(data), size), false);
     std::vector<ICalEntry> entries;
     for (unsigned p = 0; p < eventCount(); ++p)
         entries.push_back(entryOf(*eventAt(static_cast<std::uint8_t>(p))));

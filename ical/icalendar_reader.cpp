@@ -8,6 +8,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,8 +16,14 @@
 
 namespace {
 
-// Occurrences looked at to find the next date of a repetition, at most.
-constexpr int MaxOccurrences = 100000;
+// Occurrences looked at to find the next date of a repetition, at most, and how many years
+// ahead of now it is looked for.
+constexpr int MaxOccurrences = 20000;
+constexpr int SearchYears = 30;
+// How long one file's repetitions may be followed in all: some rules keep libical searching
+// for a long time whatever the bounds (BYSETPOS over days that never come). Past it, each
+// repetition left keeps its start as its date.
+constexpr std::chrono::seconds RepetitionBudget{3};
 
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -72,7 +79,6 @@ struct ZonedTime {
 // The time zones of one VCALENDAR, and the system's.
 class Calendar {
 public:
-
     void addZone(const ComponentText& text)
     {
         icalcomponent* component = icalcomponent_new_from_string(text.text.c_str());
@@ -176,10 +182,10 @@ bool onlyBy(const short* by, int value)
 // One entry of the file, read.
 class EntryReader {
 public:
-    EntryReader(Calendar& calendar, ICalReading& reading, std::time_t now)
-        : calendar_(calendar), reading_(reading), now_(now)
-    {
-    }
+    EntryReader(Calendar& calendar, ICalReading& reading, std::time_t now,
+                std::chrono::steady_clock::time_point budgetEnd)
+        : calendar_(calendar), reading_(reading), now_(now), budgetEnd_(budgetEnd)
+    {}
 
     // The zoned time of a DTSTART, DUE, RECURRENCE-ID or EXDATE property; none when it has
     // no usable time.
@@ -207,7 +213,8 @@ public:
     // The first VALARM of each kind; a trigger the record cannot hold is counted.
     void readAlarms(icalcomponent* component, const ZonedTime& start, ICalEntry& entry)
     {
-        for (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
+        for (icalcomponent* alarm =
+                 icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
              alarm; alarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT)) {
             icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
             if (!action)
@@ -225,7 +232,8 @@ public:
             }
             *slot = lead;
             if (kind == ICAL_ACTION_AUDIO) {
-                if (icalproperty* attach = icalcomponent_get_first_property(alarm, ICAL_ATTACH_PROPERTY)) {
+                if (icalproperty* attach =
+                        icalcomponent_get_first_property(alarm, ICAL_ATTACH_PROPERTY)) {
                     icalattach* a = icalproperty_get_attach(attach);
                     if (a && icalattach_get_is_url(a) && icalattach_get_url(a))
                         entry.attach = icalattach_get_url(a);
@@ -265,9 +273,8 @@ public:
         entry.toDo = toDo;
         if (toDo) {
             icalproperty* status = icalcomponent_get_first_property(master, ICAL_STATUS_PROPERTY);
-            entry.toDoDone =
-                (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED) ||
-                icalcomponent_get_first_property(master, ICAL_COMPLETED_PROPERTY);
+            entry.toDoDone = (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED) ||
+                             icalcomponent_get_first_property(master, ICAL_COMPLETED_PROPERTY);
         }
         if (const char* summary = icalcomponent_get_summary(master))
             entry.summary = std::string(summary);
@@ -304,7 +311,8 @@ private:
                     return std::nullopt;
                 return AlarmLead{true, int(days)};
             }
-            const long long seconds = days * 86400 + 3600LL * d.hours + 60LL * d.minutes + d.seconds;
+            const long long seconds =
+                days * 86400 + 3600LL * d.hours + 60LL * d.minutes + d.seconds;
             minutes = (d.is_neg ? seconds : -seconds) / 60;
         }
         if (minutes < 0)
@@ -342,10 +350,9 @@ private:
     {
         ICalEntry& entry = imported.entry;
         const int rules = icalcomponent_count_properties(master, ICAL_RRULE_PROPERTY);
-        const bool dates =
-            icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY) ||
-            icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY) ||
-            icalcomponent_get_first_property(master, ICAL_RECURRENCEID_PROPERTY);
+        const bool dates = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY) ||
+                           icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY) ||
+                           icalcomponent_get_first_property(master, ICAL_RECURRENCEID_PROPERTY);
         if (rules == 0 && !dates && overrides.empty())
             return;
         icalrecurrencetype rule;
@@ -360,7 +367,8 @@ private:
             }
         }
         imported.nextDateOnly = true;
-        if (const std::optional<ZonedTime> next = nextDate(master, overrides, rule, rules > 0, start))
+        if (const std::optional<ZonedTime> next =
+                nextDate(master, overrides, rule, rules > 0, start))
             entry.start = localOf(*next);
     }
 
@@ -380,8 +388,8 @@ private:
         if (icaltime_is_null_time(r.until))
             return Repetition::EveryMonth;
         // The end of the start's year: after its December date, before its next January's.
-        ZonedTime until{r.until, icaltime_is_utc(r.until) ? icaltimezone_get_utc_timezone()
-                                                          : start.zone};
+        ZonedTime until{r.until,
+                        icaltime_is_utc(r.until) ? icaltimezone_get_utc_timezone() : start.zone};
         const LocalTime end = localOf(until);
         const auto key = [](const LocalTime& t) {
             return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute);
@@ -409,7 +417,8 @@ private:
         std::vector<ZonedTime> candidates;
         for (icalcomponent* o : overrides) {
             icalproperty* id = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
-            if (const auto z = id ? timeOf(id, icalproperty_get_recurrenceid(id), false) : std::nullopt)
+            if (const auto z =
+                    id ? timeOf(id, icalproperty_get_recurrenceid(id), false) : std::nullopt)
                 excluded.push_back(instantOf(zoneOr(*z, start)));
             icalproperty* s = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
             if (const auto z = s ? timeOf(s, icalproperty_get_dtstart(s), false) : std::nullopt)
@@ -448,31 +457,70 @@ private:
     }
 
     // The rule's first occurrence at or after now and its last before now, as candidates.
+    // A rule finer than a day that also picks days (BYMONTH, BYDAY...) is stepped by days: libical
+    // looks for its next occurrence second by second or minute by minute, which for days that
+    // come rarely, or never (BYMONTH=2;BYMONTHDAY=31), takes hours. Its next date is then
+    // that of the first day it picks, at the start's time.
+    static icalrecurrencetype dayRuleOf(icalrecurrencetype rule)
+    {
+        const bool finerThanDay = rule.freq == ICAL_SECONDLY_RECURRENCE ||
+                                  rule.freq == ICAL_MINUTELY_RECURRENCE ||
+                                  rule.freq == ICAL_HOURLY_RECURRENCE;
+        const bool picksDays = !emptyBy(rule.by_day) || !emptyBy(rule.by_month_day) ||
+                               !emptyBy(rule.by_year_day) || !emptyBy(rule.by_week_no) ||
+                               !emptyBy(rule.by_month);
+        if (!finerThanDay || !picksDays)
+            return rule;
+        rule.freq = ICAL_DAILY_RECURRENCE;
+        rule.interval = 1;
+        rule.count = 0;
+        rule.by_second[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        rule.by_minute[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        rule.by_hour[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        rule.by_set_pos[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        return rule;
+    }
+
     template <typename Excluded>
-    void addRuleOccurrences(const icalrecurrencetype& rule, const ZonedTime& start,
+    void addRuleOccurrences(const icalrecurrencetype& given, const ZonedTime& start,
                             const Excluded& isExcluded, std::vector<ZonedTime>& candidates)
     {
         icaltimetype first = start.time;
         first.zone = nullptr;
+        // libical looks for the next occurrence until it finds one: a rule that picks days
+        // which never come (BYMONTH=2;BYMONTHDAY=30) is followed to its own horizon, centuries
+        // away. An UNTIL of ours bounds each search at SearchYears from now; a rule whose next
+        // date lies beyond it is taken as one without a next date.
+        if (std::chrono::steady_clock::now() > budgetEnd_)
+            return;
+        icalrecurrencetype rule = dayRuleOf(given);
+        icaltimetype horizon = nowIn(now_, start.zone);
+        horizon.year += SearchYears;
+        if (icaltime_is_null_time(rule.until) || icaltime_compare(rule.until, horizon) > 0)
+            rule.until = horizon;
         const auto occurrence = [&](icaltimetype t) {
             t.zone = nullptr;
             return ZonedTime{t, start.zone};
         };
-        // Straight to now when the rule allows it, then from the start for the last one.
-        if (rule.count == 0) {
+        // Straight to now when the rule allows it; from the start when that finds nothing
+        // (the rule ends before now, or counts its occurrences), for the last one.
+        if (given.count == 0 && icaltime_is_null_time(given.until)) {
             if (icalrecur_iterator* it = icalrecur_iterator_new(rule, first)) {
+                bool found = false;
                 if (icalrecur_iterator_set_start(it, nowIn(now_, start.zone))) {
-                    for (int i = 0; i < 1000; ++i) {
+                    for (int i = 0; i < 1000 && !found; ++i) {
                         const icaltimetype t = icalrecur_iterator_next(it);
                         if (icaltime_is_null_time(t))
                             break;
                         if (!isExcluded(occurrence(t))) {
                             candidates.push_back(occurrence(t));
-                            break;
+                            found = true;
                         }
                     }
                 }
                 icalrecur_iterator_free(it);
+                // Without an end of its own, the rule has no last date before now to offer.
+                return;
             }
         }
         icalrecur_iterator* it = icalrecur_iterator_new(rule, first);
@@ -500,6 +548,7 @@ private:
     Calendar& calendar_;
     ICalReading& reading_;
     std::time_t now_;
+    std::chrono::steady_clock::time_point budgetEnd_;
     bool unknownZone_ = false;
 };
 
@@ -551,7 +600,7 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
         return reading;
     }
 
-    std::vector<std::string> order;  // UIDs in the order of the file
+    const auto budgetEnd = std::chrono::steady_clock::now() + RepetitionBudget;
     std::unordered_map<std::string, std::size_t> index;
     for (CalendarText& calendarText : structure.calendars) {
         Calendar calendar;
@@ -563,7 +612,8 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
         for (const ComponentText& c : calendarText.components) {
             if (c.name != "VEVENT" && c.name != "VTODO")
                 continue;
-            icalcomponent* component = c.sound ? icalcomponent_new_from_string(c.text.c_str()) : nullptr;
+            icalcomponent* component =
+                c.sound ? icalcomponent_new_from_string(c.text.c_str()) : nullptr;
             if (!component || icalcomponent_isa(component) == ICAL_NO_COMPONENT ||
                 hasErrors(component)) {
                 if (component)
@@ -572,7 +622,8 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
                 continue;
             }
             Parsed p{Component(component), uidOf(component),
-                     icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) != nullptr};
+                     icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) !=
+                         nullptr};
             parsed.push_back(std::move(p));
         }
 
@@ -597,7 +648,7 @@ ICalReading readICalendar(std::string_view text, std::time_t now)
             std::vector<icalcomponent*> others = overrides;
             if (!master)
                 others.erase(others.begin());
-            EntryReader reader(calendar, reading, now);
+            EntryReader reader(calendar, reading, now, budgetEnd);
             std::optional<ImportedEntry> entry = reader.read(base, others, uid);
             if (!entry)
                 continue;

@@ -67,9 +67,9 @@ ICalStructure scanICalendar(std::string_view text, std::size_t maxDepth)
                 seenCalendar = true;
                 return true;
             }
-            result.error = lineError(line.number, seenCalendar
-                                                      ? "text after END:VCALENDAR"
-                                                      : "not an iCalendar file (no BEGIN:VCALENDAR)");
+            result.error =
+                lineError(line.number, seenCalendar ? "text after END:VCALENDAR"
+                                                    : "not an iCalendar file (no BEGIN:VCALENDAR)");
             return false;
         }
         if (name == "BEGIN") {
@@ -92,8 +92,8 @@ ICalStructure scanICalendar(std::string_view text, std::size_t maxDepth)
             const std::string component = valueOf(line.text);
             if (component != stack.back()) {
                 result.error =
-                    lineError(line.number, "END:" + component + " where END:" + stack.back() +
-                                               " was expected");
+                    lineError(line.number,
+                              "END:" + component + " where END:" + stack.back() + " was expected");
                 return false;
             }
             stack.pop_back();
@@ -145,8 +145,8 @@ ICalStructure scanICalendar(std::string_view text, std::size_t maxDepth)
         return result;
     }
     if (!stack.empty()) {
-        result.error = lineError(std::max<std::size_t>(number, 1),
-                                 "the file ends before END:" + stack.back());
+        result.error =
+            lineError(std::max<std::size_t>(number, 1), "the file ends before END:" + stack.back());
         result.calendars.clear();
     }
     return result;

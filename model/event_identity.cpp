@@ -180,8 +180,8 @@ std::string identityStatePath(const std::string& calendarPath)
     if (!folder || calendarPath.empty())
         return {};
     std::error_code error;
-    std::filesystem::path real = std::filesystem::weakly_canonical(
-        std::filesystem::absolute(calendarPath, error), error);
+    std::filesystem::path real =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(calendarPath, error), error);
     if (error)
         return {};
     return *folder + "/" + stateFileName(real.string());

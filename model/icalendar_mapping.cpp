@@ -95,7 +95,8 @@ bool holdable(std::string_view text, bool soundFile)
 {
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '=' || c == '\n' || c == '\r' || u == 0x1A || u == 0 || (soundFile && (c == ',' || u < 0x20)))
+        if (c == '=' || c == '\n' || c == '\r' || u == 0x1A || u == 0 ||
+            (soundFile && (c == ',' || u < 0x20)))
             return false;
     }
     return !text.empty();
@@ -135,8 +136,8 @@ void exportDate(const EventValues& v, ICalEntry& entry)
 bool importDate(const ICalEntry& entry, EventValues& v)
 {
     const LocalTime t = clampedToReal(entry.start, FirstImportedYear, LastImportedYear);
-    const bool anyYear = entry.repetition == Repetition::EveryYear ||
-                         entry.repetition == Repetition::EveryMonth;
+    const bool anyYear =
+        entry.repetition == Repetition::EveryYear || entry.repetition == Repetition::EveryMonth;
     const bool clamped = !realDate(entry.start) || (!anyYear && t.year != entry.start.year);
     v.year = t.year;
     v.month = t.month;
@@ -256,9 +257,8 @@ bool applyExtra(const std::string& name, const std::string& value, EventValues& 
             if (position > value.size())
                 return false;
             const std::size_t comma = std::min(value.find(',', position), value.size());
-            const auto number =
-                numberOf(std::string_view(value).substr(position, comma - position),
-                         i == 0 ? 65535 : 255);
+            const auto number = numberOf(std::string_view(value).substr(position, comma - position),
+                                         i == 0 ? 65535 : 255);
             if (!number)
                 return false;
             numbers[i] = *number;
@@ -301,10 +301,10 @@ EventValues valuesOf(const Event& e)
 
 std::unique_ptr<Event> makeEventFrom(const EventValues& v, const std::string& uid)
 {
-    std::unique_ptr<Event> event = makeEvent(
-        v.onToDoList, v.completed, v.toDoDaysAhead, v.month, v.day, v.year, v.hour, v.minute,
-        v.reminderOn, v.reminderKind, v.remindByMinutes, v.minutesBefore, v.daysBefore,
-        v.soundFile, v.name);
+    std::unique_ptr<Event> event =
+        makeEvent(v.onToDoList, v.completed, v.toDoDaysAhead, v.month, v.day, v.year, v.hour,
+                  v.minute, v.reminderOn, v.reminderKind, v.remindByMinutes, v.minutesBefore,
+                  v.daysBefore, v.soundFile, v.name);
     if (event)
         event->setUid(uid);
     return event;
@@ -342,8 +342,8 @@ ICalEntry entryOf(Event& event)
     // open: all of it when it is off, else a kind or a flag of another value than the alarms
     // give, and the lead not in use; all of the lead for a trigger of no length, which says
     // nothing of its unit.
-    for (auto field : {&EventValues::onToDoList, &EventValues::completed,
-                       &EventValues::toDoDaysAhead})
+    for (auto field :
+         {&EventValues::onToDoList, &EventValues::completed, &EventValues::toDoDaysAhead})
         addNumber(entry, numberExtra(field), v);
     if (v.reminderOn != 0 && v.reminderOn != 1)
         addNumber(entry, numberExtra(&EventValues::reminderOn), v);
@@ -426,8 +426,8 @@ std::string fileUri(std::string_view path)
     for (const char c : path) {
         const auto u = static_cast<unsigned char>(c);
         const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                           (u >= '0' && u <= '9') || std::string_view("/-._~").find(c) !=
-                                                         std::string_view::npos;
+                           (u >= '0' && u <= '9') ||
+                           std::string_view("/-._~").find(c) != std::string_view::npos;
         if (plain) {
             uri += c;
         } else {

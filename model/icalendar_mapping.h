@@ -8,8 +8,8 @@
 //   event field                  iCalendar
 //   ---------------------------  ---------------------------------------------------------
 //   name                         SUMMARY (imported: cut to 80 characters, "=" and control
-//                                characters blanked); a name SUMMARY cannot give back:
-//                                X-NUDGELET-NAME
+//                                characters blanked, blanks at its ends dropped); a name
+//                                SUMMARY cannot give back: X-NUDGELET-NAME
 //   year, month, day, hour,      DTSTART, floating local time;
 //   minute                       month 13:          RRULE:FREQ=MONTHLY;UNTIL=<year>1231T235959,
 //                                                   DTSTART in January of the year
@@ -22,8 +22,8 @@
 //                                off, or another value: X-NUDGELET-REMINDER-KIND
 //   remindByMinutes,             the alarms' TRIGGER: -PT{minutesBefore}M when by minutes,
 //   minutesBefore, daysBefore    -P{daysBefore}D when by days; the lead not in use, and all
-//                                three when off: X-NUDGELET-BY-MINUTES, -MINUTES-BEFORE,
-//                                -DAYS-BEFORE
+//                                three when off or for a lead of 0 (a trigger of no length):
+//                                X-NUDGELET-BY-MINUTES, -MINUTES-BEFORE, -DAYS-BEFORE
 //   soundFile                    an absolute path: ATTACH (its file URI) of the AUDIO alarm;
 //                                otherwise X-NUDGELET-SOUND
 //   onToDoList                   X-NUDGELET-TODO (a VTODO imports with 1)
@@ -84,13 +84,13 @@ struct ICalEntry {
     std::optional<std::string> summary;
     LocalTime start;
     Repetition repetition = Repetition::None;
-    std::optional<AlarmLead> display;  // ACTION:DISPLAY
-    std::optional<AlarmLead> audio;    // ACTION:AUDIO
+    std::optional<AlarmLead> display;   // ACTION:DISPLAY
+    std::optional<AlarmLead> audio;     // ACTION:AUDIO
     std::optional<std::string> attach;  // ATTACH of the AUDIO alarm
     // X-NUDGELET- properties by their name after the prefix ("TODO", "SOUND"...), in order.
     std::vector<std::pair<std::string, std::string>> extras;
-    bool toDo = false;        // imported from a VTODO
-    bool toDoDone = false;    // a VTODO with STATUS:COMPLETED
+    bool toDo = false;      // imported from a VTODO
+    bool toDoDone = false;  // a VTODO with STATUS:COMPLETED
 };
 
 // An entry read from a file, with what it lost on the way.
@@ -102,9 +102,9 @@ struct ImportedEntry {
 // The event's values in the order of an event line, so that the mapping builds an event in one
 // place.
 struct EventValues {
-    long onToDoList = 0, completed = 0, toDoDaysAhead = 0, month = 0, day = 0, year = 0,
-         hour = 0, minute = 0, reminderOn = 0, reminderKind = 0, remindByMinutes = 0,
-         minutesBefore = 0, daysBefore = 0;
+    long onToDoList = 0, completed = 0, toDoDaysAhead = 0, month = 0, day = 0, year = 0, hour = 0,
+         minute = 0, reminderOn = 0, reminderKind = 0, remindByMinutes = 0, minutesBefore = 0,
+         daysBefore = 0;
     OwnedText soundFile, name;
     friend bool operator==(const EventValues&, const EventValues&) = default;
 };

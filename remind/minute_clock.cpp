@@ -4,6 +4,7 @@
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "remind/reminder_dialog.h"
+#include "remind/reminder_notification.h"
 #include "remind/sound_playback.h"
 #include "resources/reminder_ids.h"
 
@@ -29,11 +30,20 @@ static void giveReminder(HWND client, std::uint8_t position)
     viewState.remindedEvent = position;
     Event* event = eventAt(position);
     if (event->reminderKind() == ReminderAudible) {
+        notifyReminder(NULLHANDLE, *event);
         playReminderSound(event->soundFile());
         event->setCompleted(1);  // also when the sound could not be played
         return;
     }
     WinDlgBox(HWND_DESKTOP, client, reminderDialogProc, NULLHANDLE, ReminderDialogId, nullptr);
+}
+
+// The system has asked the program to end (a WM_QUIT waits in the queue), perhaps while a
+// sound played or a reminder dialog was open.
+static bool quitRequested()
+{
+    QMSG msg;
+    return WinPeekMsg(viewState.hab, &msg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE);
 }
 
 MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -54,10 +64,15 @@ MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         startMinuteClock();
 
     if (viewState.remindersSuppressed == 0) {
-        // The count is read afresh at every position: a reminder dialog may erase events.
+        // The count is read afresh at every position: a reminder dialog may erase events. A
+        // request to end stops the scan at once, so that the program saves and ends; the
+        // reminders not yet given stay due for its next start.
         for (std::uint8_t i = 0; i < eventCount(); ++i) {
-            if (isDue(*eventAt(i), now))
-                giveReminder(hwnd, i);
+            if (!isDue(*eventAt(i), now))
+                continue;
+            giveReminder(hwnd, i);
+            if (quitRequested())
+                break;
         }
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -24,12 +24,13 @@ declare -A ALLOWED=(
   [secret]=""
   [resources]="platform"
 )
-# External headers that only platform/ may include.
-FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*)$'
+# External headers that only platform/ may include; GLib's gio only its notification room.
+FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*|gio/.*|glib\.h|glib/.*)$'
+GIO='^gio/.*$'
 # libical's headers, which only ical/ may include.
 ICAL_FOREIGN='^libical/'
 # The rooms of the sync: each outside library known in one folder only.
-declare -A ROOM_OF=([curl]=net [libsecret]=secret [glib]=secret [glib-object]=secret)
+declare -A ROOM_OF=([curl]=net [libsecret]=secret)
 
 FOLDERS=(model ical net secret sync common todo view edit remind app resources platform)
 # The sources of those folders: git's list in a checkout, every file otherwise.
@@ -64,6 +65,10 @@ while IFS= read -r file; do
     room=${ROOM_OF[$top]-}
     if [[ -n $room && $folder != "$room" && $folder != platform ]]; then
       report "$where: only $room/ includes $top"
+      continue
+    fi
+    if [[ $header =~ $GIO && $file != platform/notify/* ]]; then
+      report "$where: only platform/notify/ includes gio"
       continue
     fi
     if [[ $folder == platform ]]; then

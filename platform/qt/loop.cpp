@@ -2,6 +2,8 @@
 // the core names no driver, so this file registers the Qt one (see platform/CMakeLists.txt).
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
@@ -10,6 +12,7 @@
 
 #include "platform/qt/display_connection.h"
 #include "platform/qt/driver_private.h"
+#include "platform/core/flip.h"
 #include "platform/qt/native_activation.h"
 
 namespace pmqt {
@@ -19,11 +22,12 @@ QtDriver* theDriver = nullptr;
 QtDriver::QtDriver()
 {
     if (!QApplication::instance()) {
-        // Qt aborts when it cannot reach the X display; makeQtDriver asked first.
+        // Qt aborts when it cannot reach the X display; makeQtDriver asked first and holds the
+        // display until Qt has connected.
         static int argc = 1;
         static char name[] = "nudgelet";
         static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        openApplication(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own widgets (the native controls, the file dialog, the palettes) speak in the
@@ -130,6 +134,25 @@ RECTL QtDriver::screenRect()
     QScreen* s = QGuiApplication::primaryScreen();
     QRect g = s ? s->virtualGeometry() : QRect(0, 0, 800, 600);
     return RECTL{0, 0, g.width(), g.height()};
+}
+
+// The screens as parts of the virtual desktop, flipped into its PM coordinates.
+std::vector<RECTL> QtDriver::monitorRects()
+{
+    const RECTL desktop = screenRect();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint origin = primary ? primary->virtualGeometry().topLeft() : QPoint();
+    std::vector<RECTL> monitors;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry().translated(-origin);
+        const pmcore::DisplayRect r =
+            pmcore::flipRect(RECTL{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()},
+                             desktop.yTop);
+        monitors.push_back(RECTL{LONG(r.x), LONG(r.y), LONG(r.x + r.width), LONG(r.y + r.height)});
+    }
+    if (monitors.empty())
+        monitors.push_back(desktop);
+    return monitors;
 }
 
 void QtDriver::beep(ULONG, ULONG)

@@ -619,11 +619,11 @@ protected:
 };
 
 // Placements X cannot hold as they are: beyond its 16-bit places, wider than it holds, a
-// negative size, LONG's whole range (minimised), far larger than the screen.
+// negative size, LONG's whole range (minimised), far larger than the screen, at LONG's end.
 const char* const PlacementsBeyondX[] = {
     "CalWindow=-40000,50000,500,400,0", "CalWindow=100,100,40000,400,0",
     "CalWindow=100,100,-50,-60,0",      "CalWindow=-2147483648,-2147483648,2147483647,2147483647,1",
-    "CalWindow=0,0,100000,100000,0",
+    "CalWindow=0,0,100000,100000,0",    "CalWindow=2147483647,100,300,200,0",
 };
 
 // Starts the program on each placement, ends it by SIGTERM and expects the placement saved
@@ -676,8 +676,10 @@ TEST_F(BareDisplayTest, AWindowManagersLateReportOfItsPlacementIsNoMoveButALater
     };
     const Case cases[] = {
         {"left where the window manager put it", false, placement},
-        // X's top left (100, 100) is PM's lower left (100, 1024 - 100 - 400).
-        {"moved by the user afterwards", true, "CalWindow=100,524,500,400,0"},
+        // The window came up at its default placement (its stored title bar is on no
+        // monitor), 0.75 of the 1280 x 1024 screen; X's top left (100, 100) is PM's lower left
+        // (100, 1024 - 100 - 768).
+        {"moved by the user afterwards", true, "CalWindow=100,156,960,768,0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,6 +36,8 @@ TEST(ICalCommandLine, OptionsFilesAndTypos)
         {{"--import", "a.ics", "b.cal", "c"}, A::Usage, "", {}},
         {{"--export", "--verbose"}, A::Usage, "", {}},
         {{"--version", "x"}, A::Usage, "", {}},
+        {{"--autostart", "on", "my.cal"}, A::Autostart, "", {}},
+        {{"--autostart", "on", "--my.cal"}, A::Usage, "", {}},
     };
     for (const auto& c : cases) {
         const CommandLine line = readCommandLine(c.arguments);
@@ -167,6 +169,15 @@ TEST_F(ICalCommand, RefusedFilesAndTyposLeaveEverythingAlone)
         EXPECT_EQ(err, message);
         EXPECT_EQ(read("DEFAULT.CAL"), calendar);
     }
+
+    // A calendar file of another version is not written over (it would become the events
+    // imported and the built-in calendar).
+    std::string other = calendar;
+    other.replace(other.find("Version 1.00"), 12, "Version 2.00");
+    write("other.cal", other);
+    EXPECT_EQ(run("--import in.ics other.cal"), 1);
+    EXPECT_NE(err.find("incorrect version number (2)"), std::string::npos) << err;
+    EXPECT_EQ(read("other.cal"), other);
 
     fs::remove(dir / "DEFAULT.CAL");
     fs::remove(dir / "BACKUP.CAL");

@@ -96,8 +96,8 @@ TEST_F(Import, FilesOtherProgramsWrote)
 
 TEST_F(Import, ASecondImportOfTheSameFileAddsNothing)
 {
-    for (const char* sample : {"plone-utf8-utc.ics", "google-yearly-override.ics",
-                               "thunderbird-london-alarms.ics"}) {
+    for (const char* sample :
+         {"plone-utf8-utc.ics", "google-yearly-override.ics", "thunderbird-london-alarms.ics"}) {
         const std::vector<std::string> first = importSample(sample);
         EXPECT_EQ(importSample(sample), first) << sample;
         EXPECT_EQ(counts.added + counts.updated, 0u) << sample;
@@ -132,12 +132,13 @@ TEST_F(Import, WhatExportsInTheWildDo)
          "DTSTART:20270102T080000\nEND:VEVENT\nEND:VCALENDAR\n",
          {"Event=0,0,7,1,2,2027,8,0,0,6,0,0,3,DEFAULT.WAV,Café au lait"}},
         {"a zone with DST rules of its own, in summer",
-         calendar("BEGIN:VTIMEZONE\r\nTZID:Custom\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
-                  "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nTZOFFSETFROM:+0200\r\n"
-                  "TZOFFSETTO:+0100\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\n"
-                  "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nTZOFFSETFROM:+0100\r\n"
-                  "TZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n" +
-                  event("dst", "DTSTART;TZID=Custom:20270701T120000\r\n")),
+         calendar(
+             "BEGIN:VTIMEZONE\r\nTZID:Custom\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+             "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nTZOFFSETFROM:+0200\r\n"
+             "TZOFFSETTO:+0100\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\n"
+             "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nTZOFFSETFROM:+0100\r\n"
+             "TZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n" +
+             event("dst", "DTSTART;TZID=Custom:20270701T120000\r\n")),
          {"Event=0,0,7,7,1,2027,6,0,0,6,0,0,3,DEFAULT.WAV,dst"}},
         {"a TZID without VTIMEZONE: the system's zones, Windows names, else local time",
          calendar(event("paris", "DTSTART;TZID=Europe/Paris:20270115T120000\r\n") +
@@ -147,11 +148,12 @@ TEST_F(Import, WhatExportsInTheWildDo)
           "Event=0,0,7,1,15,2027,6,0,0,6,0,0,3,DEFAULT.WAV,windows",
           "Event=0,0,7,1,15,2027,12,0,0,6,0,0,3,DEFAULT.WAV,mars"}},
         {"an all-day event at 0:00; the repetitions the record holds, held",
-         calendar(event("allday", "DTSTART;VALUE=DATE:20270704\r\n") +
-                  event("yearly", "DTSTART;VALUE=DATE:19800229\r\nRRULE:FREQ=YEARLY;BYMONTH=2\r\n") +
-                  event("monthly", "DTSTART:20270105T090000\r\n"
-                                   "RRULE:FREQ=MONTHLY;UNTIL=20271231T235959Z\r\n") +
-                  event("forever", "DTSTART:20270105T090000\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=5\r\n")),
+         calendar(
+             event("allday", "DTSTART;VALUE=DATE:20270704\r\n") +
+             event("yearly", "DTSTART;VALUE=DATE:19800229\r\nRRULE:FREQ=YEARLY;BYMONTH=2\r\n") +
+             event("monthly", "DTSTART:20270105T090000\r\n"
+                              "RRULE:FREQ=MONTHLY;UNTIL=20271231T235959Z\r\n") +
+             event("forever", "DTSTART:20270105T090000\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=5\r\n")),
          {"Event=0,0,7,7,4,2027,0,0,0,6,0,0,3,DEFAULT.WAV,allday",
           "Event=0,0,7,13,5,2027,9,0,0,6,0,0,3,DEFAULT.WAV,monthly",
           "Event=0,0,7,2,29,1,0,0,0,6,0,0,3,DEFAULT.WAV,yearly",
@@ -183,7 +185,8 @@ TEST_F(Import, WhatExportsInTheWildDo)
          calendar("BEGIN:VTODO\r\nUID:t1\r\nSUMMARY:File taxes\r\nDUE;VALUE=DATE:20270415\r\n"
                   "END:VTODO\r\nBEGIN:VTODO\r\nUID:t2\r\nSUMMARY:Done\r\nDUE:20270101T090000\r\n"
                   "STATUS:COMPLETED\r\nEND:VTODO\r\n"
-                  "BEGIN:VEVENT\r\nUID:x\r\nSUMMARY: a=b\\nc\x01" "d\t \r\nDTSTART:20270301T000000\r\n"
+                  "BEGIN:VEVENT\r\nUID:x\r\nSUMMARY: a=b\\nc\x01"
+                  "d\t \r\nDTSTART:20270301T000000\r\n"
                   "END:VEVENT\r\n"),
          {"Event=1,1,7,1,1,2027,9,0,0,6,0,0,3,DEFAULT.WAV,Done",
           "Event=0,0,7,3,1,2027,0,0,0,6,0,0,3,DEFAULT.WAV,a b c d",
@@ -212,6 +215,23 @@ TEST_F(Import, WhatExportsInTheWildDo)
         clearEvents();
         EXPECT_EQ(import(c.file), c.lines) << c.what;
     }
+}
+
+// libical would search for these for hours, minute by minute or day by day up to its own
+// horizon: they end with their start, or the rare day that does come.
+TEST_F(Import, RulesWhoseDaysNeverOrRarelyComeEndQuickly)
+{
+    EXPECT_EQ(
+        import(calendar(event("never", "DTSTART:19000101T100000\r\n"
+                                       "RRULE:FREQ=MINUTELY;BYDAY=MO;BYMONTH=2;BYMONTHDAY=31\r\n") +
+                        event("rare", "DTSTART:19000101T100000\r\n"
+                                      "RRULE:FREQ=HOURLY;BYMONTHDAY=29;BYMONTH=2;BYDAY=MO\r\n") +
+                        event("none", "DTSTART:19000101T100000\r\n"
+                                      "RRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;COUNT=3\r\n"))),
+        (std::vector<std::string>{"Event=0,0,7,1,1,1900,10,0,0,6,0,0,3,DEFAULT.WAV,never",
+                                  "Event=0,0,7,1,1,1900,10,0,0,6,0,0,3,DEFAULT.WAV,none",
+                                  "Event=0,0,7,2,29,2044,10,0,0,6,0,0,3,DEFAULT.WAV,rare"}));
+    EXPECT_EQ(counts.nextDateOnly, 3u);
 }
 
 TEST_F(Import, LossesAreCounted)

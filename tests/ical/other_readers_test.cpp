@@ -40,8 +40,8 @@ TEST(ICalOtherReaders, TheExportLoadsInLibicalAndPythonIcalendar)
     ASSERT_TRUE(std::filesystem::exists(Python)) << "scripts/install-deps.sh installs it";
     clearEvents();
     appendEvent(makeEvent(1, 0, 14, 12, 25, 1, 0, 0, 0, 6, 0, 0, 14, "DEFAULT.WAV", "Christmas"));
-    appendEvent(makeEvent(0, 0, 3, 13, 31, 2026, 9, 5, 1, 6, 1, 30, 2, "/s/bell.wav",
-                          "Rent, flat; 日本"));
+    appendEvent(
+        makeEvent(0, 0, 3, 13, 31, 2026, 9, 5, 1, 6, 1, 30, 2, "/s/bell.wav", "Rent, flat; 日本"));
     appendEvent(makeEvent(0, 0, 9, 13, 15, 1, 23, 59, 1, 4, 0, 0, 2, "DEFAULT.WAV", "Monthly"));
     const std::string text = exportOf();
     clearEvents();

@@ -53,12 +53,13 @@ struct Line {
 // Each row differs from the others in what it makes the mapping do.
 const Line Lines[] = {
     {1, 0, 14, 12, 25, 1, 0, 0, 0, 6, 0, 0, 14, "DEFAULT.WAV", "Christmas"},  // every year, off
-    {0, 1, 0, 2, 29, 1, 7, 30, 1, 4, 1, 20, 3, "DEFAULT.WAV", "Leap day"},     // 29 Feb yearly
+    {0, 1, 0, 2, 29, 1, 7, 30, 1, 4, 1, 20, 3, "DEFAULT.WAV", "Leap day"},    // 29 Feb yearly
     {1, 0, 3, 13, 31, 2026, 9, 5, 1, 5, 0, 0, 2, "/home/u/My Sounds/bell #1.wav", "Pay rent"},
     {0, 0, 180, 13, 15, 1, 23, 59, 1, 6, 1, 255, 30, "/usr/share/sounds/ding.wav", "Every month"},
-    {1, 1, 7, 3, 1, 2000, 0, 10, 1, 6, 1, 0, 0, "(null)", "(null)"},            // lead 0 minutes
+    {1, 1, 7, 3, 1, 2000, 0, 10, 1, 6, 1, 0, 0, "(null)", "(null)"},  // lead 0 minutes
     {0, 0, 0, 6, 30, 2200, 12, 0, 1, 4, 0, 0, 0, "rel/tune.wav", "By days, lead 0"},
-    {0, 0, 0, 1, 1, 1900, 0, 0, 1, 5, 0, 0, 255, "DEFAULT.WAV", "Ünïcødé ☃ 日本語, commas; semi\\colons"},
+    {0, 0, 0, 1, 1, 1900, 0, 0, 1, 5, 0, 0, 255, "DEFAULT.WAV",
+     "Ünïcødé ☃ 日本語, commas; semi\\colons"},
     {0, 0, 0, 2, 30, 1, 8, 0, 0, 6, 0, 0, 3, "DEFAULT.WAV", "30 February, every year"},
     {0, 0, 0, 5, 5, 2027, 8, 0, 0, 6, 0, 0, 3, "DEFAULT.WAV", "  blanks around, 100%  "},
     {0, 0, 0, 0, 40, 65535, 99, 77, 2, 9, 7, 1, 1, "DEFAULT.WAV", "Out of every range"},
@@ -85,8 +86,8 @@ TEST(ICalRoundTrip, AFullTableComesBackWhole)
     clearEvents();
     for (int i = 0; i < MaxEvents; ++i)
         appendEvent(makeEvent(i % 2, i % 3 == 0, i % 181, 1 + i % 13, 1 + i % 28,
-                              i % 5 == 0 ? 1 : 1990 + i, i % 24, i % 60, i % 2, 4 + i % 3,
-                              i % 2, i, i % 31, "DEFAULT.WAV", "Event №" + std::to_string(i)));
+                              i % 5 == 0 ? 1 : 1990 + i, i % 24, i % 60, i % 2, 4 + i % 3, i % 2, i,
+                              i % 31, "DEFAULT.WAV", "Event №" + std::to_string(i)));
     sortEvents();
     const std::vector<std::string> before = tableLines();
     EXPECT_EQ(roundTrip(), before);

@@ -69,7 +69,8 @@ protected:
 
 TEST_F(EventIdentity, NewUidsAreUuidsAtNudgeletAndDistinct)
 {
-    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}@nudgelet");
+    const std::regex form(
+        "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}@nudgelet");
     const std::string a = newUid(), b = newUid();
     EXPECT_TRUE(std::regex_match(a, form)) << a;
     EXPECT_NE(a, b);
@@ -120,8 +121,8 @@ TEST_F(EventIdentity, AMissingOrDamagedStateFileOnlyMeansNewUids)
     ASSERT_TRUE(fs::exists(state));
 
     for (const std::string& damaged : {std::string(), std::string("garbage\n\x01\t\n"),
-                                      std::string("Nudgelet event identities 1\nno tab here\n"
-                                                  "\tEvent=empty uid\n")}) {
+                                       std::string("Nudgelet event identities 1\nno tab here\n"
+                                                   "\tEvent=empty uid\n")}) {
         std::ofstream(state, std::ios::trunc) << damaged;
         load();
         const std::vector<std::string> after = uids();
@@ -159,7 +160,8 @@ TEST_F(EventIdentity, TheStateFileIsNamedAfterTheRealPathInTheStateFolder)
     // A path too long for one file name ends in a hash of the whole path: two such paths
     // that differ only at their end still have their own state files.
     const std::string deep = (dir / std::string(150, 'x') / std::string(150, 'y')).string();
-    const std::string a = identityStatePath(deep + "/a.cal"), b = identityStatePath(deep + "/b.cal");
+    const std::string a = identityStatePath(deep + "/a.cal"),
+                      b = identityStatePath(deep + "/b.cal");
     EXPECT_NE(a, b);
     EXPECT_LE(fs::path(a).filename().string().size(), 255u);
 }
