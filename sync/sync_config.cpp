@@ -2,6 +2,7 @@
 #include "sync/sync_config.h"
 
 #include "model/event_identity.h"
+#include "model/program_config.h"
 #include "model/safe_file.h"
 #include "secret/secret_store.h"
 #include "sync/sync_state.h"
@@ -70,13 +71,8 @@ bool writePrivateFile(const std::string& path, const std::string& text)
 
 std::string configFolder()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/')
-        return std::string(config) + "/nudgelet";
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.config/nudgelet";
-    return {};
+    const std::string home = xdgConfigHome();
+    return home.empty() ? std::string() : home + "/nudgelet";
 }
 
 std::string syncConfigPath(const std::string& calendarPath)
