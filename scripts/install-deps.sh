@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick fonts-dejavu-core faketime
   dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin
   desktop-file-utils appstream lintian dpkg-dev file
-  libcurl4-openssl-dev libsecret-1-dev radicale python3-caldav
+  libcurl4-openssl-dev libsecret-1-dev radicale python3-caldav openssl
 )
 
 missing=()

@@ -13,6 +13,33 @@ from caldav_fixture import (Nudgelet, Phone, Radicale, USER, many_events, summar
 BINARY = None
 
 
+class SelfSignedServer:
+    """An https server on loopback with a certificate of its own making."""
+
+    def __enter__(self):
+        import http.server
+        import ssl
+        import tempfile
+        import threading
+        self.dir = tempfile.mkdtemp(prefix="nudgelet-tls-")
+        key, cert = self.dir + "/key.pem", self.dir + "/cert.pem"
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1"],
+                       check=True, capture_output=True)
+        self.server = http.server.HTTPServer(("127.0.0.1", 0), http.server.BaseHTTPRequestHandler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        return self.server.server_address[1]
+
+    def __exit__(self, *args):
+        import shutil
+        self.server.shutdown()
+        self.server.server_close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
 class SyncTest(unittest.TestCase):
     def setUp(self):
         self.server = Radicale()
@@ -152,6 +179,12 @@ class SyncTest(unittest.TestCase):
             done = b.sync(expect_ok=False)
             self.assertEqual(done.returncode, 1, url)
             self.assertIn(words, done.stderr)
+        # TLS is verified: a server whose certificate no authority signed is not talked to.
+        with SelfSignedServer() as port:
+            d = self.nudgelet("D", many_events(2), url="https://127.0.0.1:%d/dav/" % port)
+            done = d.sync(expect_ok=False)
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("certificate", done.stderr)
         # Plain http to another machine is refused; nothing is asked of it.
         c = self.nudgelet("C", many_events(2), url="http://192.0.2.1/dav/")
         done = c.sync(expect_ok=False)
