@@ -3,6 +3,7 @@
 
 #include "common/view_state.h"
 #include "model/calendar_file.h"
+#include "model/event_table.h"
 #include "model/settings.h"
 #include "sync/server_sync.h"
 #include "sync/sync_config.h"
@@ -35,6 +36,9 @@ struct Done {
 struct AutoSync {
     bool on = false;
     bool stopped = false;
+    bool told = false;     // the table told of a change since the last look
+    bool merging = false;  // the sync's own replacement of the table, not a change here
+    int listener = 0;
     std::string calendar;
     SyncConfig config;
     std::string password;
@@ -89,7 +93,9 @@ void merge(Done done)
     }
     autoSync.state = std::move(done.state);
     if (done.outcome.counts.tableChanged) {
+        autoSync.merging = true;
         replaceTable(std::move(done.events));
+        autoSync.merging = false;
         WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
         refreshToDoList();
     }
@@ -121,6 +127,10 @@ void startAutoSync()
     autoSync.state = readSyncState(calendar);
     autoSync.fingerprint = tableFingerprint();
     autoSync.due = std::time(nullptr);
+    autoSync.listener = listenToTable([](TableChange) {
+        if (!autoSync.merging)
+            autoSync.told = true;
+    });
     WinStartTimer(viewState.hab, viewState.calendarHandles.client, SyncTimerId, SyncTickMs);
 }
 
@@ -139,9 +149,14 @@ MRESULT onSyncTimer(HWND)
         return MRVOID;
     }
     const std::time_t now = std::time(nullptr);
-    if (tableFingerprint() != autoSync.fingerprint) {
-        autoSync.fingerprint = tableFingerprint();
-        autoSync.due = std::min(autoSync.due, now + SyncAfterChangeSeconds);
+    // Told of a change: a sync a few seconds later, unless the table is as last synced
+    // (an edit cancelled, a sort that moved nothing).
+    if (autoSync.told) {
+        autoSync.told = false;
+        if (const std::string table = tableFingerprint(); table != autoSync.fingerprint) {
+            autoSync.fingerprint = table;
+            autoSync.due = std::min(autoSync.due, now + SyncAfterChangeSeconds);
+        }
     }
     if (now >= autoSync.due)
         startRun();
@@ -170,6 +185,7 @@ void stopAutoSync()
     if (!autoSync.on || autoSync.stopped)
         return;
     WinStopTimer(viewState.hab, viewState.calendarHandles.client, SyncTimerId);
+    stopListeningToTable(autoSync.listener);
     answerWaiting(false, "the program is ending");
     autoSync.stopped = true;
     // A run still out is waited for: its thread holds nothing of the windows' and ends

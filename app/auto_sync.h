@@ -1,5 +1,5 @@
 // The running program's own sync: after loading, a few seconds after each change of the
-// table, every 5 minutes, and when a later start asks for it ("sync" request). The network
+// table (it listens to the table, model/event_table.h), every 5 minutes, and when a later start asks for it ("sync" request). The network
 // work runs on a thread of its own over a copy of the table; the calendar window's timer takes
 // its result and merges it on the main thread: the table is replaced by the synced copy only
 // when it has not changed meanwhile (else the run is dropped and done again at once, which

@@ -351,6 +351,7 @@ bool editEvent(HWND owner, std::uint8_t position)
         WinDlgBox(HWND_DESKTOP, owner, eventEditorProc, NULLHANDLE, EventEditorDialogId, nullptr);
     if (Event* event = eventAt(position))
         event->recomputeMinutes();
+    tableEventChanged();
     sortEvents();
     refreshToDoList();
     return result == TRUE;

@@ -119,6 +119,7 @@ static void modifyEvent(HWND hwnd)
             if (std::optional<std::uint8_t> now = positionOfEvent(edited)) {
                 copy->recomputeMinutes();
                 eventTable.slots[*now] = std::move(copy);
+                tableEventChanged();
                 // Back in its old place in time order, so the table stays sorted.
                 sortEvents();
                 refreshToDoList();

@@ -2,8 +2,49 @@
 #include "model/event_table.h"
 
 #include <utility>
+#include <vector>
 
 EventTable eventTable;
+
+namespace {
+
+std::vector<std::pair<int, TableListener>>& listeners()
+{
+    static std::vector<std::pair<int, TableListener>> all;
+    return all;
+}
+
+void tell(TableChange change)
+{
+    // A copy: a listener may add or take away listeners.
+    const auto now = listeners();
+    for (const auto& [id, listener] : now)
+        listener(change);
+}
+
+}  // namespace
+
+int listenToTable(TableListener listener)
+{
+    static int last = 0;
+    listeners().emplace_back(++last, std::move(listener));
+    return last;
+}
+
+void stopListeningToTable(int id)
+{
+    auto& all = listeners();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it->first == id) {
+            all.erase(it);
+            return;
+        }
+}
+
+void tableEventChanged()
+{
+    tell(TableChange::Changed);
+}
 
 std::uint8_t eventCount()
 {
@@ -30,6 +71,7 @@ void appendEvent(std::unique_ptr<Event> event)
         return;
     eventTable.slots[eventTable.count] = std::move(event);
     ++eventTable.count;
+    tell(TableChange::Added);
 }
 
 void removeLastEvent()
@@ -38,6 +80,7 @@ void removeLastEvent()
         return;
     --eventTable.count;
     eventTable.slots[eventTable.count].reset();
+    tell(TableChange::Removed);
 }
 
 std::optional<std::uint8_t> positionOfEvent(const Event* event)
@@ -56,6 +99,7 @@ void removeEventAt(std::uint8_t position)
     for (unsigned p = position; p + 1 < eventTable.count; ++p)
         eventTable.slots[p] = std::move(eventTable.slots[p + 1]);
     --eventTable.count;
+    tell(TableChange::Removed);
 }
 
 void sortEvents()
@@ -71,6 +115,7 @@ void sortEvents()
                 std::swap(earlier, later);
         }
     }
+    tell(TableChange::Sorted);
 }
 
 void clearEvents()
@@ -78,6 +123,7 @@ void clearEvents()
     for (unsigned p = 0; p < eventTable.count; ++p)
         eventTable.slots[p].reset();
     eventTable.count = 0;
+    tell(TableChange::Cleared);
 }
 
 void buildBuiltInCalendar()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,3 +46,19 @@ void sortEvents();
 void clearEvents();
 // Empties the table, then holds the three built-in events, sorted.
 void buildBuiltInCalendar();
+
+// What changed in the table, as its listeners are told after each change.
+enum class TableChange {
+    Added,    // appendEvent
+    Changed,  // an event changed in place, or put in another's place (tableEventChanged)
+    Removed,  // removeEventAt, removeLastEvent
+    Sorted,   // sortEvents
+    Cleared,  // clearEvents
+};
+using TableListener = std::function<void(TableChange)>;
+// Adds a listener; the number returned takes it away again.
+int listenToTable(TableListener listener);
+void stopListeningToTable(int id);
+// Said by the code that changes an event in place or replaces one in its slot: the event's
+// setters store and tell nobody.
+void tableEventChanged();

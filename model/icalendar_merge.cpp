@@ -32,6 +32,7 @@ MergeCounts mergeEntries(const std::vector<ImportedEntry>& entries, int daysAhea
             known->second = replacement.get();
             counts.datesClamped += clamped;
             eventTable.slots[*position] = std::move(replacement);
+            tableEventChanged();
             ++counts.updated;
             counts.nextDateOnly += imported.nextDateOnly;
             continue;

@@ -33,6 +33,7 @@ static void giveReminder(HWND client, std::uint8_t position)
         notifyReminder(NULLHANDLE, *event);
         playReminderSound(event->soundFile());
         event->setCompleted(1);  // also when the sound could not be played
+        tableEventChanged();
         return;
     }
     WinDlgBox(HWND_DESKTOP, client, reminderDialogProc, NULLHANDLE, ReminderDialogId, nullptr);

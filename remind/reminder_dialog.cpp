@@ -88,6 +88,7 @@ static MRESULT replaySound()
 static MRESULT markDone(HWND dialog)
 {
     eventAt(viewState.remindedEvent)->setCompleted(1);
+    tableEventChanged();
     return closeReminder(dialog);
 }
 
@@ -224,6 +225,7 @@ static void shortenLead(Event& event, std::uint32_t now, int step, Read read, Wr
         if (event.reminderMinute() >= now)
             break;
     }
+    tableEventChanged();
 }
 
 void deferReminder(std::uint8_t position)
@@ -289,4 +291,5 @@ void setEventDateTime(std::uint8_t position, int year, int month, int day, int h
     event->setMonth(std::uint8_t(month));
     event->setYear(std::uint16_t(year));
     event->recomputeMinutes();
+    tableEventChanged();
 }

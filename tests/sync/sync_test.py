@@ -238,14 +238,27 @@ class SyncTest(unittest.TestCase):
             self.assertIn(asked.stdout, (summary(received=1), summary()))
             phone.add("second@phone", "Second from the phone")
             self.assertEqual(a.run("--sync", a.calendar).stdout, summary(received=1))
+            # A change of the table (here an import handed to the running program) is sent
+            # a few seconds later without being asked.
+            ics = os.path.join(a.home, "one.ics")
+            with open(ics, "w") as f:
+                f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\n"
+                        "UID:imported@here\r\nDTSTART:20310303T120000\r\nSUMMARY:Imported here"
+                        "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            done = a.run("--import", ics, a.calendar)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            deadline = time.time() + 30
+            while "Imported here" not in phone.summaries() and time.time() < deadline:
+                time.sleep(0.5)
+            self.assertIn("Imported here", phone.summaries())
         finally:
             program.terminate()
             out, err = program.communicate(timeout=30)
         self.assertEqual(program.returncode, 0, err)
         # Saved at exit with the state that goes with it: nothing moves at the next sync.
-        self.assertEqual(len(a.events()), 5)
+        self.assertEqual(len(a.events()), 6)
         self.assertEqual(a.sync().stdout, summary())
-        self.assertEqual(len(phone.events()), 5)
+        self.assertEqual(len(phone.events()), 6)
 
     def test_events_beyond_the_table_stay_on_the_server(self):
         phone = Phone(self.server)
