@@ -8,12 +8,12 @@
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "remind/reminder_options_dialog.h"
-#include "resources/calendar_options_ids.h"
 #include "resources/resource_ids.h"
-#include "resources/todo_options_ids.h"
 #include "todo/todo_list.h"
 #include "view/calendar_options_dialog.h"
+#include "view/calendar_options_ids.h"
 #include "view/todo_options_dialog.h"
+#include "view/todo_options_ids.h"
 
 #include <cstdio>
 #include <cstring>

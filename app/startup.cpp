@@ -6,13 +6,16 @@
 #include "app/command_line.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/dialogs.h"
 #include "edit/event_editor.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "model/settings.h"
+#include "remind/dialogs.h"
 #include "remind/minute_clock.h"
 #include "resources/resource_ids.h"
 #include "todo/todo_list.h"
+#include "view/dialogs.h"
 
 #include <cstdio>
 #include <optional>
@@ -114,6 +117,9 @@ bool startUp(const std::vector<std::string>& arguments)
     viewState.hmq = WinCreateMsgQueue(viewState.hab, 0);
     queryDesktop();
     registerResources();
+    registerViewDialogs();
+    registerEditDialogs();
+    registerRemindDialogs();
     WinRegisterClass(viewState.hab, CalendarClass, calendarWindowProc, CS_SIZEREDRAW, 0);
     WinRegisterClass(viewState.hab, ToDoListClass, toDoClientProc, CS_SIZEREDRAW, 0);
 

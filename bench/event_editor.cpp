@@ -7,12 +7,13 @@
 // The display: NUDGELET_BENCH_DISPLAY (":N") when set, otherwise an Xvfb of its own.
 #include "edit/event_editor.h"
 #include "common/view_state.h"
+#include "edit/dialogs.h"
+#include "edit/event_editor_ids.h"
 #include "model/event.h"
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "platform/pm.h"
 #include "platform/seam/xdisplay.h"
-#include "resources/event_editor_ids.h"
 #include "resources/resource_ids.h"
 
 #include <benchmark/benchmark.h>
@@ -131,6 +132,7 @@ struct Layer {
         viewState.hab = hab;
         viewState.hmq = hmq;
         registerResources();
+        registerEditDialogs();
         settings = Settings{};
         clearEvents();
         appendEvent(makeEvent(1, 0, 7, 3, 12, 2024, 9, 30, 1, ReminderVisual, 1, 15, 0,

@@ -5,10 +5,10 @@
 #include "common/file_dialog.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/event_editor_ids.h"
 #include "model/event_table.h"
 #include "model/month_names.h"
 #include "model/utf8.h"
-#include "resources/event_editor_ids.h"
 #include "todo/todo_list.h"
 
 #include <array>

@@ -4,9 +4,9 @@
 // Escape and Close act as Done). The caller stops the minute clock and repaints afterwards.
 #pragma once
 
+#include "edit/event_list_ids.h"
 #include "model/event_table.h"
 #include "platform/pm.h"
-#include "resources/event_list_ids.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "remind/reminder_dialog.h"
+#include "remind/reminder_ids.h"
 #include "remind/sound_playback.h"
-#include "resources/reminder_ids.h"
 
 void startMinuteClock()
 {

@@ -7,8 +7,8 @@
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "remind/minute_clock.h"
+#include "remind/reminder_ids.h"
 #include "remind/sound_playback.h"
-#include "resources/reminder_ids.h"
 #include "todo/todo_list.h"
 
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "model/settings.h"
-#include "resources/todo_options_ids.h"
 #include "view/color_picker.h"
+#include "view/todo_options_ids.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "app/app_fixture.h"
 #include "edit/event_editor.h"
+#include "edit/event_editor_ids.h"
 #include "edit/event_list.h"
 #include "platform/seam/dialog_seam.h"
-#include "resources/event_editor_ids.h"
 
 #include <functional>
 #include <string>

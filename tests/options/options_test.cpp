@@ -3,14 +3,14 @@
 #include "app/app_fixture.h"
 
 #include "platform/seam/dialog_seam.h"
-#include "resources/calendar_options_ids.h"
-#include "resources/color_options_ids.h"
-#include "resources/color_picker_ids.h"
 #include "resources/resource_ids.h"
-#include "resources/todo_options_ids.h"
+#include "view/calendar_options_ids.h"
 #include "view/color_options_dialog.h"
+#include "view/color_options_ids.h"
 #include "view/color_picker.h"
+#include "view/color_picker_ids.h"
 #include "view/todo_options_dialog.h"
+#include "view/todo_options_ids.h"
 
 namespace apptest {
 namespace {

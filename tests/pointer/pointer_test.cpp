@@ -3,8 +3,8 @@
 #include "app/app_fixture.h"
 
 #include "app/pointer_input.h"
+#include "edit/event_list_ids.h"
 #include "platform/seam/dialog_seam.h"
-#include "resources/event_list_ids.h"
 #include "resources/resource_ids.h"
 
 #include <cmath>

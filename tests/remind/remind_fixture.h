@@ -5,7 +5,7 @@
 #include "app/app_fixture.h"
 
 #include "platform/seam/dialog_seam.h"
-#include "resources/reminder_ids.h"
+#include "remind/reminder_ids.h"
 
 #include <cstdio>
 #include <string>

@@ -2,9 +2,9 @@
 // deferral rules, case by case.
 #include "remind_fixture.h"
 
+#include "edit/event_editor_ids.h"
 #include "remind/minute_clock.h"
 #include "remind/reminder_dialog.h"
-#include "resources/event_editor_ids.h"
 
 namespace remindtest {
 namespace {

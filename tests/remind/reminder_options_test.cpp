@@ -2,7 +2,7 @@
 // Escape and Close store nothing.
 #include "remind_fixture.h"
 
-#include "resources/reminder_options_ids.h"
+#include "remind/reminder_options_ids.h"
 #include "resources/resource_ids.h"
 
 namespace remindtest {

@@ -2,7 +2,8 @@
 // left (a day cell with its two top corners, a radio button in each corner and one in the
 // middle), the check boxes under it, the sample with its caption at the right, and "Change
 // Colors" and OK at the bottom right.
-#include "resources/calendar_options_ids.h"
+#include "view/calendar_options_ids.h"
+
 #include "resources/control_templates.h"
 
 inline constexpr const char* CalendarOptionsTitle = "Calendar Options...";

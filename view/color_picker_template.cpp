@@ -1,5 +1,6 @@
 // The template of the colour picker, dialog 9: the prompt above the grid of colours, OK below.
-#include "resources/color_picker_ids.h"
+#include "view/color_picker_ids.h"
+
 #include "resources/control_templates.h"
 
 inline constexpr const char* PickerPromptText = "Please select your new color:";

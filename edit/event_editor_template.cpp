@@ -1,6 +1,6 @@
 // Dialog 7, the event editor: the event's name and completed mark, its date and time, its
 // repetition, its To Do list options and its reminder, in that order down the dialog.
-#include "resources/event_editor_ids.h"
+#include "edit/event_editor_ids.h"
 
 #include "resources/control_templates.h"
 

@@ -1,13 +1,14 @@
 // The template of the reminder dialog, dialog 10: the event's name above four answers.
+#include "remind/reminder_ids.h"
+
 #include "resources/control_templates.h"
-#include "resources/reminder_ids.h"
 
 inline constexpr const char* ReminderTitle = "Nudgelet Reminder...";
 inline constexpr const char* MarkDoneText = "Mark As Done";
 inline constexpr const char* ReviseText = "Revise Event";
 inline constexpr const char* EraseText = "Erase";
 
-DlgTemplate reminderDialog()
+void registerReminderDialog()
 {
     using namespace dialogtemplates;
     DlgTemplate d = dialog(ReminderDialogId, ReminderTitle, 262, 86);
@@ -20,5 +21,5 @@ DlgTemplate reminderDialog()
     d.controls.push_back(pushButton(ReviseButton, ReviseText, 66, 6, 56));
     d.controls.push_back(pushButton(DeferButton, "", 126, 6, 86));
     d.controls.push_back(pushButton(EraseButton, EraseText, 216, 6, 40));
-    return d;
+    registerDialogTemplate(d);
 }

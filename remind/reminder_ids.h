@@ -1,7 +1,5 @@
-// The reminder dialog (dialog 10): its id, the ids of its controls and its template.
+// The reminder dialog (dialog 10): its id and the ids of its controls.
 #pragma once
-
-#include "platform/pm.h"
 
 #include <cstdint>
 
@@ -13,5 +11,5 @@ constexpr std::uint16_t ReviseButton = 246;
 constexpr std::uint16_t EraseButton = 247;
 constexpr std::uint16_t DeferButton = 248;  // labelled when the dialog opens
 
-// Dialog 10, system-modal.
-DlgTemplate reminderDialog();
+// Makes dialog 10, system-modal, known to the window layer.
+void registerReminderDialog();

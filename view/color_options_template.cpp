@@ -2,7 +2,8 @@
 // top left, "Daily Event Highlighting" under it and "Quick Reminder Text" at the bottom left;
 // the sample in the right half with "Today's Date Highlight" under it and OK at the bottom
 // right.
-#include "resources/color_options_ids.h"
+#include "view/color_options_ids.h"
+
 #include "resources/control_templates.h"
 
 inline constexpr const char* ColorOptionsTitle = "Calendar Color Options";

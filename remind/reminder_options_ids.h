@@ -1,7 +1,5 @@
-// The reminder options dialog (dialog 12): its id, the ids of its controls and its template.
+// The reminder options dialog (dialog 12): its id and the ids of its controls.
 #pragma once
-
-#include "platform/pm.h"
 
 #include <cstdint>
 
@@ -12,5 +10,5 @@ constexpr std::uint16_t ReplaySoundSpin = 263;
 constexpr std::uint16_t DaysInAdvanceSpin = 264;
 constexpr std::uint16_t ReminderOptionsOkButton = 1;
 
-// Dialog 12.
-DlgTemplate reminderOptionsDialog();
+// Makes dialog 12 known to the window layer.
+void registerReminderOptionsDialog();

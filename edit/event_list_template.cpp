@@ -1,5 +1,5 @@
 // Dialog 5, the event list of a day: the day's events in a list, the buttons beside it.
-#include "resources/event_list_ids.h"
+#include "edit/event_list_ids.h"
 
 #include "resources/control_templates.h"
 

@@ -1,7 +1,8 @@
 // The template of the To Do List Options dialog, dialog 6: the two colour buttons on the left,
 // one above the other; the check box and OK on the right.
+#include "view/todo_options_ids.h"
+
 #include "resources/control_templates.h"
-#include "resources/todo_options_ids.h"
 
 inline constexpr const char* ToDoOptionsTitle = "To Do List Options...";
 inline constexpr const char* ToDoOptionsOkText = "OK";

@@ -1,7 +1,8 @@
 // The template of the reminder options dialog, dialog 12: three spin buttons with their
 // labels beside them, and OK.
+#include "remind/reminder_options_ids.h"
+
 #include "resources/control_templates.h"
-#include "resources/reminder_options_ids.h"
 
 inline constexpr const char* ReminderOptionsTitle = "Reminder Options...";
 inline constexpr const char* SnoozeLabel = "Number of minutes a reminder should snooze";
@@ -26,7 +27,7 @@ static DlgControlTemplate spin(std::uint16_t id, SHORT y)
     return dialogtemplates::spinButton(id, SPBS_NUMERICONLY | SPBS_JUSTLEFT, 8, y, 38);
 }
 
-DlgTemplate reminderOptionsDialog()
+void registerReminderOptionsDialog()
 {
     using dialogtemplates::pushButton;
     DlgTemplate d =
@@ -42,5 +43,5 @@ DlgTemplate reminderOptionsDialog()
     d.controls.push_back(spin(DaysInAdvanceSpin, 32));
     d.controls.push_back(
         pushButton(ReminderOptionsOkButton, OkText, 102, 6, 50, WS_GROUP | BS_DEFAULT));
-    return d;
+    registerDialogTemplate(d);
 }
