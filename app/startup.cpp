@@ -79,15 +79,6 @@ static void placeByDefault(HWND frame, const Placement& placement, ULONG flags)
                     LONG(placement.cy * desktop.cy), flags);
 }
 
-static HWND createToDoEntryField(const FrameHandles& toDo)
-{
-    HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, 0, 0, toDo.frame,
-                                 HWND_TOP, 0, nullptr, nullptr);
-    previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
-    toDoEventEditor = editEvent;
-    return field;
-}
-
 static void takeCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.size() > 1)
@@ -134,7 +125,7 @@ bool startUp(const std::vector<std::string>& arguments)
     toDo = createFrame(ToDoFrameFlags, ToDoListClass, ToDoTitle, ToDoResourceId);
     if (!created(toDo, ToDoTitle))
         return false;
-    toDo.extra = createToDoEntryField(toDo);
+    toDo.extra = createToDoList(toDo, editEvent);
     placeByDefault(toDo.frame, ToDoPlacement, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
     WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
     WinSendMsg(toDo.extra, MLM_SETBACKCOLOR, MPFROMLONG(settings.ToDoBColor), MPVOID);

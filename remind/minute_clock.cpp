@@ -7,16 +7,6 @@
 #include "remind/reminder_ids.h"
 #include "remind/sound_playback.h"
 
-void startMinuteClock()
-{
-    DATETIME now{};
-    DosGetDateTime(&now);
-    ULONG firstInterval = (60 - now.seconds % 60) * 1000;  // a whole minute at second 0
-    viewState.minuteTimer = WinStartTimer(viewState.hab, viewState.calendarHandles.client,
-                                          MinuteTimerId, firstInterval);
-    viewState.firstTickPending = true;
-}
-
 static bool isDue(const Event& event, std::uint32_t now)
 {
     return event.reminderOn() != 0 && event.completed() == 0 && event.reminderMinute() <= now;

@@ -6,7 +6,7 @@
 #include "edit/event_editor.h"
 #include "model/event_table.h"
 #include "model/settings.h"
-#include "remind/minute_clock.h"
+#include "remind/minute_timer.h"
 #include "remind/reminder_ids.h"
 #include "remind/sound_playback.h"
 #include "todo/todo_list.h"

@@ -11,8 +11,10 @@
 
 std::array<std::uint8_t, MaxEvents> ToDoLineMap{};
 std::uint8_t ToDoLineCount = 0;
-PFNWP previousEntryFieldProc = nullptr;
-EventEditor toDoEventEditor = nullptr;
+
+// The list control's own procedure, and the editor createToDoList was given.
+static PFNWP previousEntryFieldProc = nullptr;
+static EventEditor toDoEventEditor = nullptr;
 
 inline constexpr const char* ToDoLinePrefix = "* ";
 constexpr std::size_t ToDoLinePrefixChars = 2;
@@ -105,7 +107,7 @@ static void editListedEvent(HWND list, LONG line)
 }
 
 // The control's own handling of the button press before has put the cursor at the pointer.
-static MRESULT onButton1DblClk(HWND list)
+static MRESULT onListDoubleClick(HWND list)
 {
     LONG cursor = LONGFROMMR(WinSendMsg(list, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), MPVOID));
     LONG line = LONGFROMMR(WinSendMsg(list, MLM_LINEFROMCHAR, MPFROMLONG(cursor), MPVOID));
@@ -132,7 +134,7 @@ MRESULT toDoEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_BUTTON1DBLCLK:
-        return onButton1DblClk(hwnd);
+        return onListDoubleClick(hwnd);
     case WM_PRESPARAMCHANGED:
         WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(CmdStoreToDoColours), MPVOID);
         break;
@@ -149,4 +151,13 @@ MRESULT toDoEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(TRUE);
     }
     return previousEntryFieldProc(hwnd, msg, mp1, mp2);
+}
+
+HWND createToDoList(const FrameHandles& toDo, EventEditor editor)
+{
+    HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, 0, 0, toDo.frame,
+                                 HWND_TOP, 0, nullptr, nullptr);
+    previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
+    toDoEventEditor = editor;
+    return field;
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/core/driver.h"
+#include "platform/core/queue.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -260,7 +261,7 @@ BOOL WinUpdateWindow(HWND hwnd)
         return FALSE;
     if (!w->invalid.empty() && isOnScreen(*w)) {
         QMSG m{hwnd, WM_PAINT, MPVOID, MPVOID, 0, {0, 0}, 0};
-        WinDispatchMsg(WinQueryAnchorBlock(hwnd), &m);
+        dispatchMessage(m);
         // The window procedure may have destroyed its window while painting it.
         w = findWindow(hwnd);
         if (!w)
