@@ -217,12 +217,11 @@ struct PresParamCase {
     const char* name;
     ULONG id;
     std::string value;
-    bool repaints;
 };
 
 class PresParamTest : public CommandsTest, public ::testing::WithParamInterface<PresParamCase> {};
 
-TEST_P(PresParamTest, FontRepaintsAndEveryChangeRefreshesTheList)
+TEST_P(PresParamTest, EveryDropRepaintsAndRefreshesTheList)
 {
     const PresParamCase& c = GetParam();
     HWND client = viewState.calendarHandles.client;
@@ -237,19 +236,18 @@ TEST_P(PresParamTest, FontRepaintsAndEveryChangeRefreshesTheList)
         LONG colour = CLR_RED;
         WinSetPresParam(client, c.id, sizeof colour, &colour);
     }
-    if (c.repaints) {
-        EXPECT_TRUE(WinQueryUpdateRect(client, &update)) << "the month view is painted anew";
-    }
+    // The month view is painted anew after either drop: the program asks for it after a font,
+    // default processing after any change.
+    EXPECT_TRUE(WinQueryUpdateRect(client, &update)) << "the month view is painted anew";
     char text[256] = {};
     WinQueryWindowText(viewState.toDoHandles.extra, sizeof text, text);
     EXPECT_STREQ(text, "* Dentist\n* Meeting");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drops, PresParamTest,
-    ::testing::Values(PresParamCase{"Font", PP_FONTNAMESIZE, "14.Helvetica", true},
-                      PresParamCase{"Colour", PP_BACKGROUNDCOLORINDEX, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drops, PresParamTest,
+                         ::testing::Values(PresParamCase{"Font", PP_FONTNAMESIZE, "14.Helvetica"},
+                                           PresParamCase{"Colour", PP_BACKGROUNDCOLORINDEX, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrimToDirectory, CutsAfterTheLastSeparator)
 {

@@ -1,5 +1,5 @@
 // Sound tests' helpers.
-#include "tests/sound/sound_fixture.h"
+#include "tests/remind/sound_fixture.h"
 
 #include <unistd.h>
 

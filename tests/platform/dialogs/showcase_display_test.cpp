@@ -19,7 +19,7 @@
 
 #include "platform/pm.h"
 #include "platform/seam/xdisplay.h"
-#include "tests/dialogs/dialog_templates.h"
+#include "tests/platform/dialogs/dialog_templates.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/pm.h"
 #include "platform/seam/dialog_seam.h"
-#include "tests/dialogs/dialog_templates.h"
+#include "tests/platform/dialogs/dialog_templates.h"
 
 namespace dlgtest {
 

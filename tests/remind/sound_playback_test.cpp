@@ -9,7 +9,7 @@
 #include "platform/pm_mci.h"
 #include "platform/pm_rexx.h"
 #include "remind/sound_playback.h"
-#include "tests/sound/sound_fixture.h"
+#include "tests/remind/sound_fixture.h"
 
 using namespace soundtest;
 using ::testing::ElementsAre;
