@@ -19,8 +19,18 @@ void fillTable()
 {
     clearEvents();
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(0, 0, 7, 12, 1 + i % 28, 2030, i % 24, i % 60, 1, 4, 1, 10, 0,
-                              "DEFAULT.WAV", "not yet"));
+        appendEvent(makeEvent({.toDoDaysAhead = 7,
+                               .month = 12,
+                               .day = 1 + i % 28,
+                               .year = 2030,
+                               .hour = i % 24,
+                               .minute = i % 60,
+                               .reminderOn = 1,
+                               .reminderKind = 4,
+                               .remindByMinutes = 1,
+                               .minutesBefore = 10,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = "not yet"}));
 }
 
 void BM_DueCheck(benchmark::State& state)

@@ -135,8 +135,19 @@ struct Layer {
         registerEditDialogs();
         settings = Settings{};
         clearEvents();
-        appendEvent(makeEvent(1, 0, 7, 3, 12, 2024, 9, 30, 1, ReminderVisual, 1, 15, 0,
-                              "DEFAULT.WAV", "Dentist at half past nine"));
+        appendEvent(makeEvent({.onToDoList = 1,
+                               .toDoDaysAhead = 7,
+                               .month = 3,
+                               .day = 12,
+                               .year = 2024,
+                               .hour = 9,
+                               .minute = 30,
+                               .reminderOn = 1,
+                               .reminderKind = ReminderVisual,
+                               .remindByMinutes = 1,
+                               .minutesBefore = 15,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = "Dentist at half past nine"}));
         eventAt(0)->recomputeMinutes();
     }
     pmtest::XDisplay server;

@@ -32,8 +32,13 @@ HWND calendarWindow(HAB hab)
     viewState.displayedMonth = 3;
     clearEvents();
     for (int i = 0; i < 10; ++i)
-        appendEvent(makeEvent(0, i % 2, 0, 3, 12, 2024, 9, 0, 0, 4, 0, 0, 0, std::nullopt,
-                              "Benchmark event number " + std::to_string(i)));
+        appendEvent(makeEvent({.completed = i % 2,
+                               .month = 3,
+                               .day = 12,
+                               .year = 2024,
+                               .hour = 9,
+                               .reminderKind = 4,
+                               .name = "Benchmark event number " + std::to_string(i)}));
     pmtest::runUntilIdle();
     return hwnd;
 }

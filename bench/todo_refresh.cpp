@@ -16,8 +16,15 @@ void fillTable()
     clearEvents();
     viewState.today = CalendarDate{2024, 1, 15};
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(1, 0, 7, 1, 1 + i % 28, 2023, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                              "DEFAULT.WAV", "Event number " + std::to_string(i)));
+        appendEvent(makeEvent({.onToDoList = 1,
+                               .toDoDaysAhead = 7,
+                               .month = 1,
+                               .day = 1 + i % 28,
+                               .year = 2023,
+                               .hour = 9,
+                               .reminderKind = ReminderVisual,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = "Event number " + std::to_string(i)}));
     sortEvents();
 }
 

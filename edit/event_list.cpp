@@ -95,9 +95,21 @@ static void deleteEvent(HWND hwnd)
 
 static std::unique_ptr<Event> copyOf(const Event& e)
 {
-    return makeEvent(e.onToDoList(), e.completed(), e.toDoDaysAhead(), e.month(), e.day(), e.year(),
-                     e.hour(), e.minute(), e.reminderOn(), e.reminderKind(), e.remindByMinutes(),
-                     e.minutesBefore(), e.daysBefore(), e.soundFile(), e.name());
+    return makeEvent({.onToDoList = e.onToDoList(),
+                      .completed = e.completed(),
+                      .toDoDaysAhead = e.toDoDaysAhead(),
+                      .month = e.month(),
+                      .day = e.day(),
+                      .year = e.year(),
+                      .hour = e.hour(),
+                      .minute = e.minute(),
+                      .reminderOn = e.reminderOn(),
+                      .reminderKind = e.reminderKind(),
+                      .remindByMinutes = e.remindByMinutes(),
+                      .minutesBefore = e.minutesBefore(),
+                      .daysBefore = e.daysBefore(),
+                      .soundFile = e.soundFile(),
+                      .name = e.name()});
 }
 
 // The editor writes some choices into the event as they are clicked; on Cancel the copy

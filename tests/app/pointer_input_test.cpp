@@ -204,12 +204,25 @@ TEST_F(PointerTest, QuickReminderListsTheEventsOfTheDay)
     settings.Clr_Text = CLR_BLUE;
     settings.Clr_RemindDone = CLR_RED;
     clearEvents();
-    appendEvent(makeEvent(0, 1, 0, 1, 10, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0, std::nullopt,
-                          "Done already"));
-    appendEvent(makeEvent(0, 0, 0, EveryMonth, 11, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                          std::nullopt, "Every month"));
-    appendEvent(makeEvent(0, 0, 0, 1, 12, EveryYear, 9, 0, 0, ReminderVisual, 0, 0, 0, std::nullopt,
-                          "Every year"));
+    appendEvent(makeEvent({.completed = 1,
+                           .month = 1,
+                           .day = 10,
+                           .year = 2024,
+                           .hour = 9,
+                           .reminderKind = ReminderVisual,
+                           .name = "Done already"}));
+    appendEvent(makeEvent({.month = EveryMonth,
+                           .day = 11,
+                           .year = 2024,
+                           .hour = 9,
+                           .reminderKind = ReminderVisual,
+                           .name = "Every month"}));
+    appendEvent(makeEvent({.month = 1,
+                           .day = 12,
+                           .year = EveryYear,
+                           .hour = 9,
+                           .reminderKind = ReminderVisual,
+                           .name = "Every year"}));
     viewState.displayedMonth = 3;  // March 2024 starts on a Friday
     repaint();
     HPS hps = WinGetPS(client);
@@ -270,11 +283,19 @@ TEST_F(PointerTest, NamesAreCutToTheirFirst85CharactersAndWholeWords)
         SCOPED_TRACE(k.name);
         clearEvents();
         for (int i = 0; i < MaxEvents - 1; ++i)
-            appendEvent(makeEvent(0, 0, 0, 1, 20, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                                  std::nullopt, "Elsewhere"));
+            appendEvent(makeEvent({.month = 1,
+                                   .day = 20,
+                                   .year = 2024,
+                                   .hour = 9,
+                                   .reminderKind = ReminderVisual,
+                                   .name = "Elsewhere"}));
         // The last of 254 positions.
-        appendEvent(makeEvent(0, 0, 0, 1, 16, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0, std::nullopt,
-                              k.text));
+        appendEvent(makeEvent({.month = 1,
+                               .day = 16,
+                               .year = 2024,
+                               .hour = 9,
+                               .reminderKind = ReminderVisual,
+                               .name = k.text}));
         repaint();
         viewState.lastQuickDay = 0;
         POINTL p = cellMiddle(2, 2);  // 16 January
@@ -310,8 +331,12 @@ TEST_F(PointerTest, ManyEventsStopAtTheClientsBottom)
     settings.Clr_Text = CLR_BLUE;
     clearEvents();
     for (int i = 0; i < 10; ++i)
-        appendEvent(makeEvent(0, 0, 0, 1, 16, 2024, 9, 0, 0, ReminderVisual, 0, 0, 0, std::nullopt,
-                              "Line " + std::to_string(i)));
+        appendEvent(makeEvent({.month = 1,
+                               .day = 16,
+                               .year = 2024,
+                               .hour = 9,
+                               .reminderKind = ReminderVisual,
+                               .name = "Line " + std::to_string(i)}));
     repaint();
     POINTL p = cellMiddle(2, 2);
     pmtest::move(client, p.x, p.y);

@@ -67,12 +67,25 @@ void writePpm(const pmtest::Screenshot& shot, const fs::path& path)
 std::string calendarWithEvents()
 {
     clearEvents();
-    appendEvent(makeEvent(0, 0, 0, EveryMonth, 1, EveryYear, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                          std::nullopt, "First"));
-    appendEvent(makeEvent(0, 0, 0, EveryMonth, 10, EveryYear, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                          std::nullopt, "Tenth"));
-    appendEvent(makeEvent(0, 1, 0, EveryMonth, 20, EveryYear, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                          std::nullopt, "Twentieth, done"));
+    appendEvent(makeEvent({.month = EveryMonth,
+                           .day = 1,
+                           .year = EveryYear,
+                           .hour = 9,
+                           .reminderKind = ReminderVisual,
+                           .name = "First"}));
+    appendEvent(makeEvent({.month = EveryMonth,
+                           .day = 10,
+                           .year = EveryYear,
+                           .hour = 9,
+                           .reminderKind = ReminderVisual,
+                           .name = "Tenth"}));
+    appendEvent(makeEvent({.completed = 1,
+                           .month = EveryMonth,
+                           .day = 20,
+                           .year = EveryYear,
+                           .hour = 9,
+                           .reminderKind = ReminderVisual,
+                           .name = "Twentieth, done"}));
     for (std::uint8_t i = 0; i < eventCount(); ++i)
         eventAt(i)->recomputeMinutes();
     Settings s;

@@ -113,8 +113,13 @@ Picture MonthViewTest::picture() const
 
 void MonthViewTest::addEvent(int year, int month, int day, bool completed)
 {
-    appendEvent(makeEvent(0, completed ? 1 : 0, 0, month, day, year, 12, 0, 0, ReminderVisual, 0, 0,
-                          0, std::nullopt, "event"));
+    appendEvent(makeEvent({.completed = completed ? 1 : 0,
+                           .month = month,
+                           .day = day,
+                           .year = year,
+                           .hour = 12,
+                           .reminderKind = ReminderVisual,
+                           .name = "event"}));
 }
 
 Cell MonthViewTest::cell(int row, int column) const
