@@ -25,7 +25,7 @@ inline constexpr const char* CalendarFilter = "*.CAL";
 
 static void invalidateCalendar()
 {
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
 }
 
 // The name shown in messages: the calendar file in use.
@@ -75,7 +75,7 @@ static MRESULT openCalendar(HWND client)
 static void reportSave(bool saved, HWND failureOwner)
 {
     if (saved)
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.client,
+        WinMessageBox(HWND_DESKTOP, viewState.handles.calendar.client,
                       withFileName(SavedMessage).c_str(), SavedCaption, 0, MB_OK | MB_INFORMATION);
     else
         WinMessageBox(HWND_DESKTOP, failureOwner, withFileName(SaveFailedMessage).c_str(),
@@ -84,7 +84,7 @@ static void reportSave(bool saved, HWND failureOwner)
 
 static MRESULT saveCommand(HWND client, MPARAM mp1, MPARAM mp2)
 {
-    reportSave(saveCalendar(), viewState.calendarHandles.frame);
+    reportSave(saveCalendar(), viewState.handles.calendar.frame);
     return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
 }
 
@@ -129,7 +129,7 @@ static MRESULT showReminderOptions(HWND client)
 
 static MRESULT exitProgram()
 {
-    WinPostMsg(viewState.calendarHandles.frame, WM_CLOSE, MPVOID, MPVOID);
+    WinPostMsg(viewState.handles.calendar.frame, WM_CLOSE, MPVOID, MPVOID);
     return MRFROMLONG(0);
 }
 

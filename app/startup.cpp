@@ -45,16 +45,16 @@ static void readToday()
 {
     DATETIME now{};
     DosGetDateTime(&now);
-    viewState.today = CalendarDate{now.year, now.month, now.day};
-    viewState.displayedYear = std::int16_t(now.year);
-    viewState.displayedMonth = now.month;
+    viewState.dates.today = CalendarDate{now.year, now.month, now.day};
+    viewState.dates.displayedYear = std::int16_t(now.year);
+    viewState.dates.displayedMonth = now.month;
 }
 
 static void queryDesktop()
 {
     SWP swp{};
     WinQueryWindowPos(HWND_DESKTOP, &swp);
-    viewState.desktopPos = DesktopPos{swp.x, swp.y, swp.cx, swp.cy};
+    viewState.handles.desktopPos = DesktopPos{swp.x, swp.y, swp.cx, swp.cy};
 }
 
 static FrameHandles createFrame(ULONG flags, PCSZ className, PCSZ title, ULONG resourceId)
@@ -73,7 +73,7 @@ static FrameHandles createFrame(ULONG flags, PCSZ className, PCSZ title, ULONG r
 // Each product is truncated toward zero.
 static void placeByDefault(HWND frame, const Placement& placement, ULONG flags)
 {
-    const DesktopPos& desktop = viewState.desktopPos;
+    const DesktopPos& desktop = viewState.handles.desktopPos;
     WinSetWindowPos(frame, NULLHANDLE, LONG(placement.x * desktop.cx),
                     LONG(placement.y * desktop.cy), LONG(placement.cx * desktop.cx),
                     LONG(placement.cy * desktop.cy), flags);
@@ -82,8 +82,8 @@ static void placeByDefault(HWND frame, const Placement& placement, ULONG flags)
 static void takeCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.size() > 1)
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, TooManyArguments, ErrorCaption,
-                      0, MB_OK | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, viewState.handles.calendar.frame, TooManyArguments,
+                      ErrorCaption, 0, MB_OK | MB_ERROR);
     else if (arguments.size() == 1)
         replaceText(calendarFileName, arguments[0]);  // an empty argument leaves it absent
 }
@@ -102,26 +102,26 @@ bool startUp(const std::vector<std::string>& arguments)
 {
     readToday();
     buildBuiltInCalendar();
-    viewState.hab = WinInitialize(0);
-    if (viewState.hab == NULLHANDLE)
+    viewState.handles.hab = WinInitialize(0);
+    if (viewState.handles.hab == NULLHANDLE)
         return false;  // no display: the layer has said so on standard error
-    viewState.hmq = WinCreateMsgQueue(viewState.hab, 0);
+    viewState.handles.hmq = WinCreateMsgQueue(viewState.handles.hab, 0);
     queryDesktop();
     registerResources();
     registerViewDialogs();
     registerEditDialogs();
     registerRemindDialogs();
-    WinRegisterClass(viewState.hab, CalendarClass, calendarWindowProc, CS_SIZEREDRAW, 0);
-    WinRegisterClass(viewState.hab, ToDoListClass, toDoClientProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(viewState.handles.hab, CalendarClass, calendarWindowProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(viewState.handles.hab, ToDoListClass, toDoClientProc, CS_SIZEREDRAW, 0);
 
-    viewState.calendarHandles =
+    viewState.handles.calendar =
         createFrame(CalendarFrameFlags, CalendarClass, CalendarTitle, CalendarResourceId);
-    if (!created(viewState.calendarHandles, CalendarTitle))
+    if (!created(viewState.handles.calendar, CalendarTitle))
         return false;
-    placeByDefault(viewState.calendarHandles.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
-    viewState.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
+    placeByDefault(viewState.handles.calendar.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
+    viewState.handles.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
 
-    FrameHandles& toDo = viewState.toDoHandles;
+    FrameHandles& toDo = viewState.handles.toDo;
     toDo = createFrame(ToDoFrameFlags, ToDoListClass, ToDoTitle, ToDoResourceId);
     if (!created(toDo, ToDoTitle))
         return false;
@@ -137,14 +137,14 @@ bool startUp(const std::vector<std::string>& arguments)
     backupCalendar();
     loadCalendar();
 
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
     refreshToDoList();
     // The frames take their controls while still hidden: on a visible frame the change hides
     // it and shows it again, which on the screen is a second mapping of the window.
     showFrameControls(settings.ShwToDoCtrls, toDo);
-    showFrameControls(settings.ShwCalCtrls, viewState.calendarHandles);
+    showFrameControls(settings.ShwCalCtrls, viewState.handles.calendar);
     WinSetWindowPos(toDo.frame, NULLHANDLE, 0, 0, 0, 0, settings.ShwToDo ? SWP_SHOW : SWP_HIDE);
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+    WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
     minimiseAsRead();
     startMinuteClock();
     return true;
@@ -153,19 +153,20 @@ bool startUp(const std::vector<std::string>& arguments)
 void runMessageLoop()
 {
     QMSG qmsg{};
-    while (WinGetMsg(viewState.hab, &qmsg, NULLHANDLE, 0, 0))
-        WinDispatchMsg(viewState.hab, &qmsg);
+    while (WinGetMsg(viewState.handles.hab, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(viewState.handles.hab, &qmsg);
 }
 
 void shutDown()
 {
-    WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
+    WinStopTimer(viewState.handles.hab, viewState.handles.calendar.client,
+                 viewState.clock.minuteTimer);
     saveCalendar();  // reports its own failure
-    WinDestroyWindow(viewState.toDoHandles.frame);
-    WinDestroyWindow(viewState.calendarHandles.frame);
-    WinDestroyWindow(viewState.popupMenu);
-    WinDestroyMsgQueue(viewState.hmq);
-    WinTerminate(viewState.hab);
+    WinDestroyWindow(viewState.handles.toDo.frame);
+    WinDestroyWindow(viewState.handles.calendar.frame);
+    WinDestroyWindow(viewState.handles.popupMenu);
+    WinDestroyMsgQueue(viewState.handles.hmq);
+    WinTerminate(viewState.handles.hab);
 }
 
 int runNudgelet(int argc, char** argv)
@@ -177,9 +178,9 @@ int runNudgelet(int argc, char** argv)
         return 0;
     }
     if (!startUp(arguments)) {
-        WinDestroyWindow(viewState.calendarHandles.frame);
-        WinDestroyMsgQueue(viewState.hmq);
-        WinTerminate(viewState.hab);
+        WinDestroyWindow(viewState.handles.calendar.frame);
+        WinDestroyMsgQueue(viewState.handles.hmq);
+        WinTerminate(viewState.handles.hab);
         return 1;
     }
     runMessageLoop();

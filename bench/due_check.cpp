@@ -39,13 +39,13 @@ void BM_DueCheck(benchmark::State& state)
     pmtest::setClock(2026, 6, 10, 10, 16, 0);
     fillTable();
     WinRegisterClass(session.layer.hab, "BenchClient", clientProc, 0, 0);
-    viewState.hab = session.layer.hab;
-    viewState.calendarHandles.client =
+    viewState.handles.hab = session.layer.hab;
+    viewState.handles.calendar.client =
         WinCreateWindow(HWND_DESKTOP, "BenchClient", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
                         nullptr, nullptr);
-    viewState.firstTickPending = false;
+    viewState.clock.firstTickPending = false;
     for (auto _ : state)
-        checkDueReminders(viewState.calendarHandles.client, WM_TIMER, MPFROMSHORT(MinuteTimerId),
+        checkDueReminders(viewState.handles.calendar.client, WM_TIMER, MPFROMSHORT(MinuteTimerId),
                           MPVOID);
     clearEvents();
 }

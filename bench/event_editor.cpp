@@ -129,8 +129,8 @@ struct Layer {
         unsetenv("WAYLAND_DISPLAY");
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
-        viewState.hab = hab;
-        viewState.hmq = hmq;
+        viewState.handles.hab = hab;
+        viewState.handles.hmq = hmq;
         registerResources();
         registerEditDialogs();
         settings = Settings{};
@@ -167,7 +167,7 @@ void BM_OpenEventEditor(benchmark::State& state)
     for (auto _ : state) {
         Open open;
         current = &open;
-        viewState.editedEvent = 0;
+        viewState.clock.editedEvent = 0;
         Clock::time_point start = Clock::now();
         WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, timedEditorProc, NULLHANDLE, EventEditorDialogId,
                   nullptr);

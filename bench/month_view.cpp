@@ -89,9 +89,9 @@ void everyOptionOn()
     settings.Drw3DCal = 1;
     settings.DrwCalBdrLines = 1;
     settings.HighlightToday = 1;
-    viewState.today = {2024, 3, 15};
-    viewState.displayedYear = 2024;
-    viewState.displayedMonth = 3;
+    viewState.dates.today = {2024, 3, 15};
+    viewState.dates.displayedYear = 2024;
+    viewState.dates.displayedMonth = 3;
 }
 
 void paintLoop(benchmark::State& state, HWND hwnd)

@@ -26,10 +26,10 @@ HWND calendarWindow(HAB hab)
     WinRegisterClass(hab, "BenchPointer", calendarWindowProc, CS_SIZEREDRAW, 0);
     HWND hwnd = WinCreateWindow(HWND_DESKTOP, "BenchPointer", "", WS_VISIBLE, 0, 0, Width, Height,
                                 NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-    viewState.calendarHandles.client = hwnd;
-    viewState.today = {2024, 3, 15};
-    viewState.displayedYear = 2024;
-    viewState.displayedMonth = 3;
+    viewState.handles.calendar.client = hwnd;
+    viewState.dates.today = {2024, 3, 15};
+    viewState.dates.displayedYear = 2024;
+    viewState.dates.displayedMonth = 3;
     clearEvents();
     for (int i = 0; i < 10; ++i)
         appendEvent(makeEvent({.completed = i % 2,
@@ -69,8 +69,8 @@ void BM_MonthNavigationClickToPaint(benchmark::State& state)
     pmtest::Session session;
     settings = Settings{};
     HWND hwnd = calendarWindow(session.layer.hab);
-    LONG y = LONG(viewState.titleBottom + viewState.titleHeight / 2);
-    LONG x = LONG(viewState.gridWidth * 0.965);
+    LONG y = LONG(viewState.layout.titleBottom + viewState.layout.titleHeight / 2);
+    LONG x = LONG(viewState.layout.gridWidth * 0.965);
     for (auto _ : state) {
         WinSendMsg(hwnd, WM_BUTTON1CLICK, MPFROM2SHORT(USHORT(x), USHORT(y)), MPVOID);
         WinUpdateWindow(hwnd);

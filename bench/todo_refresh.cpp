@@ -14,7 +14,7 @@ namespace {
 void fillTable()
 {
     clearEvents();
-    viewState.today = CalendarDate{2024, 1, 15};
+    viewState.dates.today = CalendarDate{2024, 1, 15};
     for (int i = 0; i < MaxEvents; ++i)
         appendEvent(makeEvent({.onToDoList = 1,
                                .toDoDaysAhead = 7,
@@ -31,15 +31,15 @@ void fillTable()
 void RefreshToDoList(benchmark::State& state)
 {
     pmtest::Session session;
-    viewState.toDoHandles.extra = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE, 0, 0, 300,
-                                                  200, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    viewState.handles.toDo.extra = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE, 0, 0, 300,
+                                                   200, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     fillTable();
     for (auto _ : state)
         refreshToDoList();
     if (ToDoLineCount != MaxEvents)
         state.SkipWithError("not every event listed");
-    WinDestroyWindow(viewState.toDoHandles.extra);
-    viewState.toDoHandles.extra = NULLHANDLE;
+    WinDestroyWindow(viewState.handles.toDo.extra);
+    viewState.handles.toDo.extra = NULLHANDLE;
 }
 BENCHMARK(RefreshToDoList)->Unit(benchmark::kMicrosecond);
 

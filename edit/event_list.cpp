@@ -16,9 +16,9 @@ std::uint8_t EventListLineCount = 0;
 
 static bool fallsOnSelectedDay(const Event& event)
 {
-    return (event.year() == viewState.displayedYear || event.year() == EveryYear) &&
-           (event.month() == viewState.displayedMonth || event.month() == EveryMonth) &&
-           event.day() == viewState.selectedDay;
+    return (event.year() == viewState.dates.displayedYear || event.year() == EveryYear) &&
+           (event.month() == viewState.dates.displayedMonth || event.month() == EveryMonth) &&
+           event.day() == viewState.pointer.selectedDay;
 }
 
 static std::string lineOf(const Event& event)
@@ -54,8 +54,8 @@ static void fillEventList(HWND hwnd)
 
 static MRESULT openEventList(HWND hwnd)
 {
-    WinSetWindowUShort(hwnd, QWS_USER, viewState.remindersSuppressed);
-    viewState.remindersSuppressed = 1;
+    WinSetWindowUShort(hwnd, QWS_USER, viewState.clock.remindersSuppressed);
+    viewState.clock.remindersSuppressed = 1;
     fillEventList(hwnd);
     return MRFROMLONG(FALSE);
 }
@@ -69,8 +69,8 @@ static SHORT selectedLine(HWND hwnd)
 
 static void addEvent(HWND hwnd)
 {
-    if (addNewItem(hwnd, viewState.displayedMonth, viewState.selectedDay, viewState.displayedYear,
-                   editEvent) == NewItemOutcome::Dropped)
+    if (addNewItem(hwnd, viewState.dates.displayedMonth, viewState.pointer.selectedDay,
+                   viewState.dates.displayedYear, editEvent) == NewItemOutcome::Dropped)
         refreshToDoList();
     fillEventList(hwnd);
 }
@@ -88,7 +88,7 @@ static void deleteEvent(HWND hwnd)
     // the table while this dialog is up.
     removeEventAt(EventListLineMap[line]);
     sortEvents();
-    WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+    WinInvalidateRect(viewState.handles.calendar.client, nullptr, FALSE);
     refreshToDoList();
     fillEventList(hwnd);
 }
@@ -137,7 +137,7 @@ static void modifyEvent(HWND hwnd)
 
 static void closeEventList(HWND hwnd)
 {
-    viewState.remindersSuppressed = std::uint8_t(WinQueryWindowUShort(hwnd, QWS_USER));
+    viewState.clock.remindersSuppressed = std::uint8_t(WinQueryWindowUShort(hwnd, QWS_USER));
     WinDismissDlg(hwnd, TRUE);
 }
 

@@ -16,7 +16,7 @@ static bool isDue(const Event& event, std::uint32_t now)
 // erase, revise (and so re-sort) or defer events before it returns.
 static void giveReminder(HWND client, std::uint8_t position)
 {
-    viewState.remindedEvent = position;
+    viewState.clock.remindedEvent = position;
     Event* event = eventAt(position);
     if (event->reminderKind() == ReminderAudible) {
         playReminderSound(event->soundFile());
@@ -33,17 +33,18 @@ MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     std::uint32_t now =
         MinuteNumber(clock.year, clock.month, clock.day, clock.hours, clock.minutes);
 
-    if (viewState.firstTickPending) {
-        WinStopTimer(viewState.hab, hwnd, viewState.minuteTimer);
-        viewState.minuteTimer = WinStartTimer(viewState.hab, hwnd, MinuteTimerId, MinutePeriodMs);
-        viewState.firstTickPending = false;
+    if (viewState.clock.firstTickPending) {
+        WinStopTimer(viewState.handles.hab, hwnd, viewState.clock.minuteTimer);
+        viewState.clock.minuteTimer =
+            WinStartTimer(viewState.handles.hab, hwnd, MinuteTimerId, MinutePeriodMs);
+        viewState.clock.firstTickPending = false;
     }
     // A tick later than the first second of its minute comes after a sleep of the machine,
     // a change of its clock, or a drift of the period: the next one falls on the minute again.
     if (clock.seconds != 0)
         startMinuteClock();
 
-    if (viewState.remindersSuppressed == 0) {
+    if (viewState.clock.remindersSuppressed == 0) {
         // The count is read afresh at every position: a reminder dialog may erase events.
         for (std::uint8_t i = 0; i < eventCount(); ++i) {
             if (isDue(*eventAt(i), now))

@@ -8,7 +8,7 @@ void startMinuteClock()
     DATETIME now{};
     DosGetDateTime(&now);
     ULONG firstInterval = (60 - now.seconds % 60) * 1000;  // a whole minute at second 0
-    viewState.minuteTimer = WinStartTimer(viewState.hab, viewState.calendarHandles.client,
-                                          MinuteTimerId, firstInterval);
-    viewState.firstTickPending = true;
+    viewState.clock.minuteTimer = WinStartTimer(
+        viewState.handles.hab, viewState.handles.calendar.client, MinuteTimerId, firstInterval);
+    viewState.clock.firstTickPending = true;
 }

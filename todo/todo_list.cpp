@@ -24,9 +24,9 @@ constexpr std::size_t InitialTextBytes = 256;
 // The minute number of 23:59 on the last day an event with daysAhead is listed, from today.
 static std::uint32_t lastListedMinute(int daysAhead)
 {
-    int year = viewState.today.year;
-    int month = viewState.today.month;
-    int day = viewState.today.day + daysAhead;
+    int year = viewState.dates.today.year;
+    int month = viewState.dates.today.month;
+    int day = viewState.dates.today.day + daysAhead;
     while (day > daysInMonth(month, year)) {
         day -= daysInMonth(month, year);
         if (++month > 12) {
@@ -65,14 +65,14 @@ void refreshToDoList()
     }
     if (!text.empty())
         text.pop_back();
-    WinSetWindowText(viewState.toDoHandles.extra, text.c_str());
+    WinSetWindowText(viewState.handles.toDo.extra, text.c_str());
 }
 
 MRESULT toDoClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_SIZE:
-        WinSetWindowPos(viewState.toDoHandles.extra, NULLHANDLE, 0, 0, SHORT1FROMMP(mp2),
+        WinSetWindowPos(viewState.handles.toDo.extra, NULLHANDLE, 0, 0, SHORT1FROMMP(mp2),
                         SHORT2FROMMP(mp2), SWP_SIZE);
         break;
     }
@@ -82,13 +82,13 @@ MRESULT toDoClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 // A "New item" for today, opened in the editor; removed again when the editor is cancelled.
 static void addTodaysNewItem(HWND list)
 {
-    const CalendarDate& today = viewState.today;
+    const CalendarDate& today = viewState.dates.today;
     const NewItemOutcome outcome =
         addNewItem(list, today.month, today.day, today.year, toDoEventEditor);
     if (outcome == NewItemOutcome::NotAdded)
         return;
     if (outcome == NewItemOutcome::Kept)
-        WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+        WinInvalidateRect(viewState.handles.calendar.client, nullptr, FALSE);
     refreshToDoList();
 }
 
@@ -101,7 +101,7 @@ static void editListedEvent(HWND list, LONG line)
     LONG end = first + LONG(ToDoLinePrefixChars) + LONG(characterCount(event->name().value_or("")));
     WinSendMsg(list, MLM_SETSEL, MPFROMLONG(end), MPFROMLONG(first));
     if (toDoEventEditor(list, position))
-        WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+        WinInvalidateRect(viewState.handles.calendar.client, nullptr, FALSE);
     refreshToDoList();
     WinSendMsg(list, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(0));
 }
@@ -143,11 +143,11 @@ MRESULT toDoEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             storeColours(hwnd);
         break;
     case WM_BUTTON2DOWN:
-        dragWindow(viewState.toDoHandles);
+        dragWindow(viewState.handles.toDo);
         return MRFROMLONG(TRUE);
     case WM_BUTTON2DBLCLK:
         settings.ShwToDoCtrls = settings.ShwToDoCtrls ? 0 : 1;
-        showFrameControls(settings.ShwToDoCtrls, viewState.toDoHandles);
+        showFrameControls(settings.ShwToDoCtrls, viewState.handles.toDo);
         return MRFROMLONG(TRUE);
     }
     return previousEntryFieldProc(hwnd, msg, mp1, mp2);

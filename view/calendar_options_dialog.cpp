@@ -97,7 +97,7 @@ MRESULT changeColors(HWND dialog)
 MRESULT closeWithOk(HWND dialog)
 {
     WinDismissDlg(dialog, DID_OK);
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
     refreshToDoList();
     return MRFROMLONG(0);
 }

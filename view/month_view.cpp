@@ -87,8 +87,9 @@ void drawLine(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
 // The days of the month and the column of its 1st.
 void findMonth(Layout& layout)
 {
-    layout.days = daysInMonth(viewState.displayedMonth, viewState.displayedYear);
-    layout.weekday = firstWeekdayConversion(viewState.displayedYear, viewState.displayedMonth);
+    layout.days = daysInMonth(viewState.dates.displayedMonth, viewState.dates.displayedYear);
+    layout.weekday =
+        firstWeekdayConversion(viewState.dates.displayedYear, viewState.dates.displayedMonth);
     if (layout.weekday < 0 || layout.weekday > 6) {
         DosBeep(ConversionFailedTone, ConversionFailedLength);
         layout.weekday = 0;  // the 1st goes in the Sunday column
@@ -98,12 +99,12 @@ void findMonth(Layout& layout)
 // The title centred at the top, measured at the top left. Gives the grid's top.
 LONG drawTitle(HPS hps, Layout& layout)
 {
-    int month = viewState.displayedMonth;
+    int month = viewState.dates.displayedMonth;
     const char* name = "";
     if (month >= 1 && month <= 12)
         name = settings.AbbrvMonth ? MonthAbbreviations[month - 1] : MonthNames[month - 1];
     char title[128];
-    std::snprintf(title, sizeof title, TitleFormat, static_cast<int>(viewState.displayedYear),
+    std::snprintf(title, sizeof title, TitleFormat, static_cast<int>(viewState.dates.displayedYear),
                   name);
 
     RECTL rect = layout.window;
@@ -144,16 +145,16 @@ void computeGrid(Layout& layout, LONG gridTop)
 
 void storeGeometry(const Layout& layout)
 {
-    viewState.gridRect = {layout.grid.xLeft, layout.grid.yBottom, layout.grid.xRight,
-                          layout.grid.yTop};
-    viewState.gridWidth = layout.width;
-    viewState.gridHeight = layout.height;
-    viewState.titleBottom = layout.titleBottom;
-    viewState.titleHeight = layout.titleHeight;
-    viewState.quickBox = {layout.quickBox.xLeft, layout.quickBox.yBottom, layout.quickBox.xRight,
-                          layout.quickBox.yTop};
-    viewState.firstDayOffset = static_cast<std::int8_t>(-layout.weekday);
-    viewState.daysInDisplayedMonth = static_cast<UCHAR>(layout.days);
+    viewState.layout.gridRect = {layout.grid.xLeft, layout.grid.yBottom, layout.grid.xRight,
+                                 layout.grid.yTop};
+    viewState.layout.gridWidth = layout.width;
+    viewState.layout.gridHeight = layout.height;
+    viewState.layout.titleBottom = layout.titleBottom;
+    viewState.layout.titleHeight = layout.titleHeight;
+    viewState.layout.quickBox = {layout.quickBox.xLeft, layout.quickBox.yBottom,
+                                 layout.quickBox.xRight, layout.quickBox.yTop};
+    viewState.layout.firstDayOffset = static_cast<std::int8_t>(-layout.weekday);
+    viewState.layout.daysInDisplayedMonth = static_cast<UCHAR>(layout.days);
 }
 
 // The three marks at the right of the title line, filled in one call.
@@ -193,13 +194,13 @@ void findDayStatus(DayStatus (&status)[32])
     for (DayStatus& s : status)
         s = DayStatus::None;
     // Event years are kept in 16 bits, so the displayed year is compared in 16 bits too.
-    USHORT year = static_cast<USHORT>(viewState.displayedYear);
+    USHORT year = static_cast<USHORT>(viewState.dates.displayedYear);
     UCHAR count = eventCount();
     for (UCHAR i = 0; i < count; ++i) {
         const Event* event = eventAt(i);
         if (event->year() != EveryYear && event->year() != year)
             continue;
-        if (event->month() != EveryMonth && event->month() != viewState.displayedMonth)
+        if (event->month() != EveryMonth && event->month() != viewState.dates.displayedMonth)
             continue;
         UCHAR day = event->day();
         if (day < 1 || day > 31)
@@ -312,7 +313,7 @@ void drawGridLines(HPS hps, const Layout& layout)
 // Two boxes on the grid lines of today's cell.
 void drawToday(HPS hps, const Layout& layout)
 {
-    int o = viewState.today.day + layout.weekday - 1;
+    int o = viewState.dates.today.day + layout.weekday - 1;
     int row = o / Columns;
     int column = o % Columns;
     LONG x0 = static_cast<LONG>(column * layout.columnWidth);
@@ -363,8 +364,8 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
     // Whether or not there are lines: the bottom edge under the quick reminder box is cleared.
     drawBox(hps, settings.Clr_Middle, DRO_FILL, layout.quickBox.xLeft, 0, layout.quickBox.xRight,
             2);
-    if (settings.HighlightToday && viewState.today.month == viewState.displayedMonth &&
-        viewState.today.year == viewState.displayedYear)
+    if (settings.HighlightToday && viewState.dates.today.month == viewState.dates.displayedMonth &&
+        viewState.dates.today.year == viewState.dates.displayedYear)
         drawToday(hps, layout);
 }
 

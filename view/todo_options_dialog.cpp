@@ -20,7 +20,7 @@ MRESULT initToDoOptions(HWND dialog)
 // Runs the picker on one of the list's colours and gives the list the result.
 void pickListColour(HWND dialog, const char* title, ULONG query, ULONG set, std::int32_t& setting)
 {
-    HWND list = viewState.toDoHandles.extra;
+    HWND list = viewState.handles.toDo.extra;
     std::int32_t colour = LONGFROMMR(WinSendMsg(list, query, MPVOID, MPVOID));
     ColorPicker(dialog, title, colour);
     WinSendMsg(list, set, MPFROMLONG(colour), MPVOID);
@@ -33,7 +33,7 @@ MRESULT closeWithOk(HWND dialog)
         WinSendDlgItemMsg(dialog, ShowToDoCheck, BM_QUERYCHECK, MPVOID, MPVOID) ? 1 : 0;
     WinDismissDlg(dialog, DID_OK);
     // Shown or hidden where it stands in the window order.
-    WinSetWindowPos(viewState.toDoHandles.frame, NULLHANDLE, 0, 0, 0, 0,
+    WinSetWindowPos(viewState.handles.toDo.frame, NULLHANDLE, 0, 0, 0, 0,
                     settings.ShwToDo ? SWP_SHOW : SWP_HIDE);
     return MRFROMLONG(0);
 }

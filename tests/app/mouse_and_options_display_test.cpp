@@ -92,10 +92,10 @@ struct Geometry {
 // The middle of a day's cell of the displayed month, from the grid the last paint left.
 POINTL middleOfDay(int day)
 {
-    int offset = day - 1 - viewState.firstDayOffset;  // firstDayOffset is minus the weekday
-    double cw = viewState.gridWidth / 7.0, rh = viewState.gridHeight / 6.0;
-    return POINTL{LONG(viewState.gridRect.left + cw * (offset % 7 + 0.5)),
-                  LONG(viewState.gridRect.bottom + rh * (5 - offset / 7 + 0.5))};
+    int offset = day - 1 - viewState.layout.firstDayOffset;  // firstDayOffset is minus the weekday
+    double cw = viewState.layout.gridWidth / 7.0, rh = viewState.layout.gridHeight / 6.0;
+    return POINTL{LONG(viewState.layout.gridRect.left + cw * (offset % 7 + 0.5)),
+                  LONG(viewState.layout.gridRect.bottom + rh * (5 - offset / 7 + 0.5))};
 }
 
 class MouseAndOptionsDisplayTest : public AppTest {
@@ -176,31 +176,33 @@ protected:
                          UCHAR(local.tm_mday), 12, 0, 0);
         writeFile(directory / "work.cal", calendar);
         start({"work.cal"});
-        HWND client = viewState.calendarHandles.client;
+        HWND client = viewState.handles.calendar.client;
         pmtest::pixel(client, 0, 0);  // the pending paint, which leaves the geometry
-        const int month = viewState.displayedMonth;
-        geometry.frame = windowRect(viewState.calendarHandles.frame);
+        const int month = viewState.dates.displayedMonth;
+        geometry.frame = windowRect(viewState.handles.calendar.frame);
         geometry.client = clientOnDesktop(client);
         RECTL r{};
         WinQueryWindowRect(client, &r);
         geometry.width = r.xRight;
         geometry.height = r.yTop;
         // The middle of the next-month mark's region, where it is drawn widest.
-        geometry.nextMark = {LONG(viewState.gridWidth * 0.964),
-                             LONG(viewState.titleBottom + viewState.titleHeight * 0.5)};
+        geometry.nextMark = {
+            LONG(viewState.layout.gridWidth * 0.964),
+            LONG(viewState.layout.titleBottom + viewState.layout.titleHeight * 0.5)};
         ASSERT_EQ(markUnderPointer(ULONG(geometry.nextMark.x), ULONG(geometry.nextMark.y)),
                   NavigationMark::NextMonth);
         pmtest::click(client, 1, geometry.nextMark.x, geometry.nextMark.y);
         pmtest::runUntilIdle();
         pmtest::pixel(client, 0, 0);
-        ASSERT_EQ(viewState.displayedMonth, month % 12 + 1) << "the mark shows the next month";
+        ASSERT_EQ(viewState.dates.displayedMonth, month % 12 + 1)
+            << "the mark shows the next month";
         geometry.openDay = middleOfDay(OpenDay);
         geometry.doneDay = middleOfDay(DoneDay);
         ASSERT_EQ(dayUnderPointer(ULONG(geometry.openDay.x), ULONG(geometry.openDay.y)), OpenDay);
         ASSERT_EQ(dayUnderPointer(ULONG(geometry.doneDay.x), ULONG(geometry.doneDay.y)), DoneDay);
-        geometry.titleBottom = viewState.titleBottom;
-        geometry.grid = viewState.gridRect;
-        geometry.quickBox = viewState.quickBox;
+        geometry.titleBottom = viewState.layout.titleBottom;
+        geometry.grid = viewState.layout.gridRect;
+        geometry.quickBox = viewState.layout.quickBox;
     }
 
     pmtest::XDisplay server;

@@ -27,7 +27,7 @@ protected:
             lines.insert(lines.begin(), std::string("CalFont=") + font);
         writeFile("DEFAULT.CAL", calendarText(lines));
         start();
-        client = viewState.calendarHandles.client;
+        client = viewState.handles.calendar.client;
     }
     void repaint()
     {
@@ -37,12 +37,12 @@ protected:
     // The middle of grid cell (row from the top, column from Sunday).
     POINTL cellMiddle(int row, int column) const
     {
-        double cw = viewState.gridWidth / 7.0, rh = viewState.gridHeight / 6.0;
+        double cw = viewState.layout.gridWidth / 7.0, rh = viewState.layout.gridHeight / 6.0;
         return {LONG(cw * (column + 0.5)), LONG(rh * (5 - row + 0.5))};
     }
     ULONG quickPixel() const
     {
-        const GridRect& q = viewState.quickBox;
+        const GridRect& q = viewState.layout.quickBox;
         return pmtest::pixel(client, q.right - 3, q.top - 2);
     }
     HWND client = NULLHANDLE;
@@ -66,14 +66,14 @@ TEST_F(PointerTest, DayUnderThePointerInTwoFontsAndSizes)
                     << "row " << row << " column " << column;
             }
         // The first column of each cell belongs to it, the one before to the cell on the left.
-        double cw = viewState.gridWidth / 7.0;
+        double cw = viewState.layout.gridWidth / 7.0;
         LONG edge = LONG(std::ceil(cw * 3));
         POINTL mid = cellMiddle(1, 3);
         EXPECT_EQ(dayUnderPointer(ULONG(edge), ULONG(mid.y)), 10);
         EXPECT_EQ(dayUnderPointer(ULONG(edge - 1), ULONG(mid.y)), 9);
         // Above the grid counts as the top row; right of the grid, no day.
-        EXPECT_EQ(dayUnderPointer(ULONG(mid.x), ULONG(viewState.gridRect.top + 2)), 3);
-        EXPECT_EQ(dayUnderPointer(ULONG(viewState.gridWidth + 5), ULONG(mid.y)), 0);
+        EXPECT_EQ(dayUnderPointer(ULONG(mid.x), ULONG(viewState.layout.gridRect.top + 2)), 3);
+        EXPECT_EQ(dayUnderPointer(ULONG(viewState.layout.gridWidth + 5), ULONG(mid.y)), 0);
         finish();
         TearDown();
         SetUp();
@@ -83,17 +83,18 @@ TEST_F(PointerTest, DayUnderThePointerInTwoFontsAndSizes)
 TEST_F(PointerTest, AWindowWithoutGridHitsNoDay)
 {
     startWith(640, 480);
-    viewState.gridWidth = 0;
+    viewState.layout.gridWidth = 0;
     EXPECT_EQ(dayUnderPointer(10, 10), 0);
-    viewState.gridWidth = 640;
-    viewState.gridHeight = -3;
+    viewState.layout.gridWidth = 640;
+    viewState.layout.gridHeight = -3;
     EXPECT_EQ(dayUnderPointer(10, 10), 0);
 }
 
 TEST_F(PointerTest, EveryMarkAnswersAtItsBoundsAndNotJustOutside)
 {
     startWith(800, 500);
-    double w = viewState.gridWidth, b = viewState.titleBottom, h = viewState.titleHeight;
+    double w = viewState.layout.gridWidth, b = viewState.layout.titleBottom,
+           h = viewState.layout.titleHeight;
     struct Mark {
         const char* name;
         NavigationMark mark;
@@ -126,27 +127,27 @@ TEST_F(PointerTest, MarksBrowseAcrossTheYearAndBackToTheStartUpMonth)
 {
     startWith(800, 500);
     auto clickMark = [&](double fx) {
-        LONG y = LONG(viewState.titleBottom + 0.5 * viewState.titleHeight);
-        pmtest::click(client, 1, LONG(std::ceil(fx * viewState.gridWidth)), y);
+        LONG y = LONG(viewState.layout.titleBottom + 0.5 * viewState.layout.titleHeight);
+        pmtest::click(client, 1, LONG(std::ceil(fx * viewState.layout.gridWidth)), y);
         pmtest::runUntilIdle();
     };
-    viewState.displayedYear = 1995;
-    viewState.displayedMonth = 12;
+    viewState.dates.displayedYear = 1995;
+    viewState.dates.displayedMonth = 12;
     repaint();
     clickMark(0.96);
-    EXPECT_EQ(viewState.displayedYear, 1996);
-    EXPECT_EQ(viewState.displayedMonth, 1);
+    EXPECT_EQ(viewState.dates.displayedYear, 1996);
+    EXPECT_EQ(viewState.dates.displayedMonth, 1);
     clickMark(0.89);
-    EXPECT_EQ(viewState.displayedYear, 1995);
-    EXPECT_EQ(viewState.displayedMonth, 12);
+    EXPECT_EQ(viewState.dates.displayedYear, 1995);
+    EXPECT_EQ(viewState.dates.displayedMonth, 12);
     // Past midnight into February: today stays the start-up date.
     pmtest::advance(17u * 24 * 60 * 60 * 1000);
     clickMark(0.92);
-    EXPECT_EQ(viewState.displayedYear, 2024);
-    EXPECT_EQ(viewState.displayedMonth, 1);
+    EXPECT_EQ(viewState.dates.displayedYear, 2024);
+    EXPECT_EQ(viewState.dates.displayedMonth, 1);
     // A click beside the marks changes nothing.
     clickMark(0.5);
-    EXPECT_EQ(viewState.displayedMonth, 1);
+    EXPECT_EQ(viewState.dates.displayedMonth, 1);
 }
 
 TEST_F(PointerTest, QuickReminderIsDrawnOncePerDayUntilAnotherDay)
@@ -163,7 +164,7 @@ TEST_F(PointerTest, QuickReminderIsDrawnOncePerDayUntilAnotherDay)
     settings.UseQckReminder = 1;
     pmtest::move(client, day3.x, day3.y);
     EXPECT_EQ(quickPixel(), ULONG(colourIndexToRGB(CLR_CYAN))) << "drawn";
-    EXPECT_EQ(viewState.lastQuickDay, 3);
+    EXPECT_EQ(viewState.pointer.lastQuickDay, 3);
     settings.Clr_Middle = CLR_YELLOW;
     pmtest::move(client, day3.x + 3, day3.y - 3);
     EXPECT_EQ(quickPixel(), ULONG(colourIndexToRGB(CLR_CYAN))) << "the same day again";
@@ -179,9 +180,9 @@ TEST_F(PointerTest, QuickReminderIsDrawnOncePerDayUntilAnotherDay)
     settings.Clr_Middle = CLR_RED;
     POINTL before = cellMiddle(0, 0);
     pmtest::move(client, before.x, before.y);
-    EXPECT_EQ(viewState.lastQuickDay, 4);
+    EXPECT_EQ(viewState.pointer.lastQuickDay, 4);
     WinSendMsg(client, WM_MOUSEMOVE, MPFROM2SHORT(USHORT(day3.x), USHORT(0xfff0)), MPVOID);
-    EXPECT_EQ(viewState.lastQuickDay, 4);
+    EXPECT_EQ(viewState.pointer.lastQuickDay, 4);
 }
 
 // The pixels of colour in the quick reminder box right of x (the caption's end).
@@ -189,7 +190,7 @@ int textPixelsRightOf(HWND client, LONG x, ULONG colour)
 {
     LONG width = 0, height = 0;
     std::vector<ULONG> rows = pmtest::grab(client, &width, &height);
-    const GridRect& q = viewState.quickBox;
+    const GridRect& q = viewState.layout.quickBox;
     int count = 0;
     for (LONG y = std::max<LONG>(q.bottom, 0); y < q.top && y < height; ++y)
         for (LONG px = x; px < q.right && px < width; ++px)
@@ -223,10 +224,11 @@ TEST_F(PointerTest, QuickReminderListsTheEventsOfTheDay)
                            .hour = 9,
                            .reminderKind = ReminderVisual,
                            .name = "Every year"}));
-    viewState.displayedMonth = 3;  // March 2024 starts on a Friday
+    viewState.dates.displayedMonth = 3;  // March 2024 starts on a Friday
     repaint();
     HPS hps = WinGetPS(client);
-    RECTL c = {viewState.quickBox.left, 0, viewState.quickBox.right, viewState.quickBox.top};
+    RECTL c = {viewState.layout.quickBox.left, 0, viewState.layout.quickBox.right,
+               viewState.layout.quickBox.top};
     WinDrawText(hps, -1, "(3/11)  ", &c, 0, 0, DT_QUERYEXTENT);
     WinReleasePS(hps);
     const ULONG blue = ULONG(colourIndexToRGB(CLR_BLUE)), red = ULONG(colourIndexToRGB(CLR_RED));
@@ -238,19 +240,19 @@ TEST_F(PointerTest, QuickReminderListsTheEventsOfTheDay)
     };
     pointAt(11);
     EXPECT_GT(textPixelsRightOf(client, c.xRight, blue), 20) << "every-month event";
-    viewState.displayedYear = 2031;
-    viewState.displayedMonth = 1;  // January 2031 starts on a Wednesday
+    viewState.dates.displayedYear = 2031;
+    viewState.dates.displayedMonth = 1;  // January 2031 starts on a Wednesday
     repaint();
     POINTL p = cellMiddle(2, 0);  // 12 January
     pmtest::move(client, p.x, p.y);
-    EXPECT_EQ(viewState.lastQuickDay, 12);
+    EXPECT_EQ(viewState.pointer.lastQuickDay, 12);
     EXPECT_GT(textPixelsRightOf(client, c.xRight, blue), 20) << "every-year event";
     p = cellMiddle(2, 1);  // 13 January: nothing
     pmtest::move(client, p.x, p.y);
     EXPECT_EQ(textPixelsRightOf(client, c.xRight + 2, blue), 0) << "only the caption";
 
-    viewState.displayedYear = 2024;
-    viewState.displayedMonth = 1;
+    viewState.dates.displayedYear = 2024;
+    viewState.dates.displayedMonth = 1;
     repaint();
     p = cellMiddle(1, 3);  // 10 January, completed
     pmtest::move(client, p.x, p.y);
@@ -297,12 +299,12 @@ TEST_F(PointerTest, NamesAreCutToTheirFirst85CharactersAndWholeWords)
                                .reminderKind = ReminderVisual,
                                .name = k.text}));
         repaint();
-        viewState.lastQuickDay = 0;
+        viewState.pointer.lastQuickDay = 0;
         POINTL p = cellMiddle(2, 2);  // 16 January
         pmtest::move(client, p.x, p.y);
         LONG width = 0, height = 0;
         std::vector<ULONG> rows = pmtest::grab(client, &width, &height);
-        const GridRect& q = viewState.quickBox;
+        const GridRect& q = viewState.layout.quickBox;
         LONG rightmost = -1;
         for (LONG y = 0; y < q.top; ++y)
             for (LONG x = q.left; x < q.right; ++x)
@@ -344,7 +346,7 @@ TEST_F(PointerTest, ManyEventsStopAtTheClientsBottom)
     std::vector<ULONG> rows = pmtest::grab(client, &width, &height);
     int lowRows = 0;
     for (LONG y = 0; y < 4; ++y)
-        for (LONG x = viewState.quickBox.left; x < viewState.quickBox.right; ++x)
+        for (LONG x = viewState.layout.quickBox.left; x < viewState.layout.quickBox.right; ++x)
             if (rows[size_t(height - 1 - y) * size_t(width) + size_t(x)] ==
                 ULONG(colourIndexToRGB(CLR_BLUE)))
                 ++lowRows;
@@ -360,7 +362,7 @@ TEST_F(PointerTest, DoubleClickOnADayOpensItsEventList)
     auto expectList = [&](int day) {
         pmtest::onDialog(EventListDialogId, [&, day](HWND dialog) {
             ++opened;
-            EXPECT_EQ(viewState.selectedDay, day);
+            EXPECT_EQ(viewState.pointer.selectedDay, day);
             WinDismissDlg(dialog, DID_CANCEL);
         });
     };
@@ -372,30 +374,30 @@ TEST_F(PointerTest, DoubleClickOnADayOpensItsEventList)
     // The weekday labels open the top row's day below them.
     expectList(4);
     p = cellMiddle(0, 4);
-    pmtest::doubleClick(client, 1, p.x, viewState.gridRect.top + 3);
+    pmtest::doubleClick(client, 1, p.x, viewState.layout.gridRect.top + 3);
     pmtest::runUntilIdle();
     EXPECT_EQ(opened, 2);
     // Before the 1st, on the title line, or below the window while captured: nothing opens.
     p = cellMiddle(0, 0);
     pmtest::doubleClick(client, 1, p.x, p.y);
-    pmtest::doubleClick(client, 1, p.x, LONG(viewState.titleBottom) + 2);
+    pmtest::doubleClick(client, 1, p.x, LONG(viewState.layout.titleBottom) + 2);
     WinSendMsg(client, WM_BUTTON1DBLCLK, MPFROM2SHORT(USHORT(p.x), USHORT(0xfff0)), MPVOID);
     pmtest::runUntilIdle();
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(viewState.selectedDay, 4);
+    EXPECT_EQ(viewState.pointer.selectedDay, 4);
 }
 
 TEST_F(PointerTest, Button2DoubleClickedTwiceLeavesTheFrameAsItWas)
 {
     startWith(640, 480);
-    HWND frame = viewState.calendarHandles.frame;
+    HWND frame = viewState.handles.calendar.frame;
     Rect before = windowRect(frame);
     for (int i = 0; i < 2; ++i) {
         pmtest::onTrackCancelled();
         pmtest::doubleClick(client, 2, 200, 200);
         pmtest::runUntilIdle();
         EXPECT_EQ(settings.ShwCalCtrls, i == 0 ? 0 : 1);
-        EXPECT_EQ(WinQueryWindow(viewState.calendarHandles.titleBar, QW_PARENT),
+        EXPECT_EQ(WinQueryWindow(viewState.handles.calendar.titleBar, QW_PARENT),
                   i == 0 ? HWND_OBJECT : frame);
     }
     EXPECT_EQ(windowRect(frame), before);
@@ -404,7 +406,7 @@ TEST_F(PointerTest, Button2DoubleClickedTwiceLeavesTheFrameAsItWas)
 TEST_F(PointerTest, Button3BringsUpThePopupMenuWithItsTwoFlagSets)
 {
     startWith(640, 480);
-    HWND popup = viewState.popupMenu;
+    HWND popup = viewState.handles.popupMenu;
     // A click: at the pointer, and the keyboard chooses.
     pmtest::click(client, 3, 100, 100);
     pmtest::runUntilIdle();
@@ -438,8 +440,8 @@ TEST_F(PointerTest, Button3BringsUpThePopupMenuWithItsTwoFlagSets)
     // Near the screen's top right corner the menu stays on the screen.
     SWP desktop{};
     WinQueryWindowPos(HWND_DESKTOP, &desktop);
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, desktop.cx - 200, desktop.cy - 200,
-                    200, 200, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, desktop.cx - 200,
+                    desktop.cy - 200, 200, 200, SWP_MOVE | SWP_SIZE);
     pmtest::runUntilIdle();
     pmtest::click(client, 3, 190, 150);
     pmtest::runUntilIdle();

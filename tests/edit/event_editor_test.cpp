@@ -315,13 +315,13 @@ TEST_F(EditorTest, SuppressionComesBackAfterEveryWayOut)
     };
     startWith({eventAt(1, 20, 2024, "quiet")});
     for (const Case& c : cases) {
-        viewState.remindersSuppressed = c.before;
+        viewState.clock.remindersSuppressed = c.before;
         bool result = edit("quiet", [&c](HWND d) {
-            EXPECT_EQ(viewState.remindersSuppressed, 1) << c.what;
+            EXPECT_EQ(viewState.clock.remindersSuppressed, 1) << c.what;
             c.close(d);
         });
         EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(viewState.remindersSuppressed, c.before) << c.what;
+        EXPECT_EQ(viewState.clock.remindersSuppressed, c.before) << c.what;
     }
 }
 

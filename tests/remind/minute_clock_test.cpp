@@ -89,10 +89,10 @@ TEST_F(RemindTest, EventsThatAreNeverDue)
 TEST_F(RemindTest, SuppressedTicksRaiseNothingAndRearm)
 {
     startAt({{"due", 2026, 6, 10, 10, 17}}, 10, 15, 42);
-    viewState.remindersSuppressed = 1;
+    viewState.clock.remindersSuppressed = 1;
     pmtest::advance(18000 + 2 * MinutePeriodMs);
-    EXPECT_FALSE(viewState.firstTickPending);
-    viewState.remindersSuppressed = 0;
+    EXPECT_FALSE(viewState.clock.firstTickPending);
+    viewState.clock.remindersSuppressed = 0;
     answerReminder(MarkDoneButton);
     pmtest::advance(MinutePeriodMs - 1);
     EXPECT_TRUE(reminders.empty());
@@ -105,7 +105,8 @@ TEST_F(RemindTest, SuppressedTicksRaiseNothingAndRearm)
 TEST_F(RemindTest, StoppedClockGivesNothingUntilRestarted)
 {
     startAt({{"due", 2026, 6, 10, 10, 17}}, 10, 15, 42);
-    WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
+    WinStopTimer(viewState.handles.hab, viewState.handles.calendar.client,
+                 viewState.clock.minuteTimer);
     pmtest::advance(5 * MinutePeriodMs + 1500);  // 10:20:43.5
     startMinuteClock();
     answerReminder(MarkDoneButton);

@@ -41,7 +41,7 @@ TEST_F(RemindTest, OptionsShowTheSettingsInRange)
         });
         command(CmdReminderOptions);
         EXPECT_EQ(shown, (std::vector<LONG>{c.snooze, c.replay, c.days}));
-        EXPECT_EQ(owner, viewState.calendarHandles.client);
+        EXPECT_EQ(owner, viewState.handles.calendar.client);
         // OK stores what the spin buttons show.
         EXPECT_EQ(
             std::vector<int>({settings.SnoozeTime, settings.ReplaySound, settings.DaysInAdvance}),

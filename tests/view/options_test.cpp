@@ -47,7 +47,7 @@ TEST_F(OptionsTest, PickerSelectsTheStoredColourAndOkStoresTheChoice)
                       std::make_pair(c.row, c.column));
             pmtest::clickItem(picker, PickerOkButton);
         });
-        ColorPicker(viewState.calendarHandles.client, "A title", colour);
+        ColorPicker(viewState.handles.calendar.client, "A title", colour);
         EXPECT_EQ(colour, c.stored) << "OK on what was there keeps it";
     }
     std::int32_t colour = 16;
@@ -55,13 +55,13 @@ TEST_F(OptionsTest, PickerSelectsTheStoredColourAndOkStoresTheChoice)
         pmtest::clickValueSetItem(picker, PickerColours, 3, 2);
         pmtest::clickItem(picker, PickerOkButton);
     });
-    ColorPicker(viewState.calendarHandles.client, "A title", colour);
+    ColorPicker(viewState.handles.calendar.client, "A title", colour);
     EXPECT_EQ(colour, 7);
     pmtest::onDialog(ColorPickerDialogId, [&](HWND picker) {
         pmtest::clickValueSetItem(picker, PickerColours, 1, 2);
         pmtest::key(VK_ESC);
     });
-    ColorPicker(viewState.calendarHandles.client, "A title", colour);
+    ColorPicker(viewState.handles.calendar.client, "A title", colour);
     EXPECT_EQ(colour, 7) << "Escape leaves it";
 }
 
@@ -111,13 +111,13 @@ TEST_F(OptionsTest, EachColourButtonOpensThePickerUnderItsTitleOnItsSetting)
         EXPECT_EQ(pmtest::pixel(sample, 20, 20), ULONG(colourIndexToRGB(CLR_RED)));
         pmtest::clickItem(dialog, ColorOptionsOkButton);
     });
-    WinDlgBox(HWND_DESKTOP, viewState.calendarHandles.client, colorOptionsDialogProc, NULLHANDLE,
+    WinDlgBox(HWND_DESKTOP, viewState.handles.calendar.client, colorOptionsDialogProc, NULLHANDLE,
               ColorOptionsDialogId, nullptr);
 }
 
 TEST_F(OptionsTest, ToDoColoursApplyAtOnceAndShowToDoHidesTheWindow)
 {
-    HWND list = viewState.toDoHandles.extra;
+    HWND list = viewState.handles.toDo.extra;
     pmtest::onDialog(ToDoOptionsDialogId, [&](HWND dialog) {
         EXPECT_TRUE(pmtest::isChecked(dialog, ShowToDoCheck));
         pmtest::onDialog(ColorPickerDialogId, [&](HWND picker) {
@@ -147,7 +147,7 @@ TEST_F(OptionsTest, ToDoColoursApplyAtOnceAndShowToDoHidesTheWindow)
     EXPECT_EQ(settings.ToDoBColor, CLR_CYAN);
     EXPECT_EQ(settings.ToDoFColor, CLR_BLUE);
     EXPECT_EQ(settings.ShwToDo, 0);
-    EXPECT_FALSE(WinIsWindowVisible(viewState.toDoHandles.frame));
+    EXPECT_FALSE(WinIsWindowVisible(viewState.handles.toDo.frame));
 
     // Across a restart the window stays hidden.
     finish();
@@ -160,7 +160,7 @@ TEST_F(OptionsTest, ToDoColoursApplyAtOnceAndShowToDoHidesTheWindow)
     pmtest::start();
     finished = false;
     start();
-    EXPECT_FALSE(WinIsWindowVisible(viewState.toDoHandles.frame));
+    EXPECT_FALSE(WinIsWindowVisible(viewState.handles.toDo.frame));
 }
 
 TEST_F(OptionsTest, CalendarOptionsTakeEffectAtOnceAndEscapeKeepsThem)
@@ -168,7 +168,7 @@ TEST_F(OptionsTest, CalendarOptionsTakeEffectAtOnceAndEscapeKeepsThem)
     settings.DayAlign = 7;
     settings.LabelDays = 1;
     settings.AbbrvWeekDays = 1;
-    viewState.displayedMonth = 3;  // not today's month
+    viewState.dates.displayedMonth = 3;  // not today's month
     pmtest::onDialog(CalendarOptionsDialogId, [&](HWND dialog) {
         EXPECT_TRUE(pmtest::isChecked(dialog, TopLeftRadio)) << "DayAlign 7 shows as top-left";
         EXPECT_EQ(settings.DayAlign, 7);
@@ -201,7 +201,7 @@ TEST_F(OptionsTest, CalendarOptionsTakeEffectAtOnceAndEscapeKeepsThem)
             return std::count(p.begin(), p.end(), ULONG(colourIndexToRGB(CLR_RED)));
         };
         EXPECT_EQ(redPixels(), 0) << "March";
-        viewState.displayedMonth = 1;
+        viewState.dates.displayedMonth = 1;
         WinInvalidateRect(sample, nullptr, FALSE);
         EXPECT_GT(redPixels(), 20) << "January";
 
