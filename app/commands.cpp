@@ -62,6 +62,7 @@ static MRESULT openCalendar(HWND client)
         saveCalendar();  // reports its own failure
         replaceText(calendarFileName, viewState.fileDialog.szFullFile);
         trimToDirectory();
+        completeInterruptedSave();
         backupCalendar();
         loadCalendar();
         minimiseAsRead();

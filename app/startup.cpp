@@ -134,6 +134,7 @@ bool startUp(const std::vector<std::string>& arguments)
     viewState.fileDialog.cbSize = sizeof(FILEDLG);
 
     takeCommandLine(arguments);
+    completeInterruptedSave();
     backupCalendar();
     loadCalendar();
 

@@ -29,6 +29,13 @@ bool writeCalendarFile(const Settings& settings, MinimisedFlags minimised)
     return replaceFileContents(currentCalendarName(), formatCalendar(settings, minimised));
 }
 
+void completeInterruptedSave()
+{
+    completeInterruptedReplacement(currentCalendarName());
+    if (calendarFileName)
+        completeInterruptedReplacement(DefaultCalendarName);
+}
+
 void backupCalendar()
 {
     const std::optional<std::string> text = readWholeFile(currentCalendarName());

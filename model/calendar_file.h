@@ -29,5 +29,10 @@ CalendarFileText readCalendarFile();
 // any failure the old file stays as it was and the result is false.
 bool writeCalendarFile(const Settings& settings, MinimisedFlags minimised);
 
+// Completes a save of the current calendar file (and of DEFAULT.CAL, which is read when the
+// named file cannot be) that a kill or a failure interrupted while it overwrote the file in
+// place, so that the backup and the read that follow see one whole calendar. Silent.
+void completeInterruptedSave();
+
 // Copies the current calendar file to BACKUP.CAL; silent, also when it fails.
 void backupCalendar();

@@ -1,12 +1,15 @@
 // File reading, and the careful replacement of a file's contents.
 #include "model/safe_file.h"
 
+#include "model/save_journal.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,23 +23,33 @@ constexpr int MaxLinks = 40;
 // Temporary files are named like mkostemp's: this prefix and six letters or digits.
 constexpr std::string_view TemporaryPrefix = ".nudgelet-";
 constexpr std::size_t TemporaryLetters = 6;
+// A journal is written under its name with this added, and renamed when whole.
+constexpr const char* PartialSuffix = ".partial";
+
+// The injected failure: true, after killing the process when the seam asks for a kill.
+bool injectedFailure()
+{
+    if (fileFault.kill)
+        ::raise(SIGKILL);
+    return true;
+}
 
 bool faultAt(FileStep step)
 {
-    return fileFault.step == step;
+    return fileFault.step == step && injectedFailure();
 }
 
-// Writes all of bytes; false on any failure, including the injected one.
-bool writeAll(int fd, std::string_view bytes)
+// Writes bytes from the file offset on and gives how many went out: all of them, or fewer on
+// a failure, the one injected at step included.
+std::size_t writeAll(int fd, std::string_view bytes, FileStep step = FileStep::Write)
 {
     std::size_t written = 0;
     while (written < bytes.size()) {
         std::size_t chunk = bytes.size() - written;
-        const bool failing = faultAt(FileStep::Write);
-        if (failing) {
-            if (written >= fileFault.failAfterBytes) {
+        if (fileFault.step == step) {
+            if (written >= fileFault.failAfterBytes && injectedFailure()) {
                 errno = ENOSPC;
-                return false;
+                return written;
             }
             chunk = std::min(chunk, fileFault.failAfterBytes - written);
         }
@@ -44,11 +57,16 @@ bool writeAll(int fd, std::string_view bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return written;
         }
         written += static_cast<std::size_t>(n);
     }
-    return true;
+    return written;
+}
+
+bool writtenAll(int fd, std::string_view bytes)
+{
+    return writeAll(fd, bytes) == bytes.size();
 }
 
 bool flush(int fd)
@@ -226,20 +244,168 @@ bool reserve(int fd, off_t oldSize, off_t length)
     return false;
 }
 
+// The contents of the open file fd, or none when it cannot be read.
+std::optional<std::string> readOpened(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Flushes a folder's entries, so that a file just created or renamed there is found after a
+// power cut.
+bool flushFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Makes folder with the parents it lacks, each new one private to the user.
+bool makeFolder(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const std::string parent = directoryOf(folder);
+    if (parent == folder || !makeFolder(parent))
+        return false;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return flushFolder(parent);
+}
+
+// Where the journal of file is kept; none without a state folder.
+std::optional<std::string> journalPathOf(const struct stat& file)
+{
+    const std::optional<std::string> folder = journalFolder();
+    if (!folder)
+        return std::nullopt;
+    return *folder + "/" + journalName(file.st_dev, file.st_ino);
+}
+
+// Writes and flushes the journal of the in-place write of bytes to file, which path names,
+// before the file is touched; false when the state folder cannot take it.
+bool writeJournal(const std::string& path, const struct stat& file, std::string_view bytes)
+{
+    const std::optional<std::string> journal = journalPathOf(file);
+    char resolved[PATH_MAX];
+    if (!journal || !makeFolder(directoryOf(*journal)) ||
+        ::realpath(path.c_str(), resolved) == nullptr)
+        return false;
+    // Written under a name of its own and renamed when whole, so that a journal cut short
+    // never takes the place of one that may still be needed.
+    const std::string partial = *journal + PartialSuffix;
+    const int fd = ::open(partial.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::string stored = encodeJournal(resolved, bytes);
+    bool ok = writeAll(fd, stored, FileStep::Journal) == stored.size() &&
+              !faultAt(FileStep::JournalFlush) && ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && !faultAt(FileStep::JournalRename) && ::rename(partial.c_str(), journal->c_str()) == 0)
+        return flushFolder(directoryOf(*journal));
+    ::unlink(partial.c_str());
+    return false;
+}
+
+// Removes a journal whose file holds whole contents. In a folder that takes no change, the
+// journal is emptied instead: an empty journal is none.
+bool removeJournal(const std::string& journal)
+{
+    if (faultAt(FileStep::JournalRemove))
+        return false;
+    if (::unlink(journal.c_str()) == 0 || errno == ENOENT)
+        return true;
+    const int fd = ::open(journal.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    return ::close(fd) == 0;
+}
+
+bool writeInPlace(const std::string& path, std::string_view bytes, bool journaled);
+
+// Completes the in-place write of file (named by path) that its journal records, if it has
+// one; true when no journal of file is left. A journal cut short or damaged is dropped: its
+// write had not begun, since a journal is whole and flushed before its file is touched.
+bool completeJournal(const std::string& path, const struct stat& file)
+{
+    const std::optional<std::string> journal = journalPathOf(file);
+    if (!journal)
+        return true;
+    ::unlink((*journal + PartialSuffix).c_str());  // a journal a kill cut short
+    const int fd =
+        ::open(journal->c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat st {};
+    std::optional<std::string> bytes;
+    // Only a journal of this user's is trusted with the file's contents.
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid())
+        bytes = readOpened(fd);
+    ::close(fd);
+    if (!bytes)
+        return true;
+    const std::optional<Journal> found = decodeJournal(*bytes);
+    // Inode numbers are reused: a journal whose path no longer names this file was another's.
+    struct stat named {};
+    const bool forFile = found && ::stat(found->path.c_str(), &named) == 0 &&
+                         named.st_dev == file.st_dev && named.st_ino == file.st_ino;
+    if (forFile && readWholeFile(path) != found->contents &&
+        !writeInPlace(path, found->contents, false))
+        return false;
+    return removeJournal(*journal);
+}
+
 // Overwrites the file itself, for a directory that takes no new file: room for the whole
 // new contents first, then the write, the flush, and only then the cut to the new length.
-bool writeInPlace(const std::string& path, std::string_view bytes)
+// Journaled, the new contents go first to the file's journal, so that a write killed at any
+// moment is completed at the next start; an earlier write that did not finish is completed
+// before. Where the state folder takes no journal, the file is still written, as the user
+// asked for it to be saved.
+bool writeInPlace(const std::string& path, std::string_view bytes, bool journaled)
 {
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) ||
+        (journaled && !completeJournal(path, file))) {
+        ::close(fd);
+        return false;
+    }
+    const bool journal = journaled && writeJournal(path, file, bytes);
     const auto length = static_cast<off_t>(bytes.size());
-    struct stat old {};
-    bool ok = ::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && reserve(fd, old.st_size, length) &&
-              writeAll(fd, bytes) && flush(fd) && ::ftruncate(fd, length) == 0 && flush(fd);
+    std::size_t written = 0;
+    bool ok = reserve(fd, file.st_size, length) &&
+              (written = writeAll(fd, bytes)) == bytes.size() && flush(fd) &&
+              !faultAt(FileStep::Cut) && ::ftruncate(fd, length) == 0 && flush(fd);
     if (!closeChecked(fd))
         ok = false;
+    // After a failed write that reached the file, the journal stays: the next start or save
+    // completes it.
+    if (journal && (ok || written == 0))
+        removeJournal(*journalPathOf(file));
     return ok;
 }
 
@@ -251,28 +417,17 @@ std::optional<std::string> readWholeFile(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    std::optional<std::string> bytes = readOpened(fd);
     ::close(fd);
     return bytes;
+}
+
+void completeInterruptedReplacement(const std::string& path)
+{
+    const std::optional<std::string> target = targetOf(path);
+    struct stat file {};
+    if (target && ::stat(target->c_str(), &file) == 0 && S_ISREG(file.st_mode))
+        completeJournal(*target, file);
 }
 
 bool replaceFileContents(const std::string& path, std::string_view bytes)
@@ -292,7 +447,7 @@ bool replaceFileContents(const std::string& path, std::string_view bytes)
     const int fd = openNewFile(directory, temporary);
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM || errno == EROFS)
-            return writeInPlace(target, bytes);
+            return writeInPlace(target, bytes, true);
         return false;
     }
 
@@ -307,7 +462,7 @@ bool replaceFileContents(const std::string& path, std::string_view bytes)
         ::umask(mask);
         ok = ::fchmod(fd, 0666 & ~mask) == 0;
     }
-    ok = writeAll(fd, bytes) && ok && flush(fd);
+    ok = writtenAll(fd, bytes) && ok && flush(fd);
     if (ok && temporary.empty())
         ok = nameFile(fd, directory, temporary);
     // A second descriptor keeps the lock, so that no other save takes the file for a stale one
@@ -320,6 +475,12 @@ bool replaceFileContents(const std::string& path, std::string_view bytes)
         ok = false;
     if (!ok && !temporary.empty())
         ::unlink(temporary.c_str());
+    // A journal left by an in-place write of the old file is of no use now, and its inode
+    // number may come back with another file.
+    if (ok && exists) {
+        if (const std::optional<std::string> journal = journalPathOf(old))
+            ::unlink(journal->c_str());
+    }
     if (lockFd >= 0)
         ::close(lockFd);
     return ok;

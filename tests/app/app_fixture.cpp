@@ -4,8 +4,11 @@
 #include "platform/seam/dialog_seam.h"
 #include "todo/todo_list.h"
 
+#include "model/save_journal.h"
+
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace apptest {
@@ -37,6 +40,23 @@ void writeFile(const fs::path& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+void interruptSaveInPlace(const fs::path& path, const std::string& text)
+{
+    const std::string old = readFile(path);
+    ASSERT_GT(old.size(), text.size());
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file << text;
+    file.close();
+    ASSERT_EQ(readFile(path), text + old.substr(text.size()));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const std::optional<std::string> folder = journalFolder();
+    ASSERT_TRUE(folder);
+    fs::create_directories(*folder);
+    writeFile(fs::path(*folder) / journalName(st.st_dev, st.st_ino),
+              encodeJournal(fs::canonical(path).string(), text));
 }
 
 std::ostream& operator<<(std::ostream& out, const Rect& r)

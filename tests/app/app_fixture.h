@@ -28,6 +28,9 @@ std::string eventLine(int day, const std::string& name);
 
 std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& text);
+// Leaves path as a save in place killed before its cut leaves it: text written over the file's
+// longer old text, whose tail follows, and text whole in the file's journal.
+void interruptSaveInPlace(const fs::path& path, const std::string& text);
 
 // The frame's rectangle: x, y, cx, cy as WinQueryWindowPos gives them.
 struct Rect {

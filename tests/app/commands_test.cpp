@@ -180,6 +180,20 @@ TEST_F(CommandsTest, OpenSavesTheCurrentFileFirstThenReadsTheChosenOne)
     EXPECT_TRUE(pmtest::messageBoxes().empty());
 }
 
+// As at start-up, a save of the chosen file that a kill interrupted is completed first.
+TEST_F(CommandsTest, OpenCompletesAnInterruptedSaveOfTheChosenFileBeforeTheBackup)
+{
+    writeFile("Other.CAL", calendarText({"NumReminders=2", eventLine(20, "Holiday"),
+                                         eventLine(21, "Second day")}));
+    const std::string saved = calendarText({"NumReminders=1", eventLine(22, "Saved")});
+    interruptSaveInPlace("Other.CAL", saved);
+    answerFileDialog((directory / "Other.CAL").string());
+    command(CmdOpen);
+    EXPECT_EQ(readFile("BACKUP.CAL"), saved);
+    EXPECT_EQ(eventNames(), std::vector<std::string>{"Saved"});
+    EXPECT_TRUE(pmtest::messageBoxes().empty());
+}
+
 TEST_F(CommandsTest, ExitWhenTheFileCannotBeWrittenShowsOnlyTheWriteError)
 {
     fileFault = FileFault{false, FileStep::Rename, 0};

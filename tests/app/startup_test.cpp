@@ -166,6 +166,22 @@ TEST_F(StartupTest, NamedFileIsBackedUpAndRead)
     EXPECT_EQ(toDoText(), "* Named");
 }
 
+// A save in place killed half-way is completed from its journal before the backup is made, so
+// that the backup and the calendar read both hold the saved calendar whole.
+TEST_F(StartupTest, SaveInterruptedInPlaceIsCompletedBeforeTheBackup)
+{
+    writeFile("work.cal", calendarText({"NumReminders=3", eventLine(3, "Old one"),
+                                        eventLine(4, "Old two"), eventLine(5, "Old three")}));
+    const std::string saved = calendarText({"NumReminders=1", eventLine(6, "Saved")});
+    interruptSaveInPlace("work.cal", saved);
+    start({"work.cal"});
+    EXPECT_TRUE(pmtest::messageBoxes().empty());
+    EXPECT_EQ(readFile("work.cal"), saved);
+    EXPECT_EQ(readFile("BACKUP.CAL"), saved);
+    EXPECT_EQ(eventCount(), 1);
+    EXPECT_TRUE(holdsEventNamed("Saved"));
+}
+
 TEST_F(StartupTest, ToDoWindowHiddenStillGetsItsList)
 {
     writeFile("DEFAULT.CAL", calendarText({"ShwToDo=0", "NumReminders=1", eventLine(3, "Listed")}));

@@ -1,6 +1,8 @@
 // Replacing a file's contents: the old file survives every failing step byte for byte.
 #include "model/safe_file.h"
 
+#include "model/save_journal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +34,15 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         path = (dir / "DEFAULT.CAL").string();
+        // The user's state folder, apart from the calendar's.
+        pattern = (fs::temp_directory_path() / "nudgelet-state-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        state = pattern;
+        for (const char* name : {"XDG_STATE_HOME", "HOME"}) {
+            if (const char* value = std::getenv(name))
+                environment.emplace_back(name, value);
+        }
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     }
     void TearDown() override
     {
@@ -39,6 +50,10 @@ protected:
         if (mounted)
             ::umount2(dir.c_str(), MNT_DETACH);
         fs::remove_all(dir);
+        fs::remove_all(state);
+        ::unsetenv("XDG_STATE_HOME");
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
     }
 
     // Puts a file system of 64 KiB on dir, so that a test can fill it; false where this
@@ -79,9 +94,29 @@ protected:
         return names;
     }
 
+    // The files in the folder of the journals.
+    std::vector<std::string> journals() const
+    {
+        std::vector<std::string> names;
+        if (fs::exists(state / "nudgelet")) {
+            for (const auto& entry : fs::directory_iterator(state / "nudgelet"))
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+    // Where the journal of the calendar is kept.
+    fs::path journalOfCalendar() const
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return state / "nudgelet" / journalName(st.st_dev, st.st_ino);
+    }
+
     fs::path dir;
+    fs::path state;
     std::string path;
     bool mounted = false;
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // Runs a save in a child process that the kernel kills once it has written limit bytes of its
@@ -100,6 +135,27 @@ void saveKilledAfter(const std::string& path, std::string_view bytes, rlim_t lim
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+}
+
+// Runs a save, or with no bytes the completion of an interrupted one, in a child process that
+// the seam kills at the step of fault.
+void killedAt(FileFault fault, const std::string& path, std::optional<std::string_view> bytes)
+{
+    fault.kill = true;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        fileFault = fault;
+        if (bytes)
+            replaceFileContents(path, *bytes);
+        else
+            completeInterruptedReplacement(path);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "not killed at the step (status " << status << ")";
 }
 
 mode_t modeOf(const std::string& path)
@@ -285,10 +341,11 @@ TEST_F(SafeFileTest, DirectoryWithoutRoomForANewFileIsWrittenInPlace)
 TEST_F(SafeFileTest, InPlaceWriteReportsItsFailures)
 {
     const std::string old = "old\n";
+    const std::string replacement = "new contents\n";
     struct Case {
         const char* id;
         FileFault fault;
-        bool oldKept;  // nothing of the new contents had gone out yet
+        bool oldKept;  // nothing of the new contents had gone out: the next start keeps it
     } const cases[] = {
         {"no room", {.noNewFile = true, .step = FileStep::Reserve}, true},
         {"no room, no reservation",
@@ -299,16 +356,228 @@ TEST_F(SafeFileTest, InPlaceWriteReportsItsFailures)
          {.noNewFile = true, .step = FileStep::Write, .failAfterBytes = 2},
          false},
         {"flush fails", {.noNewFile = true, .step = FileStep::Flush}, false},
+        {"cut fails", {.noNewFile = true, .step = FileStep::Cut}, false},
         {"close fails", {.noNewFile = true, .step = FileStep::Close}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         writeOld(old);
         fileFault = c.fault;
-        EXPECT_FALSE(replaceFileContents(path, "new contents\n"));
+        EXPECT_FALSE(replaceFileContents(path, replacement));
         if (c.oldKept) {
             EXPECT_EQ(readWholeFile(path), old);
         }
+        // A file left part-written is completed from its journal at the next start.
+        fileFault = {};
+        completeInterruptedReplacement(path);
+        EXPECT_EQ(readWholeFile(path), c.oldKept ? old : replacement);
+        EXPECT_EQ(journals(), std::vector<std::string>{});
+    }
+    // A journal kept by a failed write goes with the next save that replaces the file whole:
+    // its inode number may come back with another file.
+    fileFault = {.noNewFile = true, .step = FileStep::Write, .failAfterBytes = 2};
+    EXPECT_FALSE(replaceFileContents(path, replacement));
+    EXPECT_EQ(journals().size(), 1u);
+    fileFault = {};
+    ASSERT_TRUE(replaceFileContents(path, "third\n"));
+    EXPECT_EQ(journals(), std::vector<std::string>{});
+}
+
+// A save in place killed at any moment: the next start reads the old calendar or the new one,
+// whole, on a growing and a shrinking calendar, with and without room reserved ahead.
+TEST_F(SafeFileTest, InPlaceSaveKilledAtAnyStepLeavesTheOldOrTheNewFile)
+{
+    std::string shortText, longText;
+    for (int i = 0; i < 40; ++i)
+        shortText += "Event=1,0,14,12," + std::to_string(i) + ",1,0,0,0,6,0,0,14,D.WAV,old\n";
+    for (int i = 0; i < 90; ++i)
+        longText += "Event=0,1,3,1," + std::to_string(i) + ",2027,9,30,1,6,0,0,2,D.WAV,new\n";
+    struct Kill {
+        const char* id;
+        FileStep step;
+        std::size_t afterBytes;  // of the journal or of the file, for the write steps
+        bool newRead;            // the next start reads the new contents, else the old
+    } const kills[] = {
+        {"journal begun", FileStep::Journal, 0, false},
+        {"journal header half written", FileStep::Journal, 10, false},
+        {"journal half written", FileStep::Journal, 900, false},
+        {"journal written, not flushed", FileStep::JournalFlush, 0, false},
+        {"journal flushed, not named", FileStep::JournalRename, 0, false},
+        {"journal whole, file not touched", FileStep::Write, 0, true},
+        {"file half written", FileStep::Write, 900, true},
+        {"file written, not flushed", FileStep::Flush, 0, true},
+        {"file flushed, not cut", FileStep::Cut, 0, true},
+        {"file cut, journal not removed", FileStep::JournalRemove, 0, true},
+    };
+    struct Change {
+        const char* id;
+        const std::string& old;
+        const std::string& replacement;
+    } const changes[] = {{"growing", shortText, longText}, {"shrinking", longText, shortText}};
+    for (const bool noReserve : {false, true}) {
+        for (const auto& change : changes) {
+            for (const auto& k : kills) {
+                SCOPED_TRACE(std::string(change.id) + ", " + k.id +
+                             (noReserve ? ", no reservation" : ""));
+                writeOld(change.old);
+                killedAt({.noNewFile = true,
+                          .step = k.step,
+                          .failAfterBytes = k.afterBytes,
+                          .noReserve = noReserve},
+                         path, change.replacement);
+                completeInterruptedReplacement(path);
+                const std::string read = readWholeFile(path).value_or("(unreadable)");
+                EXPECT_TRUE(read == (k.newRead ? change.replacement : change.old))
+                    << read.size() << " bytes read, old " << change.old.size() << ", new "
+                    << change.replacement.size();
+                EXPECT_EQ(journals(), std::vector<std::string>{});
+                EXPECT_EQ(entries(), std::vector<std::string>{"DEFAULT.CAL"});
+            }
+        }
+    }
+}
+
+// The completion is itself killed: the next start completes it.
+TEST_F(SafeFileTest, KilledCompletionIsCompletedAtTheNextStart)
+{
+    const std::string old(3000, 'o');
+    const std::string replacement(1000, 'n');
+    writeOld(old);
+    killedAt({.noNewFile = true, .step = FileStep::Cut}, path, replacement);
+    killedAt({.step = FileStep::Write, .failAfterBytes = 500}, path, std::nullopt);
+    EXPECT_EQ(journals().size(), 1u);
+    completeInterruptedReplacement(path);
+    EXPECT_TRUE(readWholeFile(path) == replacement);
+    EXPECT_EQ(journals(), std::vector<std::string>{});
+}
+
+// What a journal found at the start does to its calendar, kept as "old\n": only a whole
+// journal of this very file, and the user's own, completes it.
+TEST_F(SafeFileTest, OnlyAWholeJournalOfThisFileIsCompleted)
+{
+    const std::string whole = encodeJournal(fs::canonical(dir).string() + "/DEFAULT.CAL", "new\n");
+    std::string altered = whole;
+    altered.back() = 'X';
+    const std::string hardLink = fs::canonical(dir).string() + "/LINK.CAL";
+    struct Case {
+        const char* id;
+        std::string journal;
+        bool newRead;
+    } const cases[] = {
+        {"whole journal", whole, true},
+        {"cut short by one byte", whole.substr(0, whole.size() - 1), false},
+        {"one byte more", whole + "\n", false},
+        {"one byte altered", altered, false},
+        {"header only", whole.substr(0, whole.find('\n') + 1), false},
+        {"empty", "", false},
+        {"for a file gone, whose inode this one took",
+         encodeJournal(fs::canonical(dir).string() + "/GONE.CAL", "new\n"), false},
+        {"for another file", encodeJournal("/etc/hostname", "new\n"), false},
+        {"for a hard link of this file", encodeJournal(hardLink, "new\n"), true},
+    };
+    fs::create_directories(state / "nudgelet");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        writeOld("old\n");
+        fs::create_hard_link(path, hardLink);
+        std::ofstream(journalOfCalendar(), std::ios::binary) << c.journal;
+        completeInterruptedReplacement(path);
+        EXPECT_EQ(readWholeFile(path), c.newRead ? "new\n" : "old\n");
+        EXPECT_EQ(journals(), std::vector<std::string>{});
+        fs::remove(hardLink);
+    }
+    if (::geteuid() == 0) {
+        // Another user's journal is not trusted with the calendar, nor removed.
+        writeOld("old\n");
+        std::ofstream(journalOfCalendar(), std::ios::binary) << whole;
+        ASSERT_EQ(::chown(journalOfCalendar().c_str(), 4242, 4242), 0);
+        completeInterruptedReplacement(path);
+        EXPECT_EQ(readWholeFile(path), "old\n");
+        EXPECT_EQ(journals().size(), 1u);
+    }
+}
+
+// Where the journals go: XDG_STATE_HOME when it is an absolute path, else HOME's
+// .local/state; the folders made for them are the user's alone.
+TEST_F(SafeFileTest, JournalGoesToTheUserStateFolder)
+{
+    const std::string home = (state / "home").string();
+    struct Case {
+        const char* id;
+        const char* stateHome;  // null: unset
+        fs::path folder;
+        std::vector<fs::path> made;  // created for the journal, private
+    } const cases[] = {
+        {"XDG_STATE_HOME", "/x/y", state / "x/y/nudgelet", {"x", "x/y", "x/y/nudgelet"}},
+        {"no XDG_STATE_HOME",
+         nullptr,
+         state / "home/.local/state/nudgelet",
+         {".local", ".local/state", ".local/state/nudgelet"}},
+        {"relative XDG_STATE_HOME",
+         "relative",
+         state / "home/.local/state/nudgelet",
+         {".local", ".local/state", ".local/state/nudgelet"}},
+        {"empty XDG_STATE_HOME",
+         "",
+         state / "home/.local/state/nudgelet",
+         {".local", ".local/state", ".local/state/nudgelet"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::create_directories(home);
+        ::setenv("HOME", home.c_str(), 1);
+        if (c.stateHome == nullptr)
+            ::unsetenv("XDG_STATE_HOME");
+        else if (c.stateHome[0] == '/')
+            ::setenv("XDG_STATE_HOME", (state.string() + c.stateHome).c_str(), 1);
+        else
+            ::setenv("XDG_STATE_HOME", c.stateHome, 1);
+        writeOld("old\n");
+        struct stat calendar {};
+        ASSERT_EQ(::stat(path.c_str(), &calendar), 0);
+        killedAt({.noNewFile = true, .step = FileStep::Write}, path, "new\n");
+        EXPECT_TRUE(fs::is_regular_file(c.folder / journalName(calendar.st_dev, calendar.st_ino)));
+        const fs::path base =
+            c.stateHome != nullptr && c.stateHome[0] == '/' ? state : fs::path(home);
+        for (const fs::path& made : c.made)
+            EXPECT_EQ(modeOf((base / made).string()), 0700u) << made;
+        completeInterruptedReplacement(path);
+        EXPECT_EQ(readWholeFile(path), "new\n");
+        EXPECT_TRUE(fs::is_empty(c.folder));
+        fs::remove_all(state / "x");
+        fs::remove_all(home);
+    }
+}
+
+// A state folder that takes no journal does not stop the save the user asked for: the file is
+// written in place as it would be without a journal.
+TEST_F(SafeFileTest, WithoutAJournalTheFileIsStillWrittenInPlace)
+{
+    const std::string notAFolder = (state / "file").string();
+    std::ofstream(notAFolder) << "x";
+    struct Case {
+        const char* id;
+        FileFault fault;
+        std::string stateHome;
+    } const cases[] = {
+        {"state folder below a file", {.noNewFile = true}, notAFolder + "/state"},
+        {"journal write fails", {.noNewFile = true, .step = FileStep::Journal}, state.string()},
+        {"journal flush fails",
+         {.noNewFile = true, .step = FileStep::JournalFlush},
+         state.string()},
+        {"journal rename fails",
+         {.noNewFile = true, .step = FileStep::JournalRename},
+         state.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ::setenv("XDG_STATE_HOME", c.stateHome.c_str(), 1);
+        writeOld("old calendar\n");
+        fileFault = c.fault;
+        EXPECT_TRUE(replaceFileContents(path, "new\n"));
+        fileFault = {};
+        EXPECT_EQ(readWholeFile(path), "new\n");
+        EXPECT_EQ(journals(), std::vector<std::string>{});
     }
 }
 
