@@ -44,13 +44,7 @@ constexpr SHORT DialogHeight = 252;
 
 static DlgTemplate eventEditorDialog()
 {
-    DlgTemplate d;
-    d.id = EventEditorDialogId;
-    d.title = EditorTitle;
-    d.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
-    d.style = FS_DLGBORDER;
-    d.cx = DialogWidth;
-    d.cy = DialogHeight;
+    DlgTemplate d = dialog(EventEditorDialogId, EditorTitle, DialogWidth, DialogHeight);
     auto add = [&d](DlgControlTemplate c) { d.controls.push_back(std::move(c)); };
 
     // Name and completed mark.

@@ -16,13 +16,8 @@ constexpr SHORT ListWidth = 200;
 
 static DlgTemplate eventListDialog()
 {
-    DlgTemplate d;
-    d.id = EventListDialogId;
-    d.title = EventListTitle;
-    d.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
-    d.style = FS_DLGBORDER;
-    d.cx = 6 + ListWidth + 6 + ButtonWidth + 6;
-    d.cy = 100;
+    DlgTemplate d =
+        dialog(EventListDialogId, EventListTitle, 6 + ListWidth + 6 + ButtonWidth + 6, 100);
     d.controls.push_back(control(WC_LISTBOX, EventListBox, "",
                                  LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, 6, 6, ListWidth, 88));
     const SHORT x = 6 + ListWidth + 6;
