@@ -1,4 +1,5 @@
-// System services: date and time, tones and alarms, system values, the pointer, key state.
+// System services: date and time, tones and alarms, system values, the pointer's shape and
+// its placing.
 #include "platform/core/services.h"
 
 #include <chrono>
@@ -6,7 +7,6 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/driver.h"
-#include "platform/core/input.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -26,8 +26,6 @@ void setToneFunction(ToneFunction tone)
 {
     toneFunction = tone;
 }
-
-bool pointerPosKnown();
 
 }  // namespace pmcore
 
@@ -186,28 +184,9 @@ HPOINTER WinQueryPointer(HWND)
     return currentPointer;
 }
 
-BOOL WinQueryPointerPos(HWND, PPOINTL point)
-{
-    if (!point)
-        return FALSE;
-    // Where the last input event put it; before any, where the display says it is.
-    if (pointerPosKnown())
-        *point = lastPointerPos();
-    else if (hasDriver())
-        *point = driver().pointerPos();
-    else
-        *point = POINTL{0, 0};
-    return TRUE;
-}
-
 BOOL WinSetPointerPos(HWND, LONG x, LONG y)
 {
     if (hasDriver())
         driver().setPointerPos(POINTL{x, y});
     return TRUE;
-}
-
-LONG WinGetKeyState(HWND, LONG vk)
-{
-    return isKeyDown(vk) ? 0x8000 : 0;
 }
