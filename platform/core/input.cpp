@@ -267,7 +267,7 @@ void deliverNativeActivation()
     HWND old = f.active;
     f.active = NULLHANDLE;
     if (old && findWindow(old))
-        WinSendMsg(old, WM_ACTIVATE, MPFROMLONG(FALSE), MPVOID);
+        sendMessage(old, WM_ACTIVATE, MPFROMLONG(FALSE), MPVOID);
 }
 
 void deliverQuitRequest()
