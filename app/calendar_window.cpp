@@ -2,6 +2,7 @@
 #include "app/calendar_window.h"
 
 #include "app/commands.h"
+#include "app/keyboard_input.h"
 #include "app/pointer_input.h"
 #include "common/view_state.h"
 #include "remind/minute_clock.h"
@@ -12,6 +13,9 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_PAINT:
         return paintCalendarWindow(hwnd);
+    case WM_QUERYACCESSINFO:
+        return describeMonthView(hwnd, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
+                                 SHORT(SHORT1FROMMP(mp2)));
     case WM_TIMER:
         return checkDueReminders(hwnd, msg, mp1, mp2);
     case WM_COMMAND:
@@ -20,6 +24,8 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onClose(hwnd, mp1, mp2);
     case WM_PRESPARAMCHANGED:
         return onPresParamChanged(hwnd, mp1, mp2);
+    case WM_CHAR:
+        return onChar(hwnd, mp1, mp2);
     case WM_MOUSEMOVE:
         return onMouseMove(hwnd, mp1, mp2);
     case WM_BUTTON1CLICK:

@@ -2,13 +2,11 @@
 // last paint of the calendar window left in viewState.
 #include "app/pointer_input.h"
 
+#include "app/month_navigation.h"
 #include "app/quick_reminder.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
-#include "edit/event_list.h"
 #include "model/settings.h"
-#include "remind/minute_clock.h"
-#include "todo/todo_list.h"
 
 namespace {
 
@@ -36,41 +34,6 @@ ULONG pointerX(MPARAM mp1)
 ULONG pointerY(MPARAM mp1)
 {
     return USHORT(SHORT2FROMMP(mp1));
-}
-
-void showMonth(int year, int month)
-{
-    viewState.dates.displayedYear = static_cast<std::int16_t>(year);
-    viewState.dates.displayedMonth = static_cast<std::uint8_t>(month);
-    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
-    refreshToDoList();
-}
-
-void navigate(NavigationMark mark)
-{
-    int year = viewState.dates.displayedYear;
-    int month = viewState.dates.displayedMonth;
-    switch (mark) {
-    case NavigationMark::NextMonth:
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
-        break;
-    case NavigationMark::PreviousMonth:
-        if (--month < 1) {
-            month = 12;
-            --year;
-        }
-        break;
-    case NavigationMark::BackToToday:
-        year = viewState.dates.today.year;
-        month = viewState.dates.today.month;
-        break;
-    case NavigationMark::None:
-        return;
-    }
-    showMonth(year, month);
 }
 
 }  // namespace
@@ -114,8 +77,8 @@ MRESULT onMouseMove(HWND client, MPARAM mp1, MPARAM mp2)
     const GridRect& grid = viewState.layout.gridRect;
     if (settings.UseQckReminder && LONG(y) >= grid.bottom && LONG(y) <= grid.top) {
         int day = dayUnderPointer(pointerX(mp1), y);
-        if (day != 0 && day != viewState.pointer.lastQuickDay) {
-            viewState.pointer.lastQuickDay = static_cast<std::uint8_t>(day);
+        if (day != 0 && day != viewState.input.lastQuickDay) {
+            viewState.input.lastQuickDay = static_cast<std::uint8_t>(day);
             drawQuickReminder(client, day);
         }
     }
@@ -129,13 +92,7 @@ MRESULT onButton1DblClk(HWND client, MPARAM mp1, MPARAM mp2)
     int day = double(y) > viewState.layout.titleBottom ? 0 : dayUnderPointer(pointerX(mp1), y);
     if (day == 0)
         return WinDefWindowProc(client, WM_BUTTON1DBLCLK, mp1, mp2);
-    viewState.pointer.selectedDay = static_cast<std::uint8_t>(day);
-    WinStopTimer(viewState.handles.hab, client, viewState.clock.minuteTimer);
-    // Runs a nested loop in which the events can change.
-    WinDlgBox(HWND_DESKTOP, client, eventListDialogProc, NULLHANDLE, EventListDialogId, nullptr);
-    WinInvalidateRegion(client, NULLHANDLE, FALSE);
-    refreshToDoList();
-    startMinuteClock();
+    openEventListOf(client, day);
     return MRFROMLONG(0);
 }
 

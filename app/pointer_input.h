@@ -4,6 +4,7 @@
 // coordinates with y upwards.
 #pragma once
 
+#include "app/month_navigation.h"
 #include "platform/pm.h"
 
 // The day of the displayed month in the grid cell under (x, y), as the last paint of the
@@ -12,12 +13,6 @@
 int dayUnderPointer(ULONG x, ULONG y);
 
 // The navigation mark a click at (x, y) in the month title line answers to.
-enum class NavigationMark {
-    None,
-    NextMonth,
-    PreviousMonth,
-    BackToToday
-};
 NavigationMark markUnderPointer(ULONG x, ULONG y);
 
 // The pop-up menu's flags: brought up by dragging with button 3 held, chosen by releasing it;

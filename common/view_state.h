@@ -43,7 +43,8 @@ struct DesktopPos {
 // named as a writer of a group leaves it alone.
 
 // The dates. Written by start-up (today, and the month shown first) and by the calendar
-// window's pointer input (moving to the next, the previous or today's month); read by the
+// window's month navigation (app/month_navigation.cpp: the next, the previous or today's
+// month, by the pointer or the keys); read by the
 // month view, the quick reminder, the event list, the event editor and the To Do list.
 struct DisplayedDates {
     CalendarDate today;  // read once at start-up, never refreshed
@@ -51,10 +52,12 @@ struct DisplayedDates {
     std::uint8_t displayedMonth = 0;  // 1-12
 };
 
-// The pointer's. Written by the calendar window's pointer input (app/pointer_input.cpp); the
-// selected day is read by the event list, which it opens on.
-struct PointerState {
-    std::uint8_t selectedDay = 0;   // 0 until the first double-click on a day
+// The calendar window's input. Written by its pointer and keyboard input (app/pointer_input.cpp,
+// keyboard_input.cpp, month_navigation.cpp); the selected day is read by the event list,
+// which it opens on, the cursor by the month view, which draws it.
+struct CalendarInput {
+    std::uint8_t selectedDay = 0;   // 0 until the first day is opened
+    std::uint8_t cursorDay = 0;     // the keyboard's day cursor; 0 until the first arrow key
     std::uint8_t lastQuickDay = 0;  // the day whose quick reminder was shown last
 };
 
@@ -103,7 +106,7 @@ struct SessionHandles {
 
 struct ViewState {
     DisplayedDates dates;
-    PointerState pointer;
+    CalendarInput input;
     PaintLayout layout;
     ReminderClock clock;
     LoadedStates loaded;

@@ -18,7 +18,7 @@ static bool fallsOnSelectedDay(const Event& event)
 {
     return (event.year() == viewState.dates.displayedYear || event.year() == EveryYear) &&
            (event.month() == viewState.dates.displayedMonth || event.month() == EveryMonth) &&
-           event.day() == viewState.pointer.selectedDay;
+           event.day() == viewState.input.selectedDay;
 }
 
 static std::string lineOf(const Event& event)
@@ -69,7 +69,7 @@ static SHORT selectedLine(HWND hwnd)
 
 static void addEvent(HWND hwnd)
 {
-    if (addNewItem(hwnd, viewState.dates.displayedMonth, viewState.pointer.selectedDay,
+    if (addNewItem(hwnd, viewState.dates.displayedMonth, viewState.input.selectedDay,
                    viewState.dates.displayedYear, editEvent) == NewItemOutcome::Dropped)
         refreshToDoList();
     fillEventList(hwnd);

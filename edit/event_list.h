@@ -24,5 +24,5 @@ extern std::array<std::uint8_t, MaxEvents> EventListLineMap;
 extern std::uint8_t EventListLineCount;
 
 // Opened with WinDlgBox(HWND_DESKTOP, client, eventListDialogProc, NULLHANDLE,
-// EventListDialogId, nullptr) once viewState.pointer.selectedDay is the day. Runs a nested loop.
+// EventListDialogId, nullptr) once viewState.input.selectedDay is the day. Runs a nested loop.
 MRESULT eventListDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -85,7 +85,18 @@ BOOL GpiMove(HPS hps, PPOINTL point);  // sets the current position
 BOOL GpiSetCurrentPosition(HPS hps, PPOINTL point);
 BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL point);
 LONG GpiLine(HPS hps, PPOINTL point);  // both end points are drawn
-BOOL GpiErase(HPS hps);                // the whole window in CLR_BACKGROUND
+
+// The pattern of lines and box outlines drawn after it: solid, or every other pixel (dotted),
+// counted from each line's or outline edge's first point. The other PM patterns are not
+// drawn by this layer: asking for one fails and keeps the current pattern.
+constexpr LONG LINETYPE_DEFAULT = 0;
+constexpr LONG LINETYPE_DOT = 1;
+constexpr LONG LINETYPE_SOLID = 7;
+constexpr LONG LINETYPE_INVISIBLE = 8;
+constexpr LONG LINETYPE_ALTERNATE = 9;
+BOOL GpiSetLineType(HPS hps, LONG lineType);
+LONG GpiQueryLineType(HPS hps);
+BOOL GpiErase(HPS hps);  // the whole window in CLR_BACKGROUND
 
 constexpr LONG DRO_FILL = 1;
 constexpr LONG DRO_OUTLINE = 2;

@@ -143,6 +143,15 @@ static MRESULT onAnswer(HWND dialog, MPARAM mp1)
     return MRFROMLONG(0);  // the dialog closes only through closeReminder
 }
 
+// A screen reader reads the dialog as an alert, which it announces as it comes up.
+static MRESULT describeReminder(HWND dialog, MPARAM mp1, MPARAM mp2)
+{
+    MRESULT described = WinDefDlgProc(dialog, WM_QUERYACCESSINFO, mp1, mp2);
+    if (SHORT(SHORT1FROMMP(mp2)) < 0)
+        static_cast<PACCESSINFO>(PVOIDFROMMP(mp1))->role = ACCROLE_ALERT;
+    return described;
+}
+
 MRESULT reminderDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
@@ -152,6 +161,8 @@ MRESULT reminderDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return replaySound();
     case WM_COMMAND:
         return onAnswer(hwnd, mp1);
+    case WM_QUERYACCESSINFO:
+        return describeReminder(hwnd, mp1, mp2);
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

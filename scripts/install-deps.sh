@@ -10,6 +10,7 @@ PACKAGES=(
   libregina3-dev regina-rexx
   libsndfile1-dev libasound2-dev libxcb1-dev libglib2.0-dev libxdamage-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick fonts-dejavu-core faketime
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

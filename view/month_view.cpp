@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -60,6 +61,7 @@ struct Layout {
     RECTL quickBox;
     int weekday;  // of the 1st, 0 = Sunday
     int days;
+    int cursorDay;  // the keyboard's day cursor in the calendar window; 0 for none
 };
 
 LONG toLong(std::int64_t v)
@@ -241,6 +243,32 @@ void drawNumberFrame(HPS hps, const Layout& layout, const char* number, const RE
     }
 }
 
+// The keyboard's day cursor: a dotted frame inside the cell, in the colour of the day's
+// number, so that it stands out from the cell's colour and from today's frame on the lines.
+// A number at the top of the cell stays above the frame, clear of its dots.
+void drawCursor(HPS hps, const char* number, const RECTL& cell, DayStatus status)
+{
+    constexpr LONG Inset = 3;
+    std::int64_t top = std::int64_t(cell.yTop) - Inset;
+    if (settings.DayAlign != 2) {
+        RECTL extent = cell;
+        WinDrawText(hps, -1, number, &extent, settings.Clr_Text, settings.Clr_Middle,
+                    DT_LEFT | DT_TOP | DT_QUERYEXTENT);
+        top = std::int64_t(extent.yBottom) - Inset;
+    }
+    const std::int64_t left = std::int64_t(cell.xLeft) + Inset;
+    const std::int64_t right = std::int64_t(cell.xRight) - Inset;
+    const std::int64_t bottom = std::int64_t(cell.yBottom) + Inset;
+    if (right <= left || top <= bottom)
+        return;
+    LONG colour = status == DayStatus::AllComplete  ? settings.Clr_DoneText
+                  : status == DayStatus::Incomplete ? settings.Clr_HighTxt
+                                                    : settings.Clr_Text;
+    GpiSetLineType(hps, LINETYPE_DOT);
+    drawBox(hps, colour, DRO_OUTLINE, toLong(left), toLong(bottom), toLong(right), toLong(top));
+    GpiSetLineType(hps, LINETYPE_DEFAULT);
+}
+
 // The numbered days, coloured by their status, with their frames.
 void drawDays(HPS hps, const Layout& layout)
 {
@@ -278,6 +306,8 @@ void drawDays(HPS hps, const Layout& layout)
             }
             if (framed)
                 drawNumberFrame(hps, layout, number, cell);
+            if (d == layout.cursorDay)
+                drawCursor(hps, number, cell, status[d]);
         }
     }
 }
@@ -355,8 +385,10 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
     if (settings.LabelDays)
         gridTop = drawWeekdayNames(hps, layout, gridTop);
     computeGrid(layout, gridTop);
-    if (calendarWindow)
+    if (calendarWindow) {
         storeGeometry(layout);
+        layout.cursorDay = viewState.input.cursorDay;
+    }
     drawNavigationMarks(hps, layout);
     drawDays(hps, layout);
     if (settings.DrwCalBdrLines)
@@ -367,6 +399,84 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
     if (settings.HighlightToday && viewState.dates.today.month == viewState.dates.displayedMonth &&
         viewState.dates.today.year == viewState.dates.displayedYear)
         drawToday(hps, layout);
+}
+
+namespace {
+
+// The column of the displayed month's 1st, as the next paint lays it out.
+int firstColumn()
+{
+    int weekday =
+        firstWeekdayConversion(viewState.dates.displayedYear, viewState.dates.displayedMonth);
+    return weekday < 0 || weekday > 6 ? 0 : weekday;
+}
+
+// "Friday 25 December 2026, today: Standup, 10:16, done; Lunch, 12:30".
+std::string dayDescription(int day, int column)
+{
+    std::string text = std::string(WeekdayNames[column % Columns]) + " " + std::to_string(day) +
+                       " " + MonthNames[viewState.dates.displayedMonth - 1] + " " +
+                       std::to_string(viewState.dates.displayedYear);
+    if (viewState.dates.today.day == day &&
+        viewState.dates.today.month == viewState.dates.displayedMonth &&
+        viewState.dates.today.year == viewState.dates.displayedYear)
+        text += ", today";
+    const USHORT year = static_cast<USHORT>(viewState.dates.displayedYear);
+    std::string events;
+    for (UCHAR i = 0; i < eventCount(); ++i) {
+        const Event* e = eventAt(i);
+        if ((e->year() != EveryYear && e->year() != year) ||
+            (e->month() != EveryMonth && e->month() != viewState.dates.displayedMonth) ||
+            e->day() != day)
+            continue;
+        char time[16];
+        std::snprintf(time, sizeof time, "%d:%02d", e->hour(), e->minute());
+        events += (events.empty() ? "" : "; ") + e->name().value_or("") + ", " + time;
+        if (e->completed())
+            events += ", done";
+    }
+    if (!events.empty())
+        text += ": " + events;
+    return text;
+}
+
+}  // namespace
+
+SHORT monthViewCellOf(int day)
+{
+    return SHORT(day - 1 + firstColumn());
+}
+
+MRESULT describeMonthView(HWND client, PACCESSINFO info, SHORT item)
+{
+    if (item < 0) {
+        WinDefWindowProc(client, WM_QUERYACCESSINFO, MPFROMP(info), MPFROMSHORT(item));
+        info->role = ACCROLE_TABLE;
+        info->items = Rows * Columns;
+        info->state |= ACCS_FOCUSABLE;
+        std::snprintf(info->name, sizeof info->name, "%s %d",
+                      MonthNames[(viewState.dates.displayedMonth + 11) % 12],
+                      int(viewState.dates.displayedYear));
+        return MRFROMLONG(TRUE);
+    }
+    if (item >= Rows * Columns)
+        return MRFROMLONG(FALSE);
+    const int row = item / Columns, column = item % Columns;
+    info->role = ACCROLE_CELL;
+    info->state |= ACCS_SELECTABLE;
+    const double cw = viewState.layout.gridWidth / double(Columns);
+    const double rh = viewState.layout.gridHeight / double(Rows);
+    const GridRect& g = viewState.layout.gridRect;
+    info->rect = {LONG(g.left + cw * column), LONG(g.top - rh * (row + 1)),
+                  LONG(g.left + cw * (column + 1)), LONG(g.top - rh * row)};
+    const int day = item - firstColumn() + 1;
+    if (day < 1 || day > daysInMonth(viewState.dates.displayedMonth, viewState.dates.displayedYear))
+        return MRFROMLONG(TRUE);
+    std::string name = dayDescription(day, column);
+    std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
+    if (day == viewState.input.cursorDay)
+        info->state |= ACCS_FOCUSED | ACCS_SELECTED;
+    return MRFROMLONG(TRUE);
 }
 
 MRESULT paintCalendarWindow(HWND hwnd)

@@ -20,3 +20,10 @@ int weekdayOfFirst(int year, int month);
 // The conversion paintMonthView uses; tests put a failing one in its place.
 using FirstWeekdayConversion = int (*)(int year, int month);
 extern FirstWeekdayConversion firstWeekdayConversion;
+
+// The month view as a screen reader reads it (WM_QUERYACCESSINFO of the calendar window): a
+// table named by its month, of 42 cells (six weeks of seven days, from the top left), each day
+// named in words with its weekday, "today" and its events; the keyboard's day cursor focused.
+MRESULT describeMonthView(HWND client, PACCESSINFO info, SHORT item);
+// The cell (0-41) of day in the displayed month.
+SHORT monthViewCellOf(int day);

@@ -83,6 +83,13 @@ public:
     // A top-level menu window before it is first shown: a pop-up the window manager leaves
     // alone (no decoration, no placement, no focus).
     virtual void makePopup(Window& topLevel) = 0;
+    // Tells assistive technology what changed in w or in one of its items (item -1: w itself).
+    virtual void notifyAccessible(Window& w, SHORT item, ULONG event)
+    {
+        (void)w;
+        (void)item;
+        (void)event;
+    }
 
     // ---- Native-widget controls ----
     // Registers the driver's control classes (entry field, MLE, list box, spin button) unless

@@ -4,6 +4,7 @@
 #include "platform/core/menu.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/menu_private.h"
 #include "platform/core/table.h"
@@ -93,6 +94,47 @@ MRESULT onDestroy(HWND hwnd)
     return MRVOID;
 }
 
+// The menu as a screen reader sees it: an action bar or a menu, each item a menu item named by
+// its text without the mnemonic mark; an item that opens a submenu has the submenu's items.
+MRESULT onQueryAccessInfo(HWND hwnd, PACCESSINFO info, SHORT item)
+{
+    Menu* m = menuOf(hwnd);
+    if (!m || !info)
+        return MRFROMLONG(FALSE);
+    if (item < 0) {
+        WinDefWindowProc(hwnd, WM_QUERYACCESSINFO, MPFROMP(info), MPFROMSHORT(item));
+        info->role = isBar(hwnd) ? ACCROLE_MENUBAR : ACCROLE_MENU;
+        info->items = LONG(m->items.size());
+        return MRFROMLONG(TRUE);
+    }
+    if (size_t(item) >= m->items.size())
+        return MRFROMLONG(FALSE);
+    layoutMenu(hwnd);
+    const Item& it = m->items[size_t(item)];
+    if (it.style & MIS_SEPARATOR) {
+        info->role = ACCROLE_SEPARATOR;
+        return MRFROMLONG(TRUE);
+    }
+    info->role = ACCROLE_MENUITEM;
+    info->itemWindow = it.submenu;
+    info->rect = it.rect;
+    if (it.submenu)
+        info->state |= ACCS_HASPOPUP;
+    if (it.attr & MIA_CHECKED)
+        info->state |= ACCS_CHECKED | ACCS_CHECKABLE;
+    if (it.attr & MIA_DISABLED)
+        info->state |= ACCS_DISABLED;
+    if (m->hilite == item)
+        info->state |= ACCS_FOCUSED | ACCS_SELECTED;
+    std::string name = withoutTilde(it.text);
+    if (name.empty() && (styleOf(hwnd) & MS_TITLEBUTTON))
+        name = "System Menu";  // the title bar's button, drawn as a picture
+    std::strncpy(info->name, name.c_str(), sizeof info->name - 1);
+    if (char key = mnemonicOf(it.text))
+        info->value[0] = key;  // the mnemonic, for the screen reader's key binding
+    return MRFROMLONG(TRUE);
+}
+
 MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
@@ -145,6 +187,9 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case MM_QUERYITEM:
         return onQueryItem(hwnd, mp1, mp2);
+    case WM_QUERYACCESSINFO:
+        return onQueryAccessInfo(hwnd, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
+                                 SHORT(SHORT1FROMMP(mp2)));
     case MM_QUERYITEMCOUNT: {
         Menu* m = menuOf(hwnd);
         return MRFROMLONG(m ? LONG(m->items.size()) : 0);

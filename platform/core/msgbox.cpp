@@ -343,6 +343,18 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (onButtonChar(hwnd, mp1, mp2))
             return MRFROMLONG(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case BM_CLICK:  // as the accessible action presses it
+        pressButton(hwnd);
+        return MRVOID;
+    case WM_QUERYACCESSINFO: {
+        MRESULT described = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (SHORT(SHORT1FROMMP(mp2)) < 0) {
+            auto* info = static_cast<PACCESSINFO>(PVOIDFROMMP(mp1));
+            info->role = ACCROLE_PUSHBUTTON;
+            info->state |= ACCS_FOCUSABLE;
+        }
+        return described;
+    }
     case WM_DESTROY:
         buttonStates().erase(hwnd);
         return MRVOID;
@@ -384,6 +396,28 @@ MRESULT onBoxPaint(HWND hwnd)
     return MRVOID;
 }
 
+// A message box is an alert; its text, which it draws itself, is its one item.
+MRESULT onBoxAccessInfo(HWND hwnd, PFNWP frameProc, PACCESSINFO info, SHORT item)
+{
+    Box* b = boxOf(hwnd);
+    if (!b || !info)
+        return MRFROMLONG(FALSE);
+    if (item < 0) {
+        frameProc(hwnd, WM_QUERYACCESSINFO, MPFROMP(info), MPFROMSHORT(item));
+        info->role = ACCROLE_ALERT;
+        info->items = 1;
+        return MRFROMLONG(TRUE);
+    }
+    if (item > 0)
+        return MRFROMLONG(FALSE);
+    std::string text;
+    for (const std::string& line : b->lines)
+        text += (text.empty() ? "" : " ") + line;
+    info->role = ACCROLE_STATICTEXT;
+    std::strncpy(info->name, text.c_str(), sizeof info->name - 1);
+    return MRFROMLONG(TRUE);
+}
+
 MRESULT boxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     Box* b = boxOf(hwnd);
@@ -421,6 +455,9 @@ MRESULT boxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
             WinInvalidateRect(title, nullptr, FALSE);
         return MRVOID;
+    case WM_QUERYACCESSINFO:
+        return onBoxAccessInfo(hwnd, old, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
+                               SHORT(SHORT1FROMMP(mp2)));
     case WM_DESTROY: {
         MRESULT r = old(hwnd, msg, mp1, mp2);
         boxes().erase(hwnd);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -439,13 +440,72 @@ static LONG pastEdge(LONG v)
     return v < std::numeric_limits<LONG>::max() ? v + 1 : v;
 }
 
+BOOL GpiSetLineType(HPS hps, LONG lineType)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    switch (lineType) {
+    case LINETYPE_DEFAULT:
+    case LINETYPE_SOLID:
+    case LINETYPE_DOT:
+    case LINETYPE_ALTERNATE:
+    case LINETYPE_INVISIBLE:
+        if (!ps)
+            return FALSE;
+        ps->lineType = lineType;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LONG GpiQueryLineType(HPS hps)
+{
+    PresentationSpace* ps = findPresentationSpace(hps);
+    return ps ? ps->lineType : LINETYPE_DEFAULT;
+}
+
+// A line in the presentation space's pattern. A dotted line sets every other pixel of the
+// line's steps, starting with its first point.
+static void strokeLine(const PresentationSpace& ps, Window& w, const Region& clip, POINTL from,
+                       POINTL to, ULONG rgb)
+{
+    switch (ps.lineType) {
+    case LINETYPE_INVISIBLE:
+        return;
+    case LINETYPE_DOT:
+    case LINETYPE_ALTERNATE:
+        break;
+    default:
+        driver().drawLine(w, clip, from, to, rgb);
+        return;
+    }
+    std::int64_t x = from.x, y = from.y;
+    const std::int64_t dx = std::abs(std::int64_t(to.x) - x), dy = std::abs(std::int64_t(to.y) - y);
+    const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
+    std::int64_t error = dx - dy;
+    for (std::int64_t step = 0;; ++step) {
+        if (step % 2 == 0)
+            driver().fillRect(w, clip, RECTL{LONG(x), LONG(y), LONG(x + 1), LONG(y + 1)}, rgb);
+        if (x == to.x && y == to.y)
+            break;
+        std::int64_t twice = 2 * error;
+        if (twice > -dy) {
+            error -= dy;
+            x += sx;
+        }
+        if (twice < dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
 LONG GpiLine(HPS hps, PPOINTL point)
 {
     PresentationSpace* ps = findPresentationSpace(hps);
     Window* w = ps ? windowOf(*ps) : nullptr;
     if (!w || !point)
         return GPI_ERROR;
-    driver().drawLine(*w, clipFor(*ps, *w), ps->position, *point, rgbOfIndex(ps->colour));
+    strokeLine(*ps, *w, clipFor(*ps, *w), ps->position, *point, rgbOfIndex(ps->colour));
     RECTL box = normalised(ps->position, *point);
     flushArea(*w, RECTL{box.xLeft, box.yBottom, pastEdge(box.xRight), pastEdge(box.yTop)});
     ps->position = *point;
@@ -478,7 +538,13 @@ LONG GpiBox(HPS hps, LONG control, PPOINTL corner, LONG, LONG)
     ULONG rgb = rgbOfIndex(ps->colour);
     if (control & DRO_FILL)
         driver().fillRect(*w, clip, filled, rgb);
-    if (control & DRO_OUTLINE) {
+    if ((control & DRO_OUTLINE) && ps->lineType != LINETYPE_DEFAULT &&
+        ps->lineType != LINETYPE_SOLID) {
+        POINTL corners[4] = {
+            {b.xLeft, b.yBottom}, {b.xRight, b.yBottom}, {b.xRight, b.yTop}, {b.xLeft, b.yTop}};
+        for (int edge = 0; edge < 4; ++edge)
+            strokeLine(*ps, *w, clip, corners[edge], corners[(edge + 1) % 4], rgb);
+    } else if (control & DRO_OUTLINE) {
         driver().fillRect(*w, clip,
                           RECTL{b.xLeft, b.yBottom, pastEdge(b.xRight), pastEdge(b.yBottom)}, rgb);
         driver().fillRect(*w, clip, RECTL{b.xLeft, b.yTop, pastEdge(b.xRight), pastEdge(b.yTop)},

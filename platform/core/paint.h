@@ -17,6 +17,7 @@ struct PresentationSpace {
     Region clip;            // window coordinates; the area drawing may touch
     LONG colour = CLR_NEUTRAL;
     LONG backColour = CLR_BACKGROUND;
+    LONG lineType = LINETYPE_DEFAULT;
     POINTL position{0, 0};
     FontSpec font;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/access.h"
 #include "platform/core/driver.h"
 #include "platform/core/queue.h"
 #include "platform/core/window.h"
@@ -215,6 +216,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRVOID;
     case WM_ERASEBACKGROUND:
         return MRFROMLONG(FALSE);
+    case WM_QUERYACCESSINFO:
+        return defQueryAccessInfo(hwnd, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
+                                  SHORT(SHORT1FROMMP(mp2)));
     }
     if (isButtonPress(msg)) {
         HWND top = topLevelOf(hwnd);

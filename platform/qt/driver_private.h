@@ -318,6 +318,7 @@ public:
                  const std::vector<ULONG>& argb) override;
     void setModalFront(Window& topLevel, bool systemModal) override;
     void makePopup(Window& topLevel) override;
+    void notifyAccessible(Window& w, SHORT item, ULONG event) override;  // accessibility.cpp
     void registerNativeClasses() override;
     // Brings the widgets of windows shown or hidden since the last call in line with their
     // windows.
@@ -405,6 +406,15 @@ private:
 
 // The one driver, once the core has asked for it (loop.cpp).
 extern QtDriver* theDriver;
+
+// ---- Accessibility (accessibility.cpp) ----
+
+// Lets assistive technology see the windows the layer draws; once, as Qt starts.
+void installAccessibility();
+// A top-level window that came up as an alert (a message box) is announced.
+void announceAlert(Window& w);
+// The interfaces of the window's items go with the window.
+void forgetAccessibleItems(HWND hwnd);
 
 // The widget shows its backing as painted so far, a paint still open or not (a grab from
 // inside a window procedure's paint).

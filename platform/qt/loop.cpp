@@ -34,6 +34,7 @@ QtDriver::QtDriver()
     QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { pmcore::deliverQuitRequest(); });
     watchNativeActivation();
+    installAccessibility();
     watchDisplayConnection();
     objectHolder_ = new QWidget;
     objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);

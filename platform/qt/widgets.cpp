@@ -281,6 +281,7 @@ void QtDriver::destroyWidget(Window& w)
 {
     WidgetRecord* r = recordOf(w);
     pendingVisibility_.erase(w.hwnd);
+    forgetAccessibleItems(w.hwnd);
     if (!r)
         return;
     // Child windows' widgets belong to Qt's parent: detach their records first.
@@ -435,6 +436,7 @@ void QtDriver::applyVisibility(Window& w)
             r->widget->showMinimized();
     } else if (!r->widget->isVisible()) {
         r->widget->show();
+        announceAlert(w);
     }
 }
 

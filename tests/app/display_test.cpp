@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -183,6 +184,51 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
     EXPECT_NE(saved.find("CalWindow=400,200,800,600,0"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Call the plumber"), std::string::npos);
     EXPECT_EQ(readFile(directory / "BACKUP.CAL"), original);
+}
+
+// The month by keyboard alone on the screen: Page Down shows the next month, an arrow shows the
+// day cursor and moves it, Enter opens its day's event list, and an event added there (Tab to
+// New Event, Space, Enter for the editor's OK) is saved on that day of that month.
+TEST_F(DisplayTest, TheMonthAndADayByKeyboardAlone)
+{
+    writeFile(directory / "work.cal",
+              calendarText(
+                  {"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=0"}));
+    program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
+    std::string calendar = x("timeout 20 xdotool search --sync --onlyvisible --name '^Nudgelet$'");
+    ASSERT_FALSE(calendar.empty()) << "the calendar window did not appear";
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    int month = local.tm_mon + 2, year = local.tm_year + 1900;
+    if (month > 12) {
+        month = 1;
+        ++year;
+    }
+    activate(calendar);
+    auto keys = [&](const char* keys) {
+        x(std::string("xdotool key --clearmodifiers --delay 150 ") + keys);
+        std::this_thread::sleep_for(300ms);
+    };
+    keys("Next Right Return");
+    ASSERT_FALSE(
+        x("timeout 10 xdotool search --sync --onlyvisible --name '^Please select an event...$'")
+            .empty())
+        << "Enter opened no event list; screenshots in " << directory;
+    keys("Tab Tab space");
+    std::string editor =
+        x("timeout 10 xdotool search --sync --onlyvisible --name '^Enter/Modify Event...$'");
+    screenshot("editor");
+    ASSERT_FALSE(editor.empty()) << "New Event opened no editor";
+    keys("Return");
+    keys("Return");  // Done
+    ASSERT_EQ(terminateProgram(), 0);
+    std::string saved = readFile(directory / "work.cal");
+    std::string day = "," + std::to_string(month) + ",2," + std::to_string(year) + ",";
+    EXPECT_NE(saved.find(day), std::string::npos)
+        << "no event on the 2nd of " << month << "/" << year << " in\n"
+        << saved;
+    EXPECT_NE(saved.find("New item"), std::string::npos) << saved;
 }
 
 // The X server going away ends the program as the system's request to end does: the

@@ -164,7 +164,7 @@ TEST_F(PointerTest, QuickReminderIsDrawnOncePerDayUntilAnotherDay)
     settings.UseQckReminder = 1;
     pmtest::move(client, day3.x, day3.y);
     EXPECT_EQ(quickPixel(), ULONG(colourIndexToRGB(CLR_CYAN))) << "drawn";
-    EXPECT_EQ(viewState.pointer.lastQuickDay, 3);
+    EXPECT_EQ(viewState.input.lastQuickDay, 3);
     settings.Clr_Middle = CLR_YELLOW;
     pmtest::move(client, day3.x + 3, day3.y - 3);
     EXPECT_EQ(quickPixel(), ULONG(colourIndexToRGB(CLR_CYAN))) << "the same day again";
@@ -180,9 +180,9 @@ TEST_F(PointerTest, QuickReminderIsDrawnOncePerDayUntilAnotherDay)
     settings.Clr_Middle = CLR_RED;
     POINTL before = cellMiddle(0, 0);
     pmtest::move(client, before.x, before.y);
-    EXPECT_EQ(viewState.pointer.lastQuickDay, 4);
+    EXPECT_EQ(viewState.input.lastQuickDay, 4);
     WinSendMsg(client, WM_MOUSEMOVE, MPFROM2SHORT(USHORT(day3.x), USHORT(0xfff0)), MPVOID);
-    EXPECT_EQ(viewState.pointer.lastQuickDay, 4);
+    EXPECT_EQ(viewState.input.lastQuickDay, 4);
 }
 
 // The pixels of colour in the quick reminder box right of x (the caption's end).
@@ -245,7 +245,7 @@ TEST_F(PointerTest, QuickReminderListsTheEventsOfTheDay)
     repaint();
     POINTL p = cellMiddle(2, 0);  // 12 January
     pmtest::move(client, p.x, p.y);
-    EXPECT_EQ(viewState.pointer.lastQuickDay, 12);
+    EXPECT_EQ(viewState.input.lastQuickDay, 12);
     EXPECT_GT(textPixelsRightOf(client, c.xRight, blue), 20) << "every-year event";
     p = cellMiddle(2, 1);  // 13 January: nothing
     pmtest::move(client, p.x, p.y);
@@ -299,7 +299,7 @@ TEST_F(PointerTest, NamesAreCutToTheirFirst85CharactersAndWholeWords)
                                .reminderKind = ReminderVisual,
                                .name = k.text}));
         repaint();
-        viewState.pointer.lastQuickDay = 0;
+        viewState.input.lastQuickDay = 0;
         POINTL p = cellMiddle(2, 2);  // 16 January
         pmtest::move(client, p.x, p.y);
         LONG width = 0, height = 0;
@@ -362,7 +362,7 @@ TEST_F(PointerTest, DoubleClickOnADayOpensItsEventList)
     auto expectList = [&](int day) {
         pmtest::onDialog(EventListDialogId, [&, day](HWND dialog) {
             ++opened;
-            EXPECT_EQ(viewState.pointer.selectedDay, day);
+            EXPECT_EQ(viewState.input.selectedDay, day);
             WinDismissDlg(dialog, DID_CANCEL);
         });
     };
@@ -384,7 +384,7 @@ TEST_F(PointerTest, DoubleClickOnADayOpensItsEventList)
     WinSendMsg(client, WM_BUTTON1DBLCLK, MPFROM2SHORT(USHORT(p.x), USHORT(0xfff0)), MPVOID);
     pmtest::runUntilIdle();
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(viewState.pointer.selectedDay, 4);
+    EXPECT_EQ(viewState.input.selectedDay, 4);
 }
 
 TEST_F(PointerTest, Button2DoubleClickedTwiceLeavesTheFrameAsItWas)

@@ -104,7 +104,7 @@ protected:
     // The event list of day of the displayed month, driven by handler.
     void openEventList(int day, std::function<void(HWND)> handler)
     {
-        viewState.pointer.selectedDay = std::uint8_t(day);
+        viewState.input.selectedDay = std::uint8_t(day);
         pmtest::onDialog(EventListDialogId, std::move(handler));
         WinDlgBox(HWND_DESKTOP, viewState.handles.calendar.client, eventListDialogProc, NULLHANDLE,
                   EventListDialogId, nullptr);
