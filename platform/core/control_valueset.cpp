@@ -3,6 +3,7 @@
 // VM_QUERYITEM, VM_SETITEMATTR, VM_QUERYITEMATTR, VM_SELECTITEM, VM_QUERYSELECTEDITEM,
 // VM_QUERYMETRICS; selects by button 1 and the arrow keys (VN_SELECT), Enter and a double
 // click report VN_ENTER.
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -188,6 +189,45 @@ MRESULT onSetItemAttr(HWND hwnd, MPARAM mp1, MPARAM mp2)
     return MRFROMLONG(TRUE);
 }
 
+// The colours of the default colour table by name, indices -4 to 15.
+const char* colourName(LONG index)
+{
+    static const char* const Names[20] = {
+        "white",     "default",    "white",     "black",      "background", "blue",
+        "red",       "pink",       "green",     "cyan",       "yellow",     "neutral",
+        "dark gray", "dark blue",  "dark red",  "dark pink",  "dark green", "dark cyan",
+        "brown",     "pale gray"};
+    return index >= -4 && index <= 15 ? Names[index + 4] : "neutral";
+}
+
+// As a screen reader reads it: a list of its items, row by row from the top left, each named
+// by its colour, the selected one selected.
+MRESULT onQueryAccessInfo(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+    auto* info = static_cast<PACCESSINFO>(PVOIDFROMMP(mp1));
+    const SHORT item = SHORT(SHORT1FROMMP(mp2));
+    ValueSetState& vs = valueSets()[hwnd];
+    if (item < 0) {
+        WinDefWindowProc(hwnd, WM_QUERYACCESSINFO, mp1, mp2);
+        info->items = LONG(vs.items.size());
+        return MRFROMLONG(TRUE);
+    }
+    if (size_t(item) >= vs.items.size())
+        return MRFROMLONG(FALSE);
+    const USHORT row = USHORT(item / vs.columns + 1), column = USHORT(item % vs.columns + 1);
+    const ValueSetItem& it = *vs.at(row, column);
+    info->role = ACCROLE_LISTITEM;
+    info->state = ACCS_SELECTABLE;
+    if (row == vs.selRow && column == vs.selColumn)
+        info->state |= ACCS_SELECTED;
+    info->rect = cellRect(hwnd, vs, row, column);
+    if (it.attributes & VIA_COLORINDEX)
+        std::snprintf(info->name, sizeof info->name, "%s", colourName(LONG(it.value)));
+    else
+        std::snprintf(info->name, sizeof info->name, "#%06lX", ULONG(it.value) & 0xFFFFFFul);
+    return MRFROMLONG(TRUE);
+}
+
 }  // namespace
 
 MRESULT valueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -208,6 +248,8 @@ MRESULT valueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onChar(hwnd, mp1, mp2);
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_WANTARROWS);
+    case WM_QUERYACCESSINFO:
+        return onQueryAccessInfo(hwnd, mp1, mp2);
     case WM_SETFOCUS:
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

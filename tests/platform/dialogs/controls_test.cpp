@@ -211,3 +211,39 @@ TEST_F(ControlTest, StaticTextAlignsAsItsStyleSays)
         EXPECT_GT(firstInk[2], firstInk[1] + 20);
     });
 }
+
+// What a screen reader is told of the controls: roles, the entry field named by the text just
+// under it, the value set's items by their colours with the selection, the frame left out.
+TEST_F(ControlTest, ControlsDescribeThemselvesToAScreenReader)
+{
+    run([&](HWND d) {
+        auto describe = [&](ULONG id, SHORT item = -1) {
+            ACCESSINFO info{};
+            EXPECT_TRUE(WinQueryAccessInfo(pmtest::control(d, id), item, &info));
+            return info;
+        };
+        EXPECT_EQ(describe(IdList).role, ACCROLE_LIST);
+        ACCESSINFO entry = describe(IdEntry);
+        EXPECT_EQ(entry.role, ACCROLE_TEXT);
+        EXPECT_STREQ(entry.name, "Hi");
+        EXPECT_EQ(describe(IdFrame).role, ACCROLE_NONE);
+        EXPECT_EQ(describe(IdLeft).role, ACCROLE_STATICTEXT);
+        ACCESSINFO ok = describe(DID_OK);
+        EXPECT_EQ(ok.role, ACCROLE_PUSHBUTTON);
+        EXPECT_STREQ(ok.name, "OK");
+        EXPECT_TRUE(ok.state & ACCS_DEFAULT);
+
+        WinSendDlgItemMsg(d, IdValues, VM_SETITEM, MPFROM2SHORT(1, 1), MPFROMLONG(CLR_BLUE));
+        WinSendDlgItemMsg(d, IdValues, VM_SETITEM, MPFROM2SHORT(2, 3), MPFROMLONG(CLR_PALEGRAY));
+        WinSendDlgItemMsg(d, IdValues, VM_SELECTITEM, MPFROM2SHORT(2, 3), MPVOID);
+        ACCESSINFO values = describe(IdValues);
+        EXPECT_EQ(values.role, ACCROLE_LIST);
+        EXPECT_EQ(values.items, 20);
+        EXPECT_STREQ(describe(IdValues, 0).name, "blue");
+        ACCESSINFO selected = describe(IdValues, 7);  // row 2, column 3
+        EXPECT_EQ(selected.role, ACCROLE_LISTITEM);
+        EXPECT_STREQ(selected.name, "pale gray");
+        EXPECT_TRUE(selected.state & ACCS_SELECTED);
+        EXPECT_FALSE(describe(IdValues, 0).state & ACCS_SELECTED);
+    });
+}
