@@ -4,7 +4,9 @@
 #include "app/commands.h"
 #include "app/keyboard_input.h"
 #include "app/pointer_input.h"
+#include "app/requests.h"
 #include "common/view_state.h"
+#include "platform/pm_instance.h"
 #include "remind/minute_clock.h"
 #include "view/month_view.h"
 
@@ -40,6 +42,8 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return onButton3(hwnd, msg, mp1, mp2, PopupFlagsWhileDragged);
     case WM_BUTTON3CLICK:
         return onButton3(hwnd, msg, mp1, mp2, PopupFlagsOnClick);
+    case WM_INSTANCEREQUEST:
+        return onInstanceRequest(hwnd, msg, mp1, mp2);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

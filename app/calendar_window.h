@@ -10,6 +10,7 @@
 // WM_BUTTON1DBLCLK  the event list of the day
 // WM_BUTTON2DOWN, WM_BUTTON2DBLCLK  dragging the window, its frame controls off and on
 // WM_BUTTON3MOTIONSTART, WM_BUTTON3CLICK  the pop-up menu
+// WM_INSTANCEREQUEST  a request of a later start on the same calendar file (requests.h)
 #pragma once
 
 #include "platform/pm.h"

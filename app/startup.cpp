@@ -4,6 +4,7 @@
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
 #include "app/command_line.h"
+#include "app/requests.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "edit/dialogs.h"
@@ -98,13 +99,13 @@ static bool created(const FrameHandles& handles, const char* title)
     return false;
 }
 
-bool startUp(const std::vector<std::string>& arguments)
+StartUpResult startUp(const std::vector<std::string>& arguments)
 {
     readToday();
     buildBuiltInCalendar();
     viewState.handles.hab = WinInitialize(0);
     if (viewState.handles.hab == NULLHANDLE)
-        return false;  // no display: the layer has said so on standard error
+        return StartUpResult::Failed;  // no display: the layer has said so on standard error
     viewState.handles.hmq = WinCreateMsgQueue(viewState.handles.hab, 0);
     queryDesktop();
     registerResources();
@@ -117,14 +118,14 @@ bool startUp(const std::vector<std::string>& arguments)
     viewState.handles.calendar =
         createFrame(CalendarFrameFlags, CalendarClass, CalendarTitle, CalendarResourceId);
     if (!created(viewState.handles.calendar, CalendarTitle))
-        return false;
+        return StartUpResult::Failed;
     placeByDefault(viewState.handles.calendar.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
     viewState.handles.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
 
     FrameHandles& toDo = viewState.handles.toDo;
     toDo = createFrame(ToDoFrameFlags, ToDoListClass, ToDoTitle, ToDoResourceId);
     if (!created(toDo, ToDoTitle))
-        return false;
+        return StartUpResult::Failed;
     toDo.extra = createToDoList(toDo, editEvent);
     placeByDefault(toDo.frame, ToDoPlacement, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
     WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
@@ -134,6 +135,16 @@ bool startUp(const std::vector<std::string>& arguments)
     viewState.fileDialog.cbSize = sizeof(FILEDLG);
 
     takeCommandLine(arguments);
+    // Before anything is read or written: a second program on the file would save over the
+    // changes of the first, or complete a save the first is making.
+    switch (claimCalendarFile()) {
+    case CalendarClaim::Held:
+        break;
+    case CalendarClaim::HandedOver:
+        return StartUpResult::HandedOver;
+    case CalendarClaim::NoAnswer:
+        return StartUpResult::Failed;
+    }
     completeInterruptedSave();
     backupCalendar();
     loadCalendar();
@@ -148,7 +159,7 @@ bool startUp(const std::vector<std::string>& arguments)
     WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
     minimiseAsRead();
     startMinuteClock();
-    return true;
+    return StartUpResult::Running;
 }
 
 void runMessageLoop()
@@ -160,12 +171,14 @@ void runMessageLoop()
 
 void shutDown()
 {
+    stopTakingRequests();
     WinStopTimer(viewState.handles.hab, viewState.handles.calendar.client,
                  viewState.clock.minuteTimer);
     saveCalendar();  // reports its own failure
     WinDestroyWindow(viewState.handles.toDo.frame);
     WinDestroyWindow(viewState.handles.calendar.frame);
     WinDestroyWindow(viewState.handles.popupMenu);
+    releaseCalendarFile();
     WinDestroyMsgQueue(viewState.handles.hmq);
     WinTerminate(viewState.handles.hab);
 }
@@ -178,11 +191,13 @@ int runNudgelet(int argc, char** argv)
         std::fputs(text->c_str(), stdout);
         return 0;
     }
-    if (!startUp(arguments)) {
+    if (const StartUpResult started = startUp(arguments); started != StartUpResult::Running) {
+        WinDestroyWindow(viewState.handles.toDo.frame);
         WinDestroyWindow(viewState.handles.calendar.frame);
+        WinDestroyWindow(viewState.handles.popupMenu);
         WinDestroyMsgQueue(viewState.handles.hmq);
         WinTerminate(viewState.handles.hab);
-        return 1;
+        return started == StartUpResult::HandedOver ? 0 : 1;
     }
     runMessageLoop();
     shutDown();

@@ -4,10 +4,18 @@
 #include <string>
 #include <vector>
 
+enum class StartUpResult {
+    Running,    // both windows shown, the minute clock running
+    Failed,     // a window could not be created, or the program on the file does not answer
+    HandedOver  // another program runs on the calendar file and has brought its windows forward
+};
+
 // Start-up in its 22 steps; arguments are the command line without the program's name. Leaves
 // both windows created, placed and shown as the calendar file says, and the minute clock
-// running. False, with a line on standard error, when a window cannot be created.
-bool startUp(const std::vector<std::string>& arguments);
+// running; after the command line, the calendar file is claimed for this program, and a file
+// another program holds ends the start. A result other than Running comes with a line on
+// standard error.
+StartUpResult startUp(const std::vector<std::string>& arguments);
 
 // Gets and dispatches messages until the quit message.
 void runMessageLoop();
@@ -15,6 +23,5 @@ void runMessageLoop();
 // Stops the clock, saves the calendar once more and tears the windows and PM down.
 void shutDown();
 
-// The whole run; the result is the exit status: 0, or 1 when start-up could not create the
-// windows.
+// The whole run; the result is the exit status: 0, or 1 when start-up failed.
 int runNudgelet(int argc, char** argv);

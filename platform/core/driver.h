@@ -29,6 +29,7 @@
 // pull the registration in.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ public:
     virtual void setEnabled(Window& w) = 0;       // w's WS_DISABLED changed
     virtual void restack(Window& parent) = 0;     // parent.children's order changed
     virtual void activate(Window& topLevel) = 0;  // raise and ask for activation
+    virtual void raise(Window& topLevel) = 0;     // in front of the other windows, not activated
+    // Raises and asks for the activation also where the window seems active: the program
+    // activates a window it holds active, and the display may have given the activation to
+    // another program without the driver having heard of it yet.
+    virtual void askActivation(Window& topLevel) = 0;
     virtual void setTitle(Window& topLevel) = 0;  // w.text is the X window title
     virtual void setFocus(Window& w) = 0;         // keyboard focus to w's widget
     virtual void setTaskbarEntry(Window& topLevel, bool shown) = 0;
@@ -127,6 +133,10 @@ public:
     // SIGTERM, SIGINT and SIGHUP from now on post WM_QUIT through the loop (the program's own
     // loop ends and its shutdown runs). WinCreateMsgQueue calls it; idempotent.
     virtual void watchQuitSignals() = 0;
+    // The loop calls onReadable whenever fd can be read (pmcore::watchDescriptor, services.h);
+    // watching a descriptor again replaces its callback. Unwatching may happen inside it.
+    virtual void watchDescriptor(int fd, std::function<void()> onReadable) = 0;
+    virtual void unwatchDescriptor(int fd) = 0;
 
     // ---- Screen, pointer, sound ----
     virtual RECTL screenRect() = 0;   // the virtual desktop, PM coordinates

@@ -3,6 +3,7 @@
 #include "platform/core/services.h"
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "platform/core/clock.h"
@@ -25,6 +26,39 @@ void setServiceObserver(ServiceObserver* observer)
 void setToneFunction(ToneFunction tone)
 {
     toneFunction = tone;
+}
+
+bool watchDescriptor(int fd, std::function<void()> onReadable)
+{
+    if (!hasDriver())
+        return false;
+    driver().watchDescriptor(fd, std::move(onReadable));
+    return true;
+}
+
+void unwatchDescriptor(int fd)
+{
+    if (hasDriver())
+        driver().unwatchDescriptor(fd);
+}
+
+namespace {
+std::map<ULONG, DefaultProcessing>& defaultProcessings()
+{
+    static std::map<ULONG, DefaultProcessing> table;
+    return table;
+}
+}  // namespace
+
+void setDefaultProcessing(ULONG msg, DefaultProcessing processing)
+{
+    defaultProcessings()[msg] = processing;
+}
+
+DefaultProcessing defaultProcessingOf(ULONG msg)
+{
+    auto it = defaultProcessings().find(msg);
+    return it == defaultProcessings().end() ? nullptr : it->second;
 }
 
 }  // namespace pmcore

@@ -7,6 +7,7 @@
 #include "platform/core/access.h"
 #include "platform/core/driver.h"
 #include "platform/core/queue.h"
+#include "platform/core/services.h"
 #include "platform/core/window.h"
 #include "platform/pm.h"
 
@@ -226,6 +227,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             WinSetActiveWindow(HWND_DESKTOP, top);
         return MRFROMLONG(FALSE);
     }
+    if (DefaultProcessing processing = defaultProcessingOf(msg))
+        return processing(hwnd, msg, mp1, mp2);
     return MRVOID;
 }
 
@@ -594,15 +597,26 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
     w = findWindow(hwnd);
     if (!w)
         return FALSE;
-    if (swp.fl & SWP_ZORDER)
+    if (swp.fl & SWP_ZORDER) {
         raiseInParent(*w, insertBehind);
+        // A shown top-level window brought to the top stands in front of other programs'
+        // windows too (the driver's restacking orders only windows inside a parent).
+        if (insertBehind == HWND_TOP && w->parent == HWND_DESKTOP && w->visibleFlag() &&
+            !(swp.fl & SWP_ACTIVATE) && hasDriver())
+            driver().raise(*w);
+    }
     if (swp.fl & SWP_SHOW)
         setVisible(*w, true);
     if ((swp.fl & SWP_ACTIVATE) && (w = findWindow(hwnd))) {
         HWND top = topLevelOf(hwnd);
         if (Window* t = findWindow(top)) {
             raiseInParent(*t, HWND_TOP);
-            WinSetActiveWindow(HWND_DESKTOP, top);
+            // The display may have given the activation to another program since the layer
+            // last activated this window: the window asks for it again.
+            if (focusState().active == top && hasDriver())
+                driver().askActivation(*t);
+            else
+                WinSetActiveWindow(HWND_DESKTOP, top);
         }
     }
     return TRUE;

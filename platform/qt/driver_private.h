@@ -310,6 +310,8 @@ public:
     void setEnabled(Window& w) override;
     void restack(Window& parent) override;
     void activate(Window& topLevel) override;
+    void raise(Window& topLevel) override;
+    void askActivation(Window& topLevel) override;
     void setTitle(Window& topLevel) override;
     void setFocus(Window& w) override;
     void setTaskbarEntry(Window& topLevel, bool shown) override;
@@ -349,6 +351,8 @@ public:
     void waitForEvents(int timeoutMs) override;
     void wake() override;
     void watchQuitSignals() override;
+    void watchDescriptor(int fd, std::function<void()> onReadable) override;
+    void unwatchDescriptor(int fd) override;
     RECTL screenRect() override;
     void beep(ULONG frequency, ULONG durationMs) override;
 
@@ -393,6 +397,7 @@ private:
     void armWakeTimer(int timeoutMs);  // loop.cpp
     int wakeTimerFd_ = -1;
     QSocketNotifier* wakeNotifier_ = nullptr;
+    std::map<int, QSocketNotifier*> watched_;  // loop.cpp: the descriptors of watchDescriptor
 
     QWidget* objectHolder_ = nullptr;
     std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow

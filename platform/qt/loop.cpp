@@ -104,6 +104,27 @@ void QtDriver::watchQuitSignals()
     installQuitSignals();
 }
 
+void QtDriver::watchDescriptor(int fd, std::function<void()> onReadable)
+{
+    unwatchDescriptor(fd);
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [callback = std::move(onReadable)] { callback(); });
+    watched_[fd] = notifier;
+}
+
+// The notifier may be the one whose callback runs now: it is switched off at once and
+// deleted once the loop is back at the top (waitForEvents).
+void QtDriver::unwatchDescriptor(int fd)
+{
+    auto it = watched_.find(fd);
+    if (it == watched_.end())
+        return;
+    it->second->setEnabled(false);
+    it->second->deleteLater();
+    watched_.erase(it);
+}
+
 RECTL QtDriver::screenRect()
 {
     QScreen* s = QGuiApplication::primaryScreen();

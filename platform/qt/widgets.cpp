@@ -541,6 +541,23 @@ void QtDriver::activate(Window& topLevel)
     }
 }
 
+void QtDriver::raise(Window& topLevel)
+{
+    applyPendingVisibility(topLevel.hwnd);
+    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible() && !offscreenPlatform())
+        wd->raise();
+}
+
+void QtDriver::askActivation(Window& topLevel)
+{
+    applyPendingVisibility(topLevel.hwnd);
+    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
+        if (!offscreenPlatform())
+            wd->raise();
+        wd->activateWindow();
+    }
+}
+
 void QtDriver::setTitle(Window& topLevel)
 {
     if (QWidget* wd = widgetOf(topLevel.hwnd))
