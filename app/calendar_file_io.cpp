@@ -104,8 +104,7 @@ void measureFrame(const FrameHandles& h, ULONG showControls, WindowRect& rect)
     if (isMaximised(h.frame) && WinQueryWindowPos(h.frame, &swp)) {
         rect = {swp.x, swp.y, swp.cx, swp.cy};
     } else {
-        RECTL r = normalRectWithControls(h);
-        rect = {r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+        rect = normalPlaceWithControls(h);
     }
     if (controlsShown(h) != (showControls != 0))
         showFrameControls(showControls, h);

@@ -1,21 +1,59 @@
 // Frame controls off and on, dragging a window's outline, centring dialogs.
 #include "common/frame_controls.h"
 
+#include <algorithm>
+#include <cstdint>
+
 // The frame lays out its title bar, system menu and buttons anew from this mask.
 constexpr ULONG FrameControlsLayout = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
 
 // Keyboard step of a drag, in pixels.
 constexpr LONG DragKeyboardStep = 8;
 
-static RECTL frameRectangle(const SWP& swp)
+// A sum or difference of places and sizes, made in 64 bits, held to LONG's range.
+static LONG heldToLong(std::int64_t v)
 {
-    return RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+    return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-static void setFrameRectangle(HWND frame, const RECTL& rect, ULONG flags)
+// The rectangle of a place and size; one that reaches beyond LONG's range ends at its end.
+static RECTL frameRectangle(const SWP& swp)
 {
-    WinSetWindowPos(frame, NULLHANDLE, rect.xLeft, rect.yBottom, rect.xRight - rect.xLeft,
-                    rect.yTop - rect.yBottom, flags);
+    return RECTL{swp.x, swp.y, heldToLong(std::int64_t(swp.x) + swp.cx),
+                 heldToLong(std::int64_t(swp.y) + swp.cy)};
+}
+
+// How far the client's edges lie inside the frame's with these frame controls (left, bottom,
+// right, top), measured on an empty rectangle at the origin so that nothing overflows.
+static RECTL insetsWith(HWND frame, ULONG frameControls)
+{
+    RECTL r{};
+    calcFrameRectWith(frame, &r, TRUE, frameControls);
+    return RECTL{r.xLeft, r.yBottom, -r.xRight, -r.yTop};
+}
+
+static RECTL insetsNow(HWND frame)
+{
+    RECTL r{};
+    WinCalcFrameRect(frame, &r, TRUE);
+    return RECTL{r.xLeft, r.yBottom, -r.xRight, -r.yTop};
+}
+
+// The place and size of a frame whose insets change from before to after while its client
+// stays where it is, in 64 bits: a frame at the end of LONG's range keeps its size as set.
+static WindowRect aroundTheSameClient(const SWP& swp, const RECTL& before, const RECTL& after)
+{
+    std::int64_t dLeft = std::int64_t(before.xLeft) - after.xLeft;
+    std::int64_t dBottom = std::int64_t(before.yBottom) - after.yBottom;
+    std::int64_t dRight = std::int64_t(before.xRight) - after.xRight;
+    std::int64_t dTop = std::int64_t(before.yTop) - after.yTop;
+    return WindowRect{heldToLong(swp.x + dLeft), heldToLong(swp.y + dBottom),
+                      heldToLong(swp.cx - dLeft - dRight), heldToLong(swp.cy - dBottom - dTop)};
+}
+
+static void setFramePlace(HWND frame, const WindowRect& place, ULONG flags)
+{
+    WinSetWindowPos(frame, NULLHANDLE, place.x, place.y, place.cx, place.cy, flags);
 }
 
 void showFrameControls(int show, FrameHandles handles)
@@ -29,8 +67,7 @@ void showFrameControls(int show, FrameHandles handles)
     // Measured in the normal position: a minimised or maximised frame is restored first.
     WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE | SWP_HIDE);
     WinQueryWindowPos(frame, &swp);
-    RECTL rect = frameRectangle(swp);
-    WinCalcFrameRect(frame, &rect, TRUE);
+    RECTL before = insetsNow(frame);
 
     HWND newParent = show ? frame : HWND_OBJECT;
     BOOL redraw = show ? TRUE : FALSE;
@@ -38,25 +75,23 @@ void showFrameControls(int show, FrameHandles handles)
         WinSetParent(control, newParent, redraw);
     WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FrameControlsLayout), MPVOID);
 
-    WinCalcFrameRect(frame, &rect, FALSE);
-    setFrameRectangle(frame, rect, SWP_MOVE | SWP_SIZE);
+    WindowRect place = aroundTheSameClient(swp, before, insetsNow(frame));
+    setFramePlace(frame, place, SWP_MOVE | SWP_SIZE);
     if (wasMaximised)
-        setFrameRectangle(frame, rect, SWP_MAXIMIZE | SWP_MOVE | SWP_SIZE);
+        setFramePlace(frame, place, SWP_MAXIMIZE | SWP_MOVE | SWP_SIZE);
     if (wasVisible)
         WinShowWindow(frame, TRUE);
 }
 
-RECTL normalRectWithControls(FrameHandles handles)
+WindowRect normalPlaceWithControls(FrameHandles handles)
 {
     HWND frame = handles.frame;
-    RECTL rect{};
-    queryNormalRect(frame, &rect);
+    SWP swp{};
+    queryNormalPos(frame, &swp);
     // The client keeps its place; the frame grows around it by the controls it lacks now.
-    WinCalcFrameRect(frame, &rect, TRUE);
     ULONG all = (handles.menu ? FCF_MENU : 0) | (handles.sysMenu ? FCF_SYSMENU : 0) |
                 (handles.titleBar ? FCF_TITLEBAR : 0) | (handles.minMax ? FCF_MINBUTTON : 0);
-    calcFrameRectWith(frame, &rect, FALSE, all);
-    return rect;
+    return aroundTheSameClient(swp, insetsNow(frame), insetsWith(frame, all));
 }
 
 void dragWindow(FrameHandles handles)
@@ -88,7 +123,7 @@ void centreOnDesktop(HWND w)
     SWP swp{};
     WinQueryWindowPos(w, &swp);
     // Integer division truncates toward zero, also for a window larger than the desktop.
-    LONG x = (viewState.handles.desktopPos.cx - swp.cx) / 2;
-    LONG y = (viewState.handles.desktopPos.cy - swp.cy) / 2;
+    LONG x = heldToLong((std::int64_t(viewState.handles.desktopPos.cx) - swp.cx) / 2);
+    LONG y = heldToLong((std::int64_t(viewState.handles.desktopPos.cy) - swp.cy) / 2);
     WinSetWindowPos(w, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
 }

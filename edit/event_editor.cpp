@@ -70,12 +70,13 @@ static void setSpinTexts(HWND hwnd, ULONG id, const std::vector<const char*>& te
              MPFROMLONG(LONG(array.size())));
 }
 
-// The value a spin button holds: the number, or the index of the text shown. A typed text it
-// does not offer leaves the last value.
+// The value a spin button holds: the number, or the index of the text shown. A typed number
+// outside its limits counts as the nearest limit; a typed text it does not offer leaves the
+// last value. Either way the spin then shows the value given.
 static LONG spinValue(HWND hwnd, ULONG id)
 {
     LONG value = 0;
-    sendItem(hwnd, id, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+    sendItem(hwnd, id, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_ALWAYSUPDATE));
     return value;
 }
 

@@ -83,14 +83,15 @@ static DlgTemplate eventEditorDialog()
     add(checkBox(EditorEveryMonthBox, EveryMonthText, 12, 129, DialogWidth - 24));
     add(checkBox(EditorEveryYearBox, EveryYearText, 12, 117, DialogWidth - 24));
 
-    // Reminder: on or off, the lead in minutes or days, the kind and the sound.
+    // Reminder: on or off, the lead in minutes or days, the kind and the sound. The two lead
+    // radio buttons and their spins are one group, the three kinds the next.
     add(groupBox(EditorReminderGroup, ReminderGroupText, 6, 26, DialogWidth - 12, 80));
     add(checkBox(EditorReminderBox, ReminderBoxText, 12, 88, 100));
     add(radio(EditorByMinutesRadio, "", 12, 74, 10, WS_GROUP | WS_TABSTOP));
-    add(spinButton(EditorMinutesSpin, SPBS_JUSTLEFT | SPBS_NUMERICONLY, 26, 73, 40));
+    add(spinButton(EditorMinutesSpin, SPBS_JUSTLEFT | SPBS_NUMERICONLY, 26, 73, 40, 0));
     add(label(EditorMinutesLabel, MinutesBeforeText, 70, 75, 64));
     add(radio(EditorByDaysRadio, "", 12, 59, 10));
-    add(spinButton(EditorDaysSpin, SPBS_JUSTLEFT | SPBS_NUMERICONLY, 26, 58, 40));
+    add(spinButton(EditorDaysSpin, SPBS_JUSTLEFT | SPBS_NUMERICONLY, 26, 58, 40, 0));
     add(label(EditorDaysLabel, DaysBeforeText, 70, 60, 64));
     add(radio(EditorVisualRadio, VisualText, 146, 88, 60, WS_GROUP | WS_TABSTOP));
     add(radio(EditorAudibleRadio, AudibleText, 146, 74, 60));

@@ -99,10 +99,11 @@ BOOL WinCalcFrameRect(HWND frame, PRECTL rect, BOOL clientFromFrame);
 // FCF_SYSMENU, FCF_MINBUTTON / FCF_MAXBUTTON, FCF_MENU), whichever it holds now: the rectangle
 // a frame would have with controls it has put away, without moving any of them.
 BOOL calcFrameRectWith(HWND frame, PRECTL rect, BOOL clientFromFrame, ULONG frameControls);
-// The frame's normal rectangle: where it stands now, or, while it is minimised or maximised,
-// where a restore puts it. The QWS_*RESTORE words give the same in 16 bits; this holds the
-// whole LONG range of a rectangle the program set.
-BOOL queryNormalRect(HWND frame, PRECTL rect);
+// The frame's normal place and size (x, y, cx, cy): where it stands now, or, while it is
+// minimised or maximised, where a restore puts it, the size as set (as WinQueryWindowPos gives
+// it, also one that reaches beyond LONG's range). The QWS_*RESTORE words give the same in 16
+// bits.
+BOOL queryNormalPos(HWND frame, PSWP swp);
 
 // ---- Menus -----------------------------------------------------------------------------------
 constexpr ULONG MIS_TEXT = 0x0001;

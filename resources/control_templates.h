@@ -68,10 +68,12 @@ inline DlgControlTemplate outlineFrame(ULONG id, SHORT x, SHORT y, SHORT cx, SHO
     return c;
 }
 
-inline DlgControlTemplate spinButton(ULONG id, ULONG style, SHORT x, SHORT y, SHORT cx)
+// A spin button starts a group of its own, unless group is 0: one beside a radio button stays
+// in the radio buttons' group, so that they still exclude each other.
+inline DlgControlTemplate spinButton(ULONG id, ULONG style, SHORT x, SHORT y, SHORT cx,
+                                     ULONG group = WS_GROUP)
 {
-    return control(WC_SPINBUTTON, id, "", SPBS_MASTER | WS_TABSTOP | WS_GROUP | style, x, y, cx,
-                   12);
+    return control(WC_SPINBUTTON, id, "", SPBS_MASTER | WS_TABSTOP | group | style, x, y, cx, 12);
 }
 
 inline DlgControlTemplate entryField(ULONG id, ULONG style, SHORT x, SHORT y, SHORT cx)

@@ -184,16 +184,24 @@ bool pressEnter(HWND dialog, HWND focus)
 }
 
 // Tab and the arrows: focus to the next item; an arrow onto an automatic radio button checks it.
+// The arrows pass over the labels of the group, which take no focus, and over the controls that
+// keep the arrows for themselves (a spin button beside its radio button): those are reached
+// with Tab, and once there the arrows turn them, so stopping on one would leave the radio
+// buttons after it out of reach.
 bool moveFocus(HWND dialog, HWND focus, ULONG code)
 {
     HWND from = (focus && WinIsChild(focus, dialog) && focus != dialog) ? focus : NULLHANDLE;
     while (from && WinQueryWindow(from, QW_PARENT) != dialog)
         from = WinQueryWindow(from, QW_PARENT);
+    bool arrow = code == EDI_NEXTGROUPITEM || code == EDI_PREVGROUPITEM;
     HWND to = WinEnumDlgItem(dialog, from, from ? code : EDI_FIRSTTABITEM);
-    if (!to || to == from)
+    auto passedOver = [](HWND h) { return (dlgCode(h) & (DLGC_WANTARROWS | DLGC_STATIC)) != 0; };
+    for (size_t passed = 0, n = arrow && from ? groupOf(from).size() : 0;
+         to && to != from && passedOver(to) && passed < n; ++passed)
+        to = WinEnumDlgItem(dialog, to, code);
+    if (!to || to == from || (arrow && from && passedOver(to)))
         return to != NULLHANDLE;
     WinSetFocus(HWND_DESKTOP, to);
-    bool arrow = code == EDI_NEXTGROUPITEM || code == EDI_PREVGROUPITEM;
     if (arrow && (dlgCode(to) & DLGC_RADIOBUTTON) && (styleOf(to) & 0x0F) == BS_AUTORADIOBUTTON)
         clickButton(to);
     return true;

@@ -5,6 +5,7 @@
 #include "platform/core/frame.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/driver.h"
 #include "platform/core/look.h"
@@ -33,7 +34,10 @@ struct FrameTrack {
     HWND captor = NULLHANDLE;
     ULONG edges = 0;
     POINTL start{};  // desktop
-    RECTL startRect{};
+    SWP startPos{};  // the place and size as set, which the rectangle holds only within LONG
+    // How far the track has moved the frame (or its right and bottom edges) from the start.
+    std::int64_t dx = 0;
+    std::int64_t dy = 0;
     bool endsOnPress = false;
 };
 FrameTrack track;
@@ -306,10 +310,15 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void beginFrameTrack(HWND frame, HWND captor, ULONG edges, POINTL startDesktop, bool endsOnPress)
 {
-    Window* w = findWindow(frame);
-    if (!w)
+    if (!findWindow(frame))
         return;
-    track = FrameTrack{frame, captor, edges, startDesktop, w->rect, endsOnPress};
+    track = FrameTrack{};
+    track.frame = frame;
+    track.captor = captor;
+    track.edges = edges;
+    track.start = startDesktop;
+    track.endsOnPress = endsOnPress;
+    WinQueryWindowPos(frame, &track.startPos);
     WinSetCapture(HWND_DESKTOP, captor);
 }
 
@@ -320,31 +329,37 @@ void endFrameTrack(bool cancel)
     FrameTrack t = track;
     track = FrameTrack{};
     if (cancel)
-        WinSetWindowPos(t.frame, NULLHANDLE, t.startRect.xLeft, t.startRect.yBottom,
-                        t.startRect.xRight - t.startRect.xLeft,
-                        t.startRect.yTop - t.startRect.yBottom, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(t.frame, NULLHANDLE, t.startPos.x, t.startPos.y, t.startPos.cx,
+                        t.startPos.cy, SWP_MOVE | SWP_SIZE);
     if (WinQueryCapture(HWND_DESKTOP) == t.captor)
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
 }
 
-// Moves the tracked edges by (dx, dy) from where the track began.
-static void trackTo(LONG dx, LONG dy)
+// Moves the tracked edges by (dx, dy) from where the track began, in 64 bits: a frame at the
+// end of LONG's range stops there, and one that is moved keeps its size as set.
+static void trackTo(std::int64_t dx, std::int64_t dy)
 {
-    RECTL r = track.startRect;
+    const SWP& p = track.startPos;
     if (track.edges == TF_MOVE) {
-        r = RECTL{r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
-    } else {
-        if (track.edges & TF_LEFT)
-            r.xLeft = std::min(r.xLeft + dx, r.xRight - MinTrackWidth);
-        if (track.edges & TF_RIGHT)
-            r.xRight = std::max(r.xRight + dx, r.xLeft + MinTrackWidth);
-        if (track.edges & TF_BOTTOM)
-            r.yBottom = std::min(r.yBottom + dy, r.yTop - MinTrackHeight);
-        if (track.edges & TF_TOP)
-            r.yTop = std::max(r.yTop + dy, r.yBottom + MinTrackHeight);
+        track.dx = dx;
+        track.dy = dy;
+        WinSetWindowPos(track.frame, NULLHANDLE, heldToLong(p.x + dx), heldToLong(p.y + dy), 0, 0,
+                        SWP_MOVE);
+        return;
     }
-    WinSetWindowPos(track.frame, NULLHANDLE, r.xLeft, r.yBottom, r.xRight - r.xLeft,
-                    r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+    std::int64_t left = p.x, bottom = p.y, right = left + p.cx, top = bottom + p.cy;
+    if (track.edges & TF_LEFT)
+        left = std::min(left + dx, right - MinTrackWidth);
+    if (track.edges & TF_RIGHT)
+        right = std::max(right + dx, left + MinTrackWidth);
+    if (track.edges & TF_BOTTOM)
+        bottom = std::min(bottom + dy, top - MinTrackHeight);
+    if (track.edges & TF_TOP)
+        top = std::max(top + dy, bottom + MinTrackHeight);
+    track.dx = right - (std::int64_t(p.x) + p.cx);
+    track.dy = bottom - p.y;
+    WinSetWindowPos(track.frame, NULLHANDLE, heldToLong(left), heldToLong(bottom),
+                    heldToLong(right - left), heldToLong(top - bottom), SWP_MOVE | SWP_SIZE);
 }
 
 bool frameTrackMouse(HWND hwnd, ULONG msg, MPARAM mp1)
@@ -356,7 +371,7 @@ bool frameTrackMouse(HWND hwnd, ULONG msg, MPARAM mp1)
     case WM_MOUSEMOVE:
         if (track.edges != TF_MOVE)
             pointerForEdges(track.edges);
-        trackTo(now.x - track.start.x, now.y - track.start.y);
+        trackTo(std::int64_t(now.x) - track.start.x, std::int64_t(now.y) - track.start.y);
         return true;
     case WM_BUTTON1UP:
         if (!track.endsOnPress)
@@ -381,13 +396,7 @@ bool frameTrackKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
         return true;
     USHORT vk = (fl & KC_VIRTUALKEY) ? USHORT(SHORT2FROMMP(mp2)) : 0;
     constexpr LONG Step = 8;
-    Window* w = findWindow(hwnd);
-    LONG dx = w->rect.xLeft - track.startRect.xLeft;
-    LONG dy = w->rect.yBottom - track.startRect.yBottom;
-    if (track.edges != TF_MOVE) {
-        dx = w->rect.xRight - track.startRect.xRight;
-        dy = w->rect.yBottom - track.startRect.yBottom;
-    }
+    std::int64_t dx = track.dx, dy = track.dy;
     switch (vk) {
     case VK_LEFT:
         trackTo(dx - Step, dy);
@@ -662,10 +671,14 @@ BOOL calcFrameRectWith(HWND frame, PRECTL rect, BOOL clientFromFrame, ULONG fram
     if (!rect || !findWindow(frame))
         return FALSE;
     FrameInsets in = insetsWith(frame, frameControls);
-    LONG s = clientFromFrame ? 1 : -1;
-    rect->xLeft += s * in.left;
-    rect->yBottom += s * in.bottom;
-    rect->xRight -= s * in.right;
-    rect->yTop -= s * in.top;
+    std::int64_t s = clientFromFrame ? 1 : -1;
+    // An edge at the end of LONG's range stays there.
+    auto moved = [](LONG edge, std::int64_t by) {
+        return LONG(std::clamp<std::int64_t>(edge + by, INT32_MIN, INT32_MAX));
+    };
+    rect->xLeft = moved(rect->xLeft, s * in.left);
+    rect->yBottom = moved(rect->yBottom, s * in.bottom);
+    rect->xRight = moved(rect->xRight, -s * in.right);
+    rect->yTop = moved(rect->yTop, -s * in.top);
     return TRUE;
 }

@@ -44,7 +44,7 @@ RECTL desktopRectOf(HWND hwnd)
     Window* w = findWindow(hwnd);
     POINTL o{0, 0};
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &o, 1);
-    return RECTL{o.x, o.y, o.x + (w ? w->cx() : 0), o.y + (w ? w->cy() : 0)};
+    return RECTL{o.x, o.y, farEdge(o.x, w ? w->cx() : 0), farEdge(o.y, w ? w->cy() : 0)};
 }
 
 RECTL itemDesktopRect(HWND hwnd, int index)
@@ -53,14 +53,15 @@ RECTL itemDesktopRect(HWND hwnd, int index)
     RECTL r = menuOf(hwnd)->items[size_t(index)].rect;
     POINTL o{0, 0};
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &o, 1);
-    return RECTL{r.xLeft + o.x, r.yBottom + o.y, r.xRight + o.x, r.yTop + o.y};
+    return RECTL{heldToLong(std::int64_t(r.xLeft) + o.x), heldToLong(std::int64_t(r.yBottom) + o.y),
+                 heldToLong(std::int64_t(r.xRight) + o.x), heldToLong(std::int64_t(r.yTop) + o.y)};
 }
 
 RECTL screenRect()
 {
     SWP d{};
     WinQueryWindowPos(HWND_DESKTOP, &d);
-    return RECTL{d.x, d.y, d.x + d.cx, d.y + d.cy};
+    return RECTL{d.x, d.y, farEdge(d.x, d.cx), farEdge(d.y, d.cy)};
 }
 
 // Shows a pop-up menu window with its lower left corner at (x, y) on the desktop, kept inside

@@ -281,31 +281,22 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
     return storeWord(hwnd, index, value);
 }
 
-// The rectangle a frame is restored to, or its own while it is neither minimised nor
-// maximised.
-static RECTL normalRect(const Window& w)
-{
-    const FrameState& f = w.frame;
-    return (f.minimized || f.maximized) && f.hasRestore ? f.restore : w.rect;
-}
-
-BOOL queryNormalRect(HWND frame, PRECTL rect)
+BOOL queryNormalPos(HWND frame, PSWP swp)
 {
     Window* w = findWindow(frame);
-    if (!w || !rect)
+    if (!w || !swp)
         return FALSE;
     const FrameState& f = w->frame;
     if ((f.minimized || f.maximized) && f.hasRestore) {
-        *rect = f.restore;
+        *swp = SWP{};
+        swp->hwnd = frame;
+        swp->x = f.restore.xLeft;
+        swp->y = f.restore.yBottom;
+        swp->cx = f.restoreCx;
+        swp->cy = f.restoreCy;
         return TRUE;
     }
-    // As WinQueryWindowPos reports it: a size set negative stays as set.
-    SWP swp{};
-    if (!WinQueryWindowPos(frame, &swp))
-        return FALSE;
-    *rect =
-        RECTL{swp.x, swp.y, LONG(std::int64_t(swp.x) + swp.cx), LONG(std::int64_t(swp.y) + swp.cy)};
-    return TRUE;
+    return WinQueryWindowPos(frame, swp);
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
@@ -318,16 +309,17 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
         Window* w = findWindow(hwnd);
         if (!w)
             return 0;
-        RECTL r = normalRect(*w);
+        SWP normal{};
+        queryNormalPos(hwnd, &normal);
         switch (index) {
         case QWS_XRESTORE:
-            return USHORT(SHORT(r.xLeft));
+            return USHORT(SHORT(normal.x));
         case QWS_YRESTORE:
-            return USHORT(SHORT(r.yBottom));
+            return USHORT(SHORT(normal.y));
         case QWS_CXRESTORE:
-            return USHORT(r.xRight - r.xLeft);
+            return USHORT(normal.cx);
         default:
-            return USHORT(r.yTop - r.yBottom);
+            return USHORT(normal.cy);
         }
     }
     return loadWord<USHORT>(hwnd, index);
@@ -499,6 +491,23 @@ RECTL maximizedRect()
     return RECTL{0, 0, d.cx(), d.cy()};
 }
 
+// The window's size as set: a negative one (it is empty) or one beyond the end of LONG's range
+// (it ends there) as it was set, any other as its rectangle holds it.
+void sizeAsSet(const Window& w, LONG& cx, LONG& cy)
+{
+    cx = farEdge(w.rect.xLeft, w.frame.setCx) == w.rect.xRight ? w.frame.setCx : w.cx();
+    cy = farEdge(w.rect.yBottom, w.frame.setCy) == w.rect.yTop ? w.frame.setCy : w.cy();
+}
+
+// The normal rectangle kept while the window is minimised or maximised, with its size as set.
+void keepRestore(Window& w)
+{
+    FrameState& f = w.frame;
+    f.restore = w.rect;
+    sizeAsSet(w, f.restoreCx, f.restoreCy);
+    f.hasRestore = true;
+}
+
 // SWP_MINIMIZE / SWP_MAXIMIZE / SWP_RESTORE: the state is the layer's own record, so the
 // restore rectangle is exact whatever a window manager does with the native window.
 void applyMinMax(Window& w, SWP& swp)
@@ -506,10 +515,8 @@ void applyMinMax(Window& w, SWP& swp)
     FrameState& f = w.frame;
     if (swp.fl & SWP_MINIMIZE) {
         if (!f.minimized) {
-            if (!f.maximized) {
-                f.restore = w.rect;
-                f.hasRestore = true;
-            }
+            if (!f.maximized)
+                keepRestore(w);
             f.minimized = true;
             w.style |= WS_MINIMIZED;
             w.style &= ~WS_MAXIMIZED;
@@ -519,10 +526,8 @@ void applyMinMax(Window& w, SWP& swp)
         }
         swp.fl &= ~(SWP_MOVE | SWP_SIZE);
     } else if (swp.fl & SWP_MAXIMIZE) {
-        if (!f.maximized && !f.minimized) {
-            f.restore = w.rect;
-            f.hasRestore = true;
-        }
+        if (!f.maximized && !f.minimized)
+            keepRestore(w);
         bool wasMin = f.minimized;
         f.maximized = true;
         f.minimized = false;
@@ -546,23 +551,20 @@ void applyMinMax(Window& w, SWP& swp)
             if (f.hasRestore && !(swp.fl & (SWP_MOVE | SWP_SIZE))) {
                 swp.x = f.restore.xLeft;
                 swp.y = f.restore.yBottom;
-                swp.cx = f.restore.xRight - f.restore.xLeft;
-                swp.cy = f.restore.yTop - f.restore.yBottom;
+                swp.cx = f.restoreCx;
+                swp.cy = f.restoreCy;
                 swp.fl |= SWP_MOVE | SWP_SIZE;
             }
         }
     } else if (f.minimized && (swp.fl & (SWP_MOVE | SWP_SIZE))) {
         // A minimised window placed anew comes back there when restored.
-        RECTL r = f.restore;
-        if (swp.fl & SWP_MOVE) {
-            r = RECTL{swp.x, swp.y, farEdge(swp.x, r.xRight - r.xLeft),
-                      farEdge(swp.y, r.yTop - r.yBottom)};
-        }
         if (swp.fl & SWP_SIZE) {
-            r.xRight = farEdge(r.xLeft, swp.cx);
-            r.yTop = farEdge(r.yBottom, swp.cy);
+            f.restoreCx = swp.cx;
+            f.restoreCy = swp.cy;
         }
-        f.restore = r;
+        LONG x = (swp.fl & SWP_MOVE) ? swp.x : f.restore.xLeft;
+        LONG y = (swp.fl & SWP_MOVE) ? swp.y : f.restore.yBottom;
+        f.restore = RECTL{x, y, farEdge(x, f.restoreCx), farEdge(y, f.restoreCy)};
     }
 }
 
@@ -633,14 +635,9 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP swp)
     swp->hwnd = hwnd;
     swp->x = w->rect.xLeft;
     swp->y = w->rect.yBottom;
-    swp->cx = w->cx();
-    swp->cy = w->cy();
     // A window given a negative size (it is empty) or one beyond the end of LONG's range (it
     // ends there) keeps it.
-    if (farEdge(w->rect.xLeft, w->frame.setCx) == w->rect.xRight)
-        swp->cx = w->frame.setCx;
-    if (farEdge(w->rect.yBottom, w->frame.setCy) == w->rect.yTop)
-        swp->cy = w->frame.setCy;
+    sizeAsSet(*w, swp->cx, swp->cy);
     if (w->frame.minimized)
         swp->fl |= SWP_MINIMIZE;
     if (w->frame.maximized)

@@ -214,24 +214,25 @@ bool isInputEnabled(const Window& w)
     return p != nullptr;
 }
 
-// The window's lower left corner on the desktop.
-static POINTL desktopOrigin(HWND hwnd)
+// The window's lower left corner on the desktop, in 64 bits: a child of a frame at the end of
+// LONG's range lies beyond it.
+static std::pair<std::int64_t, std::int64_t> desktopOrigin(HWND hwnd)
 {
-    POINTL o{0, 0};
+    std::int64_t x = 0, y = 0;
     Window* w = findWindow(hwnd);
     while (w && w->hwnd != HWND_DESKTOP && w->hwnd != HWND_OBJECT) {
-        o.x += w->rect.xLeft;
-        o.y += w->rect.yBottom;
+        x += w->rect.xLeft;
+        y += w->rect.yBottom;
         w = findWindow(w->parent);
     }
-    return o;
+    return {x, y};
 }
 
 POINTL mapPoint(HWND from, HWND to, POINTL p)
 {
-    POINTL a = desktopOrigin(from);
-    POINTL b = desktopOrigin(to);
-    return POINTL{p.x + a.x - b.x, p.y + a.y - b.y};
+    auto [ax, ay] = desktopOrigin(from);
+    auto [bx, by] = desktopOrigin(to);
+    return POINTL{heldToLong(p.x + ax - bx), heldToLong(p.y + ay - by)};
 }
 
 MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

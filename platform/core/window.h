@@ -28,12 +28,20 @@ struct FrameState {
     bool maximized = false;
     RECTL restore{};  // the normal rectangle (parent coordinates) while minimised or maximised
     bool hasRestore = false;
+    LONG restoreCx = 0;  // its size as set (see setCx)
+    LONG restoreCy = 0;
     ULONG createFlags = 0;  // FCF_ flags the frame was created with
     // The size last set, as set: a negative one makes an empty window, one beyond the end of
     // LONG's range a window that ends there, and both read back as set.
     LONG setCx = 0;
     LONG setCy = 0;
 };
+
+// A sum of places and sizes made in 64 bits, held to LONG's range.
+inline LONG heldToLong(std::int64_t v)
+{
+    return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // The edge a window of size extent reaches from from, held to LONG's range: a window at the end
 // of the range ends there, its size as set kept in its FrameState.

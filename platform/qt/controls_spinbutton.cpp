@@ -5,9 +5,13 @@
 // SPBM_SPINDOWN and the window text; SPBS_READONLY (the arrows still turn it), SPBS_JUSTLEFT,
 // SPBS_JUSTRIGHT, SPBS_JUSTCENTER, SPBS_NUMERICONLY and SPBS_PADWITHZEROS (numbers padded to
 // the text limit). Reports SPBN_CHANGE, SPBN_UPARROW, SPBN_DOWNARROW to its owner.
+// What it shows is what it gives back: a number typed beyond a limit that more digits cannot
+// bring back turns into that limit at once, a typed number outside the limits counts as the
+// nearest limit when the value is read, and leaving the field shows the value it then holds.
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +28,7 @@ public:
         setWrapping(true);
         setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         setKeyboardTracking(false);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { limitTyping(); });
     }
 
     QLineEdit* edit() const { return lineEdit(); }
@@ -82,7 +87,8 @@ public:
         index_ = 0;
         show();
     }
-    // The typed text taken into the value when it is one the control offers.
+    // The typed text taken into the value when it is one the control offers; a number outside
+    // the limits is taken as the nearest limit.
     bool takeTyped(bool update)
     {
         QString typed = lineEdit()->text().trimmed();
@@ -96,22 +102,31 @@ public:
             return typed == array_[index_];
         }
         bool ok = false;
-        long v = typed.toLong(&ok);
-        if (!ok || v < lower_ || v > upper_)
+        long long v = typed.toLongLong(&ok);
+        if (!ok)
             return false;
         if (update)
-            value_ = LONG(v);
+            value_ = LONG(std::clamp<long long>(v, lower_, upper_));
         return true;
     }
-    QString current() const
+    QString current() const { return isArray() ? array_[index_] : number(value_); }
+    QString number(LONG v) const
     {
-        if (isArray())
-            return array_[index_];
-        QString text = QString::number(value_);
+        QString text = QString::number(v);
         int width = limit_ > 0 ? limit_ : int(QString::number(upper_).size());
-        if (pad_ && value_ >= 0 && text.size() < width)
+        if (pad_ && v >= 0 && text.size() < width)
             text = QString(width - text.size(), QLatin1Char('0')) + text;
         return text;
+    }
+    // Leaving the field: the typed text becomes the value it stands for, or gives way to the
+    // value held.
+    void settle()
+    {
+        LONG before = value();
+        takeTyped(true);
+        show();
+        if (value() != before)
+            changed();
     }
     void show() { lineEdit()->setText(current()); }
 
@@ -136,6 +151,18 @@ protected:
 
 private:
     void changed() { notifyOwner(hwnd_, SPBN_CHANGE); }
+
+    // A typed number that further digits can only take further from the limits (above the
+    // upper one when not negative, below the lower one when negative) shows that limit.
+    void limitTyping()
+    {
+        if (isArray())
+            return;
+        bool ok = false;
+        long long v = lineEdit()->text().trimmed().toLongLong(&ok);
+        if (ok && ((v >= 0 && v > upper_) || (v < 0 && v < lower_)))
+            lineEdit()->setText(number(v > upper_ ? upper_ : lower_));
+    }
 
     HWND hwnd_;
     std::vector<QString> array_;
@@ -229,6 +256,10 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return charToNative(hwnd, mp1, mp2, false, true);
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_ENTRYFIELD | DLGC_WANTARROWS);
+    case WM_SETFOCUS:
+        if (!SHORT1FROMMP(mp2))
+            s->settle();
+        return nativeDefProc(hwnd, msg, mp1, mp2);
     case SPBM_SETLIMITS:
         s->setLimits(LONG(LONGFROMMP(mp1)), LONG(LONGFROMMP(mp2)));
         return MRFROMLONG(TRUE);

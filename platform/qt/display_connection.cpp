@@ -2,14 +2,18 @@
 #include "platform/qt/display_connection.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <glib.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <xcb/xcb.h>
 
@@ -106,18 +110,107 @@ bool displayLost()
     return watch && watch->lost;
 }
 
+namespace {
+
+// The connection displayReachable opened, held until Qt has its own.
+xcb_connection_t* heldConnection = nullptr;
+
+// How long a second try waits for a display whose server is resetting.
+constexpr std::chrono::milliseconds SecondTryAfter{250};
+
+std::string displayName()
+{
+    // Qt's xcb platform connects to DISPLAY, the default display when it is unset.
+    return environment("DISPLAY");
+}
+
+// While the connections are made: a server that closes one as it resets breaks the pipe the
+// connection writes to, which is an error of that connection, not the end of the program.
+// (Only then: the programs the program starts later inherit what it does with SIGPIPE.)
+class PipeErrorsAsErrors {
+public:
+    PipeErrorsAsErrors()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &before_);
+    }
+    ~PipeErrorsAsErrors() { sigaction(SIGPIPE, &before_, nullptr); }
+    PipeErrorsAsErrors(const PipeErrorsAsErrors&) = delete;
+    PipeErrorsAsErrors& operator=(const PipeErrorsAsErrors&) = delete;
+
+private:
+    struct sigaction before_ {};
+};
+
+xcb_connection_t* connectTo(const std::string& name)
+{
+    PipeErrorsAsErrors pipeErrors;
+    xcb_connection_t* connection = xcb_connect(name.empty() ? nullptr : name.c_str(), nullptr);
+    if (xcb_connection_has_error(connection) == 0)
+        return connection;
+    xcb_disconnect(connection);
+    return nullptr;
+}
+
+// While Qt makes its connection: its report that it could not connect, and the fatal message
+// that follows it, which would abort.
+QtMessageHandler qtHandler = nullptr;
+bool qtCouldNotConnect = false;
+
+void duringConnection(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("could not connect to display")))
+        qtCouldNotConnect = true;
+    if (qtCouldNotConnect && type != QtFatalMsg)
+        return;  // what Qt says of its platform plugin after that: the line below says it all
+    if (qtCouldNotConnect) {
+        std::fprintf(stderr, NoDisplayMessage, displayName().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);  // nothing of the program's has been read or made yet
+    }
+    if (qtHandler)
+        qtHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
 bool displayReachable()
 {
     if (!qtWouldUseXcb())
         return true;
-    // Qt's xcb platform connects to DISPLAY, the default display when it is unset.
-    std::string name = environment("DISPLAY");
-    xcb_connection_t* connection = xcb_connect(name.empty() ? nullptr : name.c_str(), nullptr);
-    bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!reachable)
+    std::string name = displayName();
+    xcb_connection_t* connection = connectTo(name);
+    if (!connection) {
+        std::this_thread::sleep_for(SecondTryAfter);
+        connection = connectTo(name);
+    }
+    if (!connection) {
         std::fprintf(stderr, NoDisplayMessage, name.c_str());
-    return reachable;
+        return false;
+    }
+    if (heldConnection)
+        xcb_disconnect(heldConnection);
+    heldConnection = connection;
+    return true;
+}
+
+void openApplication(int& argc, char** argv)
+{
+    qtCouldNotConnect = false;
+    qtHandler = qInstallMessageHandler(&duringConnection);
+    {
+        PipeErrorsAsErrors pipeErrors;
+        new QApplication(argc, argv);
+    }
+    qInstallMessageHandler(qtHandler);
+    if (heldConnection) {
+        xcb_disconnect(heldConnection);
+        heldConnection = nullptr;
+    }
 }
 
 }  // namespace pmqt

@@ -19,11 +19,12 @@ QtDriver* theDriver = nullptr;
 QtDriver::QtDriver()
 {
     if (!QApplication::instance()) {
-        // Qt aborts when it cannot reach the X display; makeQtDriver asked first.
+        // Qt aborts when it cannot reach the X display; makeQtDriver asked first and holds the
+        // display until Qt has connected.
         static int argc = 1;
         static char name[] = "nudgelet";
         static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        openApplication(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own widgets (the native controls, the file dialog, the palettes) speak in the

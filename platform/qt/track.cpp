@@ -147,9 +147,13 @@ LONG snap(LONG v, LONG grid)
 
 }  // namespace
 
+// Worked in 64 bits and held to LONG's range at the end, so that an outline at the end of the
+// range (a frame placed there) overflows nothing.
 RECTL trackedRect(const TRACKINFO& start, LONG dx, LONG dy)
 {
-    RECTL r = start.rclTrack;
+    using pmcore::heldToLong;
+    const RECTL& t = start.rclTrack;
+    std::int64_t left = t.xLeft, bottom = t.yBottom, right = t.xRight, top = t.yTop;
     if (start.fs & TF_GRID) {
         dx = snap(dx, start.cxGrid);
         dy = snap(dy, start.cyGrid);
@@ -160,45 +164,46 @@ RECTL trackedRect(const TRACKINFO& start, LONG dx, LONG dy)
     if (edges == TF_MOVE && bounded) {
         // The whole outline stays inside the boundary; one larger than it keeps its left or
         // bottom edge on the boundary's.
-        LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
-        LONG x = r.xLeft + dx, y = r.yBottom + dy;
-        x = std::min(x, b.xRight - w);
-        x = std::max(x, b.xLeft);
-        y = std::min(y, b.yTop - h);
-        y = std::max(y, b.yBottom);
-        return RECTL{x, y, x + w, y + h};
+        std::int64_t w = right - left, h = top - bottom;
+        std::int64_t x = left + dx, y = bottom + dy;
+        x = std::min<std::int64_t>(x, b.xRight - w);
+        x = std::max<std::int64_t>(x, b.xLeft);
+        y = std::min<std::int64_t>(y, b.yTop - h);
+        y = std::max<std::int64_t>(y, b.yBottom);
+        return RECTL{heldToLong(x), heldToLong(y), heldToLong(x + w), heldToLong(y + h)};
     }
     if (edges & TF_LEFT)
-        r.xLeft += dx;
+        left += dx;
     if (edges & TF_RIGHT)
-        r.xRight += dx;
+        right += dx;
     if (edges & TF_BOTTOM)
-        r.yBottom += dy;
+        bottom += dy;
     if (edges & TF_TOP)
-        r.yTop += dy;
-    LONG minW = start.ptlMinTrackSize.x, minH = start.ptlMinTrackSize.y;
-    LONG maxW = start.ptlMaxTrackSize.x > 0 ? start.ptlMaxTrackSize.x : LONG(1) << 30;
-    LONG maxH = start.ptlMaxTrackSize.y > 0 ? start.ptlMaxTrackSize.y : LONG(1) << 30;
-    auto limit = [](LONG& moving, LONG fixed, LONG lo, LONG hi, bool movingIsLow) {
-        LONG size = movingIsLow ? fixed - moving : moving - fixed;
+        top += dy;
+    std::int64_t minW = start.ptlMinTrackSize.x, minH = start.ptlMinTrackSize.y;
+    std::int64_t maxW = start.ptlMaxTrackSize.x > 0 ? start.ptlMaxTrackSize.x : LONG(1) << 30;
+    std::int64_t maxH = start.ptlMaxTrackSize.y > 0 ? start.ptlMaxTrackSize.y : LONG(1) << 30;
+    auto limit = [](std::int64_t& moving, std::int64_t fixed, std::int64_t lo, std::int64_t hi,
+                    bool movingIsLow) {
+        std::int64_t size = movingIsLow ? fixed - moving : moving - fixed;
         size = std::clamp(size, lo, std::max(lo, hi));
         moving = movingIsLow ? fixed - size : fixed + size;
     };
     if (edges & TF_LEFT)
-        limit(r.xLeft, r.xRight, minW, maxW, true);
+        limit(left, right, minW, maxW, true);
     else if (edges & TF_RIGHT)
-        limit(r.xRight, r.xLeft, minW, maxW, false);
+        limit(right, left, minW, maxW, false);
     if (edges & TF_BOTTOM)
-        limit(r.yBottom, r.yTop, minH, maxH, true);
+        limit(bottom, top, minH, maxH, true);
     else if (edges & TF_TOP)
-        limit(r.yTop, r.yBottom, minH, maxH, false);
+        limit(top, bottom, minH, maxH, false);
     if (bounded) {
-        r.xLeft = std::max(r.xLeft, b.xLeft);
-        r.yBottom = std::max(r.yBottom, b.yBottom);
-        r.xRight = std::min(r.xRight, b.xRight);
-        r.yTop = std::min(r.yTop, b.yTop);
+        left = std::max<std::int64_t>(left, b.xLeft);
+        bottom = std::max<std::int64_t>(bottom, b.yBottom);
+        right = std::min<std::int64_t>(right, b.xRight);
+        top = std::min<std::int64_t>(top, b.yTop);
     }
-    return r;
+    return RECTL{heldToLong(left), heldToLong(bottom), heldToLong(right), heldToLong(top)};
 }
 
 bool trackRunning()
@@ -245,11 +250,12 @@ BOOL WinTrackRect(HWND parent, HPS, PTRACKINFO info)
     POINTL offset{0, 0};
     if (parent && parent != HWND_DESKTOP)
         offset = pmcore::mapPoint(parent, HWND_DESKTOP, POINTL{0, 0});
-    auto shift = [](RECTL& r, POINTL by) {
-        r.xLeft += by.x;
-        r.xRight += by.x;
-        r.yBottom += by.y;
-        r.yTop += by.y;
+    auto shift = [](RECTL& r, POINTL by, std::int64_t sign = 1) {
+        using pmcore::heldToLong;
+        r.xLeft = heldToLong(r.xLeft + sign * by.x);
+        r.xRight = heldToLong(r.xRight + sign * by.x);
+        r.yBottom = heldToLong(r.yBottom + sign * by.y);
+        r.yTop = heldToLong(r.yTop + sign * by.y);
     };
     TRACKINFO desktopInfo = *info;
     shift(desktopInfo.rclTrack, offset);
@@ -269,7 +275,7 @@ BOOL WinTrackRect(HWND parent, HPS, PTRACKINFO info)
     }
     if (!result)
         return FALSE;
-    shift(desktopInfo.rclTrack, POINTL{-offset.x, -offset.y});
+    shift(desktopInfo.rclTrack, offset, -1);
     info->rclTrack = desktopInfo.rclTrack;
     return TRUE;
 }

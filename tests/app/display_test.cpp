@@ -620,11 +620,11 @@ protected:
 };
 
 // Placements X cannot hold as they are: beyond its 16-bit places, wider than it holds, a
-// negative size, LONG's whole range (minimised), far larger than the screen.
+// negative size, LONG's whole range (minimised), far larger than the screen, at LONG's end.
 const char* const PlacementsBeyondX[] = {
     "CalWindow=-40000,50000,500,400,0", "CalWindow=100,100,40000,400,0",
     "CalWindow=100,100,-50,-60,0",      "CalWindow=-2147483648,-2147483648,2147483647,2147483647,1",
-    "CalWindow=0,0,100000,100000,0",
+    "CalWindow=0,0,100000,100000,0",    "CalWindow=2147483647,100,300,200,0",
 };
 
 // Starts the program on each placement, ends it by SIGTERM and expects the placement saved

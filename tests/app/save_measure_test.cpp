@@ -3,6 +3,8 @@
 // activated or restored on the way.
 #include "app_fixture.h"
 
+#include "common/frame_controls.h"
+
 namespace apptest {
 namespace {
 
@@ -102,6 +104,54 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{"ToDo", true, FrameState::Normal, true},
         MeasureCase{"ToDoControlsOff", true, FrameState::Normal, false},
         MeasureCase{"ToDoMinimisedControlsOff", true, FrameState::Minimised, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Placements at the ends of LONG's range, read with the controls on or off: the start, the
+// controls taken off and put back, and the save keep every place and size as read (the sums of
+// place and size that reach beyond LONG are made where they cannot overflow).
+struct EdgeCase {
+    const char* name;
+    const char* line;
+    bool controlsOn;
+};
+
+class EdgePlacementTest : public AppTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(EdgePlacementTest, StartControlsAndSaveKeepThePlacement)
+{
+    const EdgeCase& c = GetParam();
+    const std::string line = c.line;
+    const std::string key = line.substr(0, line.find('='));
+    const bool toDo = key == "ToDoWindow";
+    writeFile("DEFAULT.CAL", calendarText({line,
+                                           std::string(toDo ? "ShwToDoCtrls=" : "ShwCalCtrls=") +
+                                               (c.controlsOn ? "1" : "0"),
+                                           "NumReminders=0"}));
+    start();
+    ASSERT_TRUE(saveCalendar());
+    EXPECT_EQ(windowLine(readFile("DEFAULT.CAL"), key), line);
+
+    const FrameHandles h = toDo ? viewState.handles.toDo : viewState.handles.calendar;
+    for (int show : {c.controlsOn ? 0 : 1, c.controlsOn ? 1 : 0}) {
+        showFrameControls(show, h);
+        pmtest::runUntilIdle();
+    }
+    ASSERT_TRUE(saveCalendar());
+    // A minimised frame comes back restored when its controls change.
+    EXPECT_EQ(windowLine(readFile("DEFAULT.CAL"), key), line.substr(0, line.size() - 1) + "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongsEnds, EdgePlacementTest,
+    ::testing::Values(EdgeCase{"ToDoAtLongsEnd", "ToDoWindow=2147483647,100,300,200,0", true},
+                      EdgeCase{"ToDoAtLongsEndControlsOff", "ToDoWindow=2147483647,100,300,200,0",
+                               false},
+                      EdgeCase{"CalendarOverLongsRangeControlsOff",
+                               "CalWindow=-2147483648,-2147483648,2147483647,2147483647,0", false},
+                      EdgeCase{"CalendarLargestAtLongsEndControlsOff",
+                               "CalWindow=2147483647,2147483647,2147483647,2147483647,0", false},
+                      EdgeCase{"CalendarMinimisedAtLongsEnds",
+                               "CalWindow=-2147483648,2147483647,300,200,1", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A calendar read with the controls set otherwise than the windows show them: the save puts

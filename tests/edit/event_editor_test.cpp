@@ -171,6 +171,33 @@ TEST_F(EditorTest, ClicksWriteAtOnceAndCancelKeepsThem)
     EXPECT_EQ(eventNamed("kind")->remindByMinutes(), 1);
 }
 
+// The two lead radio buttons, each beside its spin, exclude each other whether clicked or
+// reached with the arrow keys, and the event follows the one checked.
+TEST_F(EditorTest, LeadRadioButtonsExcludeEachOther)
+{
+    startWith({eventAt(1, 20, 2024, "lead")});  // reminded by days
+    std::vector<std::string> seen;
+    edit("lead", [&](HWND d) {
+        auto shown = [&] {
+            seen.push_back(std::string(isChecked(d, EditorByMinutesRadio) ? "minutes" : "") +
+                           (isChecked(d, EditorByDaysRadio) ? "days" : "") + " " +
+                           std::to_string(eventNamed("lead")->remindByMinutes()));
+        };
+        shown();
+        clickItem(d, EditorByMinutesRadio);
+        shown();
+        clickItem(d, EditorByDaysRadio);
+        shown();
+        pmtest::key(VK_DOWN);  // past the days spin and round to the minutes radio
+        shown();
+        pmtest::key(VK_UP);
+        shown();
+        cancel(d);
+    });
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"days 0", "minutes 1", "days 0", "minutes 1", "days 0"}));
+}
+
 TEST_F(EditorTest, OkWithBothBoxesStoresEveryMonthOfEveryYear)
 {
     startWith({eventAt(3, 10, 1995, "both")});
@@ -206,6 +233,44 @@ TEST_F(EditorTest, OkWritesTheOtherFields)
     EXPECT_EQ(e->year(), 2025);
     EXPECT_EQ(e->day(), 20);
     EXPECT_EQ(e->eventMinute(), MinuteNumber(2025, 3, 20, 10, 0)) << "recomputed";
+}
+
+// A lead typed beyond what its spin holds shows the spin's limit at once, and OK, by click or by
+// Enter in the spin, stores what is shown.
+TEST_F(EditorTest, TypedLeadsStoreWhatTheSpinShows)
+{
+    struct Case {
+        ULONG spin;
+        const char* typed;
+        bool enter;  // OK by Enter in the spin rather than Tab and a click
+        const char* shown;
+        int stored;
+    };
+    const Case cases[] = {
+        {EditorMinutesSpin, "300", false, "255", 255},
+        {EditorMinutesSpin, "300", true, "255", 255},
+        {EditorMinutesSpin, "250", true, "250", 250},
+        {EditorDaysSpin, "45", false, "30", 30},
+    };
+    startWith({eventAt(1, 20, 2024, "lead")});
+    for (const Case& c : cases) {
+        std::string shown;
+        edit("lead", [&](HWND d) {
+            WinSetDlgItemText(d, c.spin, "");
+            pmtest::typeInto(d, c.spin, c.typed);
+            if (!c.enter)
+                pmtest::key(VK_TAB);
+            shown = spinText(d, c.spin);
+            if (c.enter)
+                pmtest::key(VK_NEWLINE);
+            else
+                ok(d);
+        });
+        const Event* e = eventNamed("lead");
+        EXPECT_EQ(shown, c.shown) << c.typed;
+        EXPECT_EQ(c.spin == EditorMinutesSpin ? e->minutesBefore() : e->daysBefore(), c.stored)
+            << c.typed;
+    }
 }
 
 // What OK makes of the name field: at most 80 characters, never a split one; empty is none.

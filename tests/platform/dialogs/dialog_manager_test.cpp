@@ -20,7 +20,8 @@ constexpr ULONG IdOther = 7;
 constexpr ULONG IdEntry = 10;
 constexpr ULONG IdList = 11;
 constexpr ULONG IdMle = 12;
-constexpr ULONG IdRadio1 = 21, IdRadio2 = 22, IdRadio3 = 23, IdCheck = 24, IdRadioOther = 25;
+constexpr ULONG IdRadio1 = 21, IdRadio2 = 22, IdRadio3 = 23, IdCheck = 24, IdRadioOther = 25,
+                IdSpin = 26, NoFocusId = 27;
 
 const char* const ClientClass = "DialogTestClient";
 
@@ -321,12 +322,16 @@ TEST_F(DialogTest, TabMovesBetweenTabStops)
 }
 
 // The arrow keys move within a group of automatic radio buttons, checking the one they reach,
-// and never leave the group.
+// passing over a spin button of the group (which keeps the arrows once it has the focus) and a
+// label, and never leave the group.
 TEST_F(DialogTest, ArrowKeysMoveWithinARadioGroup)
 {
     registerDialogTemplate(dialogTemplate(
         DlgMain, "Radios",
         {ctl(WC_BUTTON, IdRadio1, "One", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 90, 60, 10),
+         ctl(WC_SPINBUTTON, IdSpin, "", SPBS_MASTER | SPBS_NUMERICONLY | WS_TABSTOP, 80, 90, 40,
+             12),
+         ctl(WC_STATIC, NoFocusId, "minutes", SS_TEXT, 124, 90, 40, 8),
          ctl(WC_BUTTON, IdRadio2, "Two", BS_AUTORADIOBUTTON, 8, 78, 60, 10),
          ctl(WC_BUTTON, IdRadio3, "Three", BS_AUTORADIOBUTTON, 8, 66, 60, 10),
          ctl(WC_BUTTON, IdRadioOther, "Else", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 50, 60,

@@ -86,22 +86,48 @@ TEST_F(SpinTest, ValuesOutsideTheLimitsAreBroughtInside)
     });
 }
 
-TEST_F(SpinTest, TypedNumbersCountOnlyWithinTheLimits)
+// What a typed number gives is what the control shows: a number more digits cannot bring inside
+// the limits turns into the limit as it is typed, one still short of the lower limit turns into
+// it when the field is left (Tab), and a number read while outside the limits (here set as the
+// window text) counts as the nearest limit and is shown as that.
+TEST_F(SpinTest, TypedNumbersShowTheValueTheyGive)
 {
+    struct Case {
+        LONG lower, upper;
+        const char* typed;
+        const char* whileTyping;  // shown before the field is left
+        const char* afterTab;
+        LONG value;
+    };
+    const Case cases[] = {
+        {0, 255, "300", "255", "255", 255}, {0, 255, "2560", "255", "255", 255},
+        {0, 255, "250", "250", "250", 250}, {0, 255, "-5", "0", "0", 0},
+        {10, 59, "5", "5", "10", 10},       {-20, -10, "-5", "-5", "-10", -10},
+        {0, 255, "", "", "7", 7},  // nothing typed: the value held comes back
+    };
     run([&](HWND d) {
-        limits(d, IdNumbers, 0, 59);
-        setValue(d, IdNumbers, 5);
         HWND spin = pmtest::control(d, IdNumbers);
-        WinSetWindowText(spin, "");
-        pmtest::typeInto(d, IdNumbers, "42");
+        for (const Case& c : cases) {
+            limits(d, IdNumbers, c.lower, c.upper);
+            setValue(d, IdNumbers, 7);
+            WinSetWindowText(spin, "");
+            pmtest::typeInto(d, IdNumbers, c.typed);
+            EXPECT_EQ(pmtest::spinText(d, IdNumbers), c.whileTyping) << c.typed;
+            pmtest::key(VK_TAB);
+            EXPECT_EQ(pmtest::spinText(d, IdNumbers), c.afterTab) << c.typed;
+            EXPECT_EQ(pmtest::spinValue(d, IdNumbers), c.value) << c.typed;
+        }
+        limits(d, IdNumbers, 0, 59);
+        WinSetWindowText(spin, "77");
         LONG v = -1;
         EXPECT_TRUE(LONGFROMMR(
             WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&v), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))));
-        EXPECT_EQ(v, 42);
-        WinSetWindowText(spin, "77");
+        EXPECT_EQ(v, 59);
+        EXPECT_EQ(pmtest::spinText(d, IdNumbers), "59");
+        WinSetWindowText(spin, "x");
         EXPECT_FALSE(LONGFROMMR(
             WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&v), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))));
-        EXPECT_EQ(v, 42) << "an invalid text keeps the last valid value";
+        EXPECT_EQ(v, 59) << "a text that is no number keeps the last value";
     });
 }
 

@@ -47,7 +47,13 @@ TEST(TrackedRect, MovedOutlinesStayInsideTheBoundary)
                         {-50, 0, 1100, 100},
                         30,
                         0,
-                        {0, 0, 1150, 100}}}) {
+                        {0, 0, 1150, 100}},
+                   // A frame placed at the end of LONG's range: its outline ends there.
+                   Case{"from the end of LONG's range",
+                        {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX},
+                        40,
+                        40,
+                        {1014, 758, 1024, 768}}}) {
         RECTL got = pmqt::trackedRect(moveInfo(c.start, screen), c.dx, c.dy);
         EXPECT_TRUE(same(got, c.expected)) << c.name << ": " << got.xLeft << "," << got.yBottom
                                            << "," << got.xRight << "," << got.yTop;

@@ -121,6 +121,14 @@ TEST_F(FramesTest, ASizeBeyondTheEndOfLongsRangeReadsBackAsSet)
         const pmqt::PmWidget* w = widgetOf(f.frame);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->geometry().width(), c.shownCx);
+        // Its client, inside the frame's border, maps to and from the desktop held to LONG.
+        POINTL corners[] = {{0, 0}, {INT_MAX, INT_MAX}};
+        WinMapWindowPoints(f.client, HWND_DESKTOP, corners, 2);
+        EXPECT_GE(corners[0].x, c.x);
+        EXPECT_EQ(corners[1].x, INT_MAX);
+        POINTL origin{0, 0};
+        WinMapWindowPoints(HWND_DESKTOP, f.client, &origin, 1);
+        EXPECT_LT(origin.x, 0);
 
         WinSetWindowPos(f.frame, NULLHANDLE, 5, 6, 0, 0, SWP_MOVE);
         WinQueryWindowPos(f.frame, &swp);

@@ -3,6 +3,8 @@
 // sizing with the pointer; and where a frame's close goes.
 #include "fixture.h"
 
+#include <climits>
+
 #include "platform/core/input.h"
 
 using namespace frtest;
@@ -234,6 +236,51 @@ TEST_F(FramesTest, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
         pmtest::key(VK_RIGHT);
         pmtest::runUntilIdle();
         EXPECT_EQ(str(desktopRect(f.frame)), str(want));
+    }
+}
+
+// A frame at the end of LONG's range, moved or sized from the system menu: its edges stop at
+// the end of the range, a moved one keeps its size as set, and Esc puts back the size as set.
+TEST_F(FramesTest, MoveAndSizeAtTheEndOfLongsRangeStopThere)
+{
+    struct Case {
+        const char* name;
+        USHORT command;
+        std::vector<USHORT> keys;
+        LONG x, y, cx, cy;  // WinQueryWindowPos afterwards
+    };
+    const Case cases[] = {
+        {"Move right and up, Enter",
+         SC_MOVE,
+         {VK_RIGHT, VK_UP, VK_NEWLINE},
+         INT_MAX,
+         INT_MAX,
+         300,
+         200},
+        {"Size wider and lower, Enter",
+         SC_SIZE,
+         {VK_RIGHT, VK_DOWN, VK_NEWLINE},
+         INT_MAX,
+         INT_MAX - 12,
+         308,
+         208},
+        {"Size wider, Esc goes back", SC_SIZE, {VK_RIGHT, VK_ESC}, INT_MAX, INT_MAX - 4, 300, 200},
+    };
+    Frame f = makeFrame(CalendarFlags, "Nudgelet", 0, 0, 300, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSetWindowPos(f.frame, NULLHANDLE, INT_MAX, INT_MAX - 4, 300, 200, SWP_MOVE | SWP_SIZE);
+        WinSendMsg(f.frame, WM_SYSCOMMAND, MPFROMSHORT(c.command),
+                   MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        for (USHORT k : c.keys)
+            pmtest::key(k);
+        pmtest::runUntilIdle();
+        SWP swp{};
+        WinQueryWindowPos(f.frame, &swp);
+        EXPECT_EQ(swp.x, c.x);
+        EXPECT_EQ(swp.y, c.y);
+        EXPECT_EQ(swp.cx, c.cx);
+        EXPECT_EQ(swp.cy, c.cy);
     }
 }
 
