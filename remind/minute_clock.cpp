@@ -26,6 +26,14 @@ static void giveReminder(HWND client, std::uint8_t position)
     WinDlgBox(HWND_DESKTOP, client, reminderDialogProc, NULLHANDLE, ReminderDialogId, nullptr);
 }
 
+// The system has asked the program to end (a WM_QUIT waits in the queue), perhaps while a
+// sound played or a reminder dialog was open.
+static bool quitRequested()
+{
+    QMSG msg;
+    return WinPeekMsg(viewState.handles.hab, &msg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+}
+
 MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     DATETIME clock{};
@@ -45,10 +53,15 @@ MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         startMinuteClock();
 
     if (viewState.clock.remindersSuppressed == 0) {
-        // The count is read afresh at every position: a reminder dialog may erase events.
+        // The count is read afresh at every position: a reminder dialog may erase events. A
+        // request to end stops the scan at once, so that the program saves and ends; the
+        // reminders not yet given stay due for its next start.
         for (std::uint8_t i = 0; i < eventCount(); ++i) {
-            if (isDue(*eventAt(i), now))
-                giveReminder(hwnd, i);
+            if (!isDue(*eventAt(i), now))
+                continue;
+            giveReminder(hwnd, i);
+            if (quitRequested())
+                break;
         }
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -5,16 +5,75 @@
 
 #define INCL_REXXSAA
 #include <dlfcn.h>
+#include <pthread.h>
 #include <rexxsaa.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
 namespace pmrexx {
 
 namespace {
+
+// The interpreter sets handlers of its own for SIGTERM, SIGINT and SIGHUP (they halt a
+// script with "Program interrupted"), on its first call and at the start of every script, and
+// never puts the caller's back: the program would no longer hear the system's request to end.
+// Around every call into the interpreter the caller's handlers are saved and put back when the
+// call returns, and for a script also as soon as it starts (the RXINI exit, which the
+// interpreter calls after setting its own); meanwhile the three signals wait blocked, so that
+// none reaches the interpreter's handlers.
+class CallerSignals {
+public:
+    CallerSignals() : outer_(current)
+    {
+        sigset_t these;
+        sigemptyset(&these);
+        for (int i = 0; i < Count; ++i)
+            sigaddset(&these, Signals[i]);
+        pthread_sigmask(SIG_BLOCK, &these, &mask_);
+        for (int i = 0; i < Count; ++i)
+            sigaction(Signals[i], nullptr, &saved_[i]);
+        current = this;
+    }
+    ~CallerSignals()
+    {
+        reinstate();
+        current = outer_;
+    }
+    CallerSignals(const CallerSignals&) = delete;
+    CallerSignals& operator=(const CallerSignals&) = delete;
+
+    // The caller's handlers and signal mask again; a signal that came meanwhile goes to them.
+    void reinstate()
+    {
+        for (int i = 0; i < Count; ++i)
+            sigaction(Signals[i], &saved_[i], nullptr);
+        pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    }
+
+    static CallerSignals* current;
+
+private:
+    static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+    static constexpr int Count = int(std::size(Signals));
+    struct sigaction saved_[Count];
+    sigset_t mask_;
+    CallerSignals* outer_;
+};
+
+CallerSignals* CallerSignals::current = nullptr;
+
+// A call into the interpreter, with the caller's signal handlers kept.
+template <class Function, class... Args>
+auto keepingSignals(Function function, Args... args)
+{
+    CallerSignals keep;
+    return function(args...);
+}
 
 // The interpreter's functions the layer calls, typed from Regina's own declarations.
 struct Regina {
@@ -90,7 +149,8 @@ APIRET APIENTRY callExternal(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTR
         return 40;
     // The interpreter hands a buffer of RXAUTOBUFLEN; a longer result gets one of its own.
     if (result.size() > returned->strlength || !returned->strptr) {
-        auto* block = static_cast<char*>(regina()->allocateMemory(ULONG(result.size() + 1)));
+        auto* block =
+            static_cast<char*>(keepingSignals(regina()->allocateMemory, ULONG(result.size() + 1)));
         if (!block)
             return 40;
         returned->strptr = block;
@@ -120,10 +180,20 @@ LONG APIENTRY refuseHostCommand(LONG exitNumber, LONG subfunction, PEXIT paramet
     return RXEXIT_HANDLED;
 }
 
-void registerCommandGuard(const Regina& api)
+constexpr const char* SignalKeeperExit = "NUDGELET_KEEP_SIGNALS";
+
+LONG APIENTRY reinstateCallerSignals(LONG exitNumber, LONG, PEXIT)
+{
+    if (exitNumber == RXINI && CallerSignals::current)
+        CallerSignals::current->reinstate();
+    return RXEXIT_NOT_HANDLED;
+}
+
+void registerSystemExits(const Regina& api)
 {
     static const bool registered = [&api] {
-        api.registerExitExe(CommandGuardExit, refuseHostCommand, nullptr);
+        keepingSignals(api.registerExitExe, CommandGuardExit, refuseHostCommand, nullptr);
+        keepingSignals(api.registerExitExe, SignalKeeperExit, reinstateCallerSignals, nullptr);
         return true;
     }();
     (void)registered;
@@ -165,21 +235,23 @@ long reginaStart(long argCount, const Text* args, const char* programName, Text*
         store[0] = toRegina(instore[0]);
         store[1] = toRegina(instore[1]);
     }
-    registerCommandGuard(*api);
+    registerSystemExits(*api);
     std::vector<RXSYSEXIT> exitList{RXSYSEXIT{const_cast<char*>(CommandGuardExit), RXCMD}};
     for (const ExitEntry* e = exits; e; ++e) {
         if (e->code == RXENDLST)
             break;
         exitList.push_back(RXSYSEXIT{const_cast<char*>(e->name), e->code});
     }
+    // Of several exits for one code the interpreter calls the last.
+    exitList.push_back(RXSYSEXIT{const_cast<char*>(SignalKeeperExit), RXINI});
     exitList.push_back(RXSYSEXIT{nullptr, RXENDLST});
     RXSTRING out{0, nullptr};
     if (result)
         out = toRegina(*result);
     SHORT rc = 0;
-    APIRET r = api->start(argCount, argList.empty() ? nullptr : argList.data(), programName,
-                          instore ? store : nullptr, envName, callType, exitList.data(), &rc,
-                          result ? &out : nullptr);
+    APIRET r = keepingSignals(api->start, argCount, argList.empty() ? nullptr : argList.data(),
+                              programName, instore ? store : nullptr, envName, callType,
+                              exitList.data(), &rc, result ? &out : nullptr);
     if (returnCode)
         *returnCode = rc;
     if (result) {
@@ -199,7 +271,7 @@ long reginaStart(long argCount, const Text* args, const char* programName, Text*
 void reginaFree(void* block)
 {
     if (block && regina())
-        regina()->freeMemory(block);
+        keepingSignals(regina()->freeMemory, block);
 }
 
 unsigned long reginaRegisterFunction(const char* name, ExternalFunction function)
@@ -208,7 +280,7 @@ unsigned long reginaRegisterFunction(const char* name, ExternalFunction function
     if (!api)
         return ReginaMissing;
     functions()[upper(name)] = function;
-    return api->registerFunctionExe(name, callExternal);
+    return keepingSignals(api->registerFunctionExe, name, callExternal);
 }
 
 }  // namespace pmrexx

@@ -33,9 +33,11 @@ bool reginaAvailable();
 // that names no library makes the interpreter missing until it is set back.
 void setReginaSoname(const char* soname);
 
-// Regina's RexxStart with the same arguments, and one system exit of ours before the caller's:
-// every host command of the script fails without running (rc -1); result->pointer may come
-// back allocated by the interpreter (release it with reginaFree). ReginaMissing when the
+// Regina's RexxStart with the same arguments, and two system exits of ours around the
+// caller's: every host command of the script fails without running (rc -1), and the handlers
+// of SIGTERM, SIGINT and SIGHUP the caller had serve the script too and are in place when the
+// call returns (a caller's own RXINI exit is not called). result->pointer may come back
+// allocated by the interpreter (release it with reginaFree). ReginaMissing when the
 // interpreter is not installed.
 long reginaStart(long argCount, const Text* args, const char* programName, Text* instore,
                  const char* envName, long callType, const ExitEntry* exits, short* returnCode,

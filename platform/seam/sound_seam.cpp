@@ -1,6 +1,9 @@
 // The sound seam: an observer on the MCI string commands and a switch in the MCIAPI package.
 #include "platform/seam/sound_seam.h"
 
+#include <csignal>
+
+#include "platform/core/quit_signals.h"
 #include "platform/rexx/mciapi.h"
 #include "platform/rexx/regina.h"
 #include "platform/sound/mci_observer.h"
@@ -18,9 +21,17 @@ std::vector<MciCommand>& recorded()
     return list;
 }
 
+struct ArmedSignal {
+    std::string command;
+    int signal = 0;
+};
+ArmedSignal armed;
+
 void record(std::string_view command)
 {
     recorded().push_back(MciCommand{std::string(command), WinQueryPointer(HWND_DESKTOP)});
+    if (armed.signal != 0 && command == armed.command)
+        raise(armed.signal);
 }
 
 }  // namespace
@@ -35,6 +46,14 @@ MciRecorder::~MciRecorder()
 {
     pmsound::setCommandObserver(nullptr);
     recorded().clear();
+    if (armed.signal != 0)
+        pmcore::forgetQuitSignal();
+    armed = {};
+}
+
+void MciRecorder::raiseAt(const std::string& command, int signal)
+{
+    armed = {command, signal};
 }
 
 const std::vector<MciCommand>& MciRecorder::commands() const

@@ -19,11 +19,15 @@ struct MciCommand {
 class MciRecorder {
 public:
     MciRecorder();
+    // Also forgets a request to end that a signal raised here made.
     ~MciRecorder();
     MciRecorder(const MciRecorder&) = delete;
     MciRecorder& operator=(const MciRecorder&) = delete;
     const std::vector<MciCommand>& commands() const;
     std::vector<std::string> texts() const;
+    // The signal is raised when the command arrives, before it runs, as when the system sends
+    // one while a script runs.
+    void raiseAt(const std::string& command, int signal);
 };
 
 // While set, mciRxInit, mciRxSendString and mciRxExit are incorrect calls (REXX error 40).

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/core/quit_signals.h"
 #include "platform/pm_mci.h"
 
 namespace pmsound {
@@ -28,6 +30,8 @@ struct SoundLibraries {
     decltype(&::snd_lib_error_set_handler) snd_lib_error_set_handler;
     decltype(&::snd_pcm_open) snd_pcm_open;
     decltype(&::snd_pcm_set_params) snd_pcm_set_params;
+    decltype(&::snd_pcm_wait) snd_pcm_wait;
+    decltype(&::snd_pcm_avail_update) snd_pcm_avail_update;
     decltype(&::snd_pcm_writei) snd_pcm_writei;
     decltype(&::snd_pcm_recover) snd_pcm_recover;
     decltype(&::snd_pcm_drop) snd_pcm_drop;
@@ -81,6 +85,8 @@ const SoundLibraries* soundLibraries()
         !bind(alsa, "snd_lib_error_set_handler", l.snd_lib_error_set_handler) ||
         !bind(alsa, "snd_pcm_open", l.snd_pcm_open) ||
         !bind(alsa, "snd_pcm_set_params", l.snd_pcm_set_params) ||
+        !bind(alsa, "snd_pcm_wait", l.snd_pcm_wait) ||
+        !bind(alsa, "snd_pcm_avail_update", l.snd_pcm_avail_update) ||
         !bind(alsa, "snd_pcm_writei", l.snd_pcm_writei) ||
         !bind(alsa, "snd_pcm_recover", l.snd_pcm_recover) ||
         !bind(alsa, "snd_pcm_drop", l.snd_pcm_drop) ||
@@ -216,28 +222,48 @@ ULONG WaveOutput::play()
     const size_t sampleBytes = kind == SampleKind::Short ? sizeof(short)
                                : kind == SampleKind::Int ? sizeof(int)
                                                          : sizeof(float);
-    std::vector<unsigned char> chunk(size_t(ChunkFrames) * size_t(info.channels) * sampleBytes);
-    for (;;) {
+    const size_t frameBytes = size_t(info.channels) * sampleBytes;
+    std::vector<unsigned char> chunk(size_t(ChunkFrames) * frameBytes);
+    // The program's request to end stops the sound where it is.
+    auto stopped = [this] {
+        lib_->snd_pcm_drop(h_->pcm);
+        return MCIERR_SUCCESS;
+    };
+    for (sf_count_t left = MaxPlaySeconds * info.samplerate; left > 0;) {
+        if (pmcore::quitSignalArrived())
+            return stopped();
+        const sf_count_t wanted = std::min(ChunkFrames, left);
         sf_count_t frames = 0;
         switch (kind) {
         case SampleKind::Short:
-            frames =
-                lib_->sf_readf_short(h_->file, reinterpret_cast<short*>(chunk.data()), ChunkFrames);
+            frames = lib_->sf_readf_short(h_->file, reinterpret_cast<short*>(chunk.data()), wanted);
             break;
         case SampleKind::Int:
-            frames =
-                lib_->sf_readf_int(h_->file, reinterpret_cast<int*>(chunk.data()), ChunkFrames);
+            frames = lib_->sf_readf_int(h_->file, reinterpret_cast<int*>(chunk.data()), wanted);
             break;
         case SampleKind::Float:
-            frames =
-                lib_->sf_readf_float(h_->file, reinterpret_cast<float*>(chunk.data()), ChunkFrames);
+            frames = lib_->sf_readf_float(h_->file, reinterpret_cast<float*>(chunk.data()), wanted);
             break;
         }
         if (frames <= 0)
             break;
+        left -= frames;
         const unsigned char* p = chunk.data();
         while (frames > 0) {
-            snd_pcm_sframes_t written = lib_->snd_pcm_writei(h_->pcm, p, snd_pcm_uframes_t(frames));
+            if (pmcore::quitSignalArrived())
+                return stopped();
+            // Only what the output has room for is written, so that no write waits longer
+            // than one wait for room, whatever the file's rate.
+            int ready = lib_->snd_pcm_wait(h_->pcm, RoomWaitMs);
+            snd_pcm_sframes_t room = ready < 0    ? ready
+                                     : ready == 0 ? 0
+                                                  : lib_->snd_pcm_avail_update(h_->pcm);
+            if (room == 0)
+                continue;
+            snd_pcm_sframes_t written =
+                room < 0 ? room
+                         : lib_->snd_pcm_writei(
+                               h_->pcm, p, snd_pcm_uframes_t(std::min<sf_count_t>(frames, room)));
             if (written < 0) {
                 // An underrun (the program was slow) is recovered; anything else ends the play.
                 if (lib_->snd_pcm_recover(h_->pcm, int(written), 1) < 0) {
@@ -247,9 +273,11 @@ ULONG WaveOutput::play()
                 continue;
             }
             frames -= written;
-            p += size_t(written) * size_t(info.channels) * sampleBytes;
+            p += size_t(written) * frameBytes;
         }
     }
+    if (pmcore::quitSignalArrived())
+        return stopped();
     lib_->snd_pcm_drain(h_->pcm);
     return MCIERR_SUCCESS;
 }

@@ -19,6 +19,14 @@ constexpr const char* DefaultAlsaSoname = "libasound.so.2";
 // names no library makes every open fail with MCIERR_DEVICE_NOT_READY until it is set back.
 void setSoundLibrarySonames(const char* sndfile, const char* alsa);
 
+// The longest one playback lasts: a longer file is cut there. A file whose header promises
+// hours (a rate of 1 Hz, a sparse file of gigabytes) would otherwise hold the program's one
+// thread that long.
+constexpr long MaxPlaySeconds = 60;
+// How long one wait for room in the output lasts at most before the program's request to end
+// (a quit signal) is looked at again.
+constexpr int RoomWaitMs = 50;
+
 class WaveOutput {
 public:
     WaveOutput();
@@ -28,7 +36,9 @@ public:
     ULONG open();
     // Opens path as a sound file, replacing one loaded before.
     ULONG load(const std::string& path);
-    // Writes every frame of the loaded file and waits until the output has played them.
+    // Writes the frames of the loaded file, up to MaxPlaySeconds of them, and waits until the
+    // output has played them. A quit signal, before or meanwhile, stops it at once (the
+    // output's buffer dropped; MCIERR_SUCCESS).
     ULONG play();
     void close();
 

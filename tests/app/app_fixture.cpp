@@ -6,9 +6,12 @@
 
 #include "model/save_journal.h"
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace apptest {
@@ -40,6 +43,40 @@ void writeFile(const fs::path& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+pid_t launchProgram(const fs::path& directory, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        for (const std::string& entry : environment)
+            putenv(const_cast<char*>(entry.c_str()));
+        std::vector<char*> argv{const_cast<char*>(NUDGELET_BINARY)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(NUDGELET_BINARY, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int programExitStatus(pid_t pid, std::chrono::milliseconds within)
+{
+    auto until = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
 }
 
 void interruptSaveInPlace(const fs::path& path, const std::string& text)

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +34,14 @@ void writeFile(const fs::path& path, const std::string& text);
 // Leaves path as a save in place killed before its cut leaves it: text written over the file's
 // longer old text, whose tail follows, and text whole in the file's journal.
 void interruptSaveInPlace(const fs::path& path, const std::string& text);
+
+// The built program, started in directory with arguments on Qt's offscreen platform, with the
+// NAME=value entries of environment added to the test's.
+pid_t launchProgram(const fs::path& directory, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {});
+// Waits for the program's exit: its status (128 + the signal that ended it), or -1, the
+// program killed, when it has not ended within the time.
+int programExitStatus(pid_t pid, std::chrono::milliseconds within);
 
 // The frame's rectangle: x, y, cx, cy as WinQueryWindowPos gives them.
 struct Rect {

@@ -20,38 +20,6 @@ ino_t inodeOf(const fs::path& path)
     return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
-pid_t launch(const fs::path& directory, const std::vector<std::string>& arguments)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(directory.c_str()) != 0)
-            _exit(126);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::vector<char*> argv{const_cast<char*>(NUDGELET_BINARY)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(NUDGELET_BINARY, argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits for the program's exit; -1 if it has not ended within the time.
-int exitStatus(pid_t pid, std::chrono::milliseconds within)
-{
-    auto until = std::chrono::steady_clock::now() + within;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(10ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
 TEST(Process, TerminationSavesOnceAndExitsWithZero)
 {
     char pattern[] = "/tmp/nudgelet-process-XXXXXX";
@@ -60,7 +28,7 @@ TEST(Process, TerminationSavesOnceAndExitsWithZero)
     writeFile(directory / "work.cal", original);
     ino_t before = inodeOf(directory / "work.cal");
 
-    pid_t pid = launch(directory, {"work.cal"});
+    pid_t pid = launchProgram(directory, {"work.cal"});
     // BACKUP.CAL is written just before the file is read; the loop follows at once.
     for (int i = 0; i < 500 && !fs::exists(directory / "BACKUP.CAL"); ++i)
         std::this_thread::sleep_for(10ms);
@@ -69,7 +37,7 @@ TEST(Process, TerminationSavesOnceAndExitsWithZero)
     EXPECT_EQ(inodeOf(directory / "work.cal"), before) << "nothing saved before the request";
 
     kill(pid, SIGTERM);
-    EXPECT_EQ(exitStatus(pid, 10s), 0);
+    EXPECT_EQ(programExitStatus(pid, 10s), 0);
     std::string saved = readFile(directory / "work.cal");
     EXPECT_NE(inodeOf(directory / "work.cal"), before) << "saved at shutdown";
     EXPECT_NE(saved.find("Event=1,0,30,1,12,2024,10,30,0,4,0,0,0,DEFAULT.WAV,Survives SIGTERM"),

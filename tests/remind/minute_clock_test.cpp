@@ -3,8 +3,11 @@
 #include "remind_fixture.h"
 
 #include "app/commands.h"
+#include "platform/seam/sound_seam.h"
 #include "remind/minute_clock.h"
 #include "resources/resource_ids.h"
+
+#include <csignal>
 
 namespace remindtest {
 namespace {
@@ -150,6 +153,33 @@ TEST_F(RemindTest, FullTableIsScannedToTheEnd)
     for (int i = 0; i < MaxEvents; ++i)
         EXPECT_TRUE(completedNow("event " + std::to_string(i))) << "event " << i;
     EXPECT_EQ(reminders, (std::vector<std::string>{"event 253 at 10:16:00"}));
+}
+
+// The system's request to end, while a reminder's sound plays or its dialog is open, ends the
+// scan with that reminder: the program goes on to save and end, and the reminders behind it
+// stay due for its next start.
+TEST_F(RemindTest, ARequestToEndStopsTheScanAtTheReminderInHand)
+{
+    for (int kind : {ReminderAudible, ReminderVisual}) {
+        SCOPED_TRACE(kind == ReminderAudible ? "SIGTERM while the sound plays"
+                                             : "a request to end while the dialog is open");
+        TearDown();
+        SetUp();
+        pmtest::MciRecorder mci;
+        if (kind == ReminderAudible)
+            mci.raiseAt("play wave wait", SIGTERM);
+        else
+            answerReminder(0, [](HWND) { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+        startAt({{"first", 2026, 6, 10, 10, 16, kind},
+                 {"second", 2026, 6, 10, 10, 16, ReminderAudible}},
+                10, 15, 42);
+        pmtest::advance(18000);
+        EXPECT_EQ(completedNow("first"), kind == ReminderAudible);
+        EXPECT_FALSE(completedNow("second"));
+        QMSG msg;
+        EXPECT_TRUE(
+            WinPeekMsg(viewState.handles.hab, &msg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE));
+    }
 }
 
 // An erased event's successor moves into its position, which the scan has passed: it is

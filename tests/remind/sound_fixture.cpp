@@ -41,14 +41,19 @@ void SoundTest::writeAlsaConfig(const std::string& text)
 
 void SoundTest::routeOutputToFile()
 {
-    writeAlsaConfig("pcm.!default {\n"
-                    "  type file\n"
-                    "  slave.pcm { type null }\n"
-                    "  file \"" +
-                    outputFile().string() +
-                    "\"\n"
-                    "  format \"raw\"\n"
-                    "}\n");
+    writeAlsaConfig(fileOutputConfig(outputFile()));
+}
+
+std::string fileOutputConfig(const std::filesystem::path& file)
+{
+    return "pcm.!default {\n"
+           "  type file\n"
+           "  slave.pcm { type null }\n"
+           "  file \"" +
+           file.string() +
+           "\"\n"
+           "  format \"raw\"\n"
+           "}\n";
 }
 
 void SoundTest::breakOutput()
@@ -79,17 +84,47 @@ std::filesystem::path writeWave(const std::filesystem::path& path, int format, i
     return path;
 }
 
-std::vector<unsigned char> decodedBytes(const std::filesystem::path& path, bool asFloat)
+std::filesystem::path writeSparseWave(const std::filesystem::path& path, int rate,
+                                      std::uint32_t dataBytes)
+{
+    std::string header;
+    auto word = [&header](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            header += char((value >> (8 * i)) & 0xff);
+    };
+    header += "RIFF";
+    word(36 + dataBytes, 4);
+    header += "WAVEfmt ";
+    word(16, 4);
+    word(1, 2);  // PCM
+    word(1, 2);  // mono
+    word(std::uint32_t(rate), 4);
+    word(std::uint32_t(rate) * 2, 4);
+    word(2, 2);   // bytes per frame
+    word(16, 2);  // bits per sample
+    header += "data";
+    word(dataBytes, 4);
+    {
+        std::ofstream(path, std::ios::binary) << header;
+    }
+    std::filesystem::resize_file(path, header.size() + dataBytes);
+    return path;
+}
+
+std::vector<unsigned char> decodedBytes(const std::filesystem::path& path, bool asFloat,
+                                        sf_count_t frames)
 {
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
     EXPECT_NE(f, nullptr);
-    size_t samples = size_t(info.frames) * size_t(info.channels);
+    if (frames < 0 || frames > info.frames)
+        frames = info.frames;
+    size_t samples = size_t(frames) * size_t(info.channels);
     std::vector<unsigned char> bytes(samples * (asFloat ? sizeof(float) : sizeof(short)));
     if (asFloat)
-        sf_readf_float(f, reinterpret_cast<float*>(bytes.data()), info.frames);
+        sf_readf_float(f, reinterpret_cast<float*>(bytes.data()), frames);
     else
-        sf_readf_short(f, reinterpret_cast<short*>(bytes.data()), info.frames);
+        sf_readf_short(f, reinterpret_cast<short*>(bytes.data()), frames);
     sf_close(f);
     return bytes;
 }

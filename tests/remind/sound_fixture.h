@@ -6,6 +6,7 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,11 +41,20 @@ private:
     int configs_ = 0;
 };
 
+// The ALSA configuration whose "default" writes raw frames to file (a null device takes them).
+std::string fileOutputConfig(const std::filesystem::path& file);
+
 // Writes a wave file of frames × channels samples from a pattern; returns its path.
 std::filesystem::path writeWave(const std::filesystem::path& path, int format, int channels,
                                 int rate, int frames);
-// The samples of a sound file as the layer hands them to ALSA (16-bit or float), as bytes.
-std::vector<unsigned char> decodedBytes(const std::filesystem::path& path, bool asFloat);
+// A 16-bit mono PCM wave file at rate whose data chunk holds dataBytes, written sparse: only
+// its header takes room on the disk, and its samples are silence. Returns its path.
+std::filesystem::path writeSparseWave(const std::filesystem::path& path, int rate,
+                                      std::uint32_t dataBytes);
+// The samples of a sound file as the layer hands them to ALSA (16-bit or float), as bytes: all
+// of them, or the first frames.
+std::vector<unsigned char> decodedBytes(const std::filesystem::path& path, bool asFloat,
+                                        sf_count_t frames = -1);
 
 // The four commands the script sends for path.
 std::vector<std::string> scriptCommands(const std::string& path);

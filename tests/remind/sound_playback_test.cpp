@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +129,37 @@ TEST_F(Playback, PlaysEveryFrameOfTheFileUnderTheWaitPointer)
     }
 }
 
+// One playback is at most a minute of sound: a file whose header promises more is cut there,
+// however few bytes it takes (one of 2 KB at 1 Hz would play 33 minutes, a sparse one of 4 GB
+// at 8 kHz 74 hours).
+TEST_F(Playback, AFileLongerThanAMinuteIsCutThere)
+{
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        sf_count_t playedFrames;
+    };
+    const Case cases[] = {
+        {"2 KB at 1 Hz",
+         writeWave(dir() / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 1, 2000), 60},
+        {"a minute at 8 kHz",
+         writeWave(dir() / "minute.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 480000),
+         480000},
+        {"4 GB at 8 kHz, sparse", writeSparseWave(dir() / "sparse.wav", 8000, 0xffffffffu - 37),
+         480000},
+    };
+    routeOutputToFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(outputFile());
+        playReminderSound(c.file.string());
+        std::vector<unsigned char> played = playedBytes();
+        EXPECT_EQ(played.size(), size_t(c.playedFrames) * 2);
+        EXPECT_TRUE(played == decodedBytes(c.file, false, c.playedFrames));
+        EXPECT_THAT(pmtest::alarms(), IsEmpty());
+    }
+}
+
 // The calendar's default sound file, DEFAULT.WAV, goes to the load command as it is and,
 // when the current directory has none, is the program's own chime.
 TEST_F(Playback, DefaultWavWithoutADirectoryIsTheProgramsChime)
@@ -235,6 +267,81 @@ TEST_F(Playback, AMissingLibraryIsTheNoteForTheInterpreterAndSilenceForTheSound)
     playReminderSound(wave);
     EXPECT_EQ(playedBytes(), decodedBytes(wave, false)) << "libraries back";
     EXPECT_THAT(pmtest::alarms(), ElementsAre(WA_NOTE)) << "libraries back";
+}
+
+// The handlers and the mask of the signals by which the system asks the program to end.
+struct QuitSignalState {
+    void (*handlers[3])(int);
+    bool blocked[3];
+    friend bool operator==(const QuitSignalState&, const QuitSignalState&) = default;
+};
+
+QuitSignalState quitSignalState()
+{
+    QuitSignalState state{};
+    sigset_t mask;
+    sigprocmask(SIG_BLOCK, nullptr, &mask);
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction action {};
+        sigaction(signals[i], nullptr, &action);
+        state.handlers[i] = action.sa_handler;
+        state.blocked[i] = sigismember(&mask, signals[i]) == 1;
+    }
+    return state;
+}
+
+bool quitWaiting(bool take)
+{
+    QMSG msg;
+    return WinPeekMsg(NULLHANDLE, &msg, NULLHANDLE, WM_QUIT, WM_QUIT,
+                      take ? PM_REMOVE : PM_NOREMOVE);
+}
+
+// The interpreter sets handlers of its own for the signals by which the system asks the
+// program to end, and leaves them in place. A signal while the script runs comes to the
+// program's handler: the script is not stopped (no alarm) and the program's request to end
+// waits when the call returns. After every script, good or stopped by an error, the program's
+// handlers and signal mask are in place again.
+TEST_F(Playback, TheSystemsRequestToEndReachesTheProgramDuringAndAfterTheScript)
+{
+    routeOutputToFile();
+    const std::string wave =
+        writeWave(dir() / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 300).string();
+    const QuitSignalState before = quitSignalState();
+    ASSERT_NE(before.handlers[0], SIG_DFL) << "the layer handles SIGTERM";
+    struct Case {
+        const char* name;
+        int signal;  // raised at the play command; 0 none
+        bool refused;
+    };
+    const Case cases[] = {
+        {"SIGTERM at the play command", SIGTERM, false},
+        {"SIGINT at the play command", SIGINT, false},
+        {"SIGHUP at the play command", SIGHUP, false},
+        {"no signal", 0, false},
+        {"a script stopped by an error", 0, true},
+        {"again after the error", SIGTERM, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(outputFile());
+        const size_t alarmsBefore = pmtest::alarms().size();
+        {
+            pmtest::MciRecorder mci;
+            if (c.signal)
+                mci.raiseAt("play wave wait", c.signal);
+            pmtest::refuseMciPackageCalls(c.refused);
+            playReminderSound(wave);
+            pmtest::refuseMciPackageCalls(false);
+            EXPECT_EQ(quitSignalState(), before);
+            EXPECT_EQ(quitWaiting(true), c.signal != 0);
+            // The request to end stops the sound before its first frame.
+            EXPECT_EQ(playedBytes().empty(), c.signal != 0 || c.refused);
+            EXPECT_EQ(pmtest::alarms().size() - alarmsBefore, c.refused ? 1u : 0u);
+            EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), HPOINTER(SPTR_ARROW));
+        }
+    }
 }
 
 // RexxStart itself: a script's result comes back allocated, a REXX error is a non-zero return.
