@@ -1,7 +1,9 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
+# `make deb` builds the Debian package; `make package-check` and `make appstream-check` check it
+# and the desktop files, as CI does.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test asan deps build bench clean
+.PHONY: run test asan deps build bench clean deb package-check appstream-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,3 +28,16 @@ bench: build
 
 clean:
 	rm -rf build
+
+DEB = build/release/nudgelet_1.00-1_amd64.deb
+
+deb: build
+	@rm -f $(DEB)
+	@cd build/release && cpack -G DEB >/dev/null
+	@echo "$(DEB)"
+
+package-check: deb
+	@bash packaging/check-package.sh $(DEB)
+
+appstream-check: build
+	@bash packaging/check-appstream.sh build/release

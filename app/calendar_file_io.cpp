@@ -1,6 +1,8 @@
 // Loading and saving the calendar file with the windows it reads into and measures.
 #include "app/calendar_file_io.h"
 
+#include "app/window_placement.h"
+
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "model/calendar_file.h"
@@ -27,9 +29,41 @@ void setFont(HWND hwnd, const OwnedText& font)
                     const_cast<char*>(font->c_str()));
 }
 
+// A frame whose stored rectangle would put its title bar off every monitor stays where it is
+// (at start-up, its default placement); while it stays there, a save writes the stored
+// rectangle back as it was read, so that the calendar keeps its place on the screen it came
+// from.
+struct SetAside {
+    HWND frame = NULLHANDLE;
+    WindowRect stored;
+    WindowRect shownAt;
+};
+SetAside setAside[2];
+
+SetAside* setAsideFor(HWND frame)
+{
+    for (SetAside& s : setAside)
+        if (s.frame == frame)
+            return &s;
+    return nullptr;
+}
+
 void placeFrame(HWND frame, const WindowRect& r)
 {
-    WinSetWindowPos(frame, NULLHANDLE, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
+    SetAside* previous = setAsideFor(frame);
+    if (previous)
+        *previous = SetAside{};
+    if (titleBarReachable(r)) {
+        WinSetWindowPos(frame, NULLHANDLE, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
+        return;
+    }
+    SWP swp{};
+    WinQueryWindowPos(frame, &swp);
+    for (SetAside& s : setAside)
+        if (s.frame == NULLHANDLE) {
+            s = SetAside{frame, r, WindowRect{swp.x, swp.y, swp.cx, swp.cy}};
+            break;
+        }
 }
 
 // Applies what the reader has just stored to the windows, as soon as it is read.
@@ -106,6 +140,8 @@ void measureFrame(const FrameHandles& h, ULONG showControls, WindowRect& rect)
     } else {
         rect = normalPlaceWithControls(h);
     }
+    if (const SetAside* kept = setAsideFor(h.frame); kept && rect == kept->shownAt)
+        rect = kept->stored;
     if (controlsShown(h) != (showControls != 0))
         showFrameControls(showControls, h);
 }
@@ -134,6 +170,8 @@ void reportLineError(int lineNumber)
 
 void loadCalendar()
 {
+    for (SetAside& s : setAside)
+        s = SetAside{};  // the placements of this file are its own
     viewState.loaded.toDoMinimised = 0;
     viewState.loaded.calMinimised = 0;
 

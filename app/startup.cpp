@@ -1,6 +1,7 @@
 // Start-up, the message loop and shutdown.
 #include "app/startup.h"
 
+#include "app/autostart.h"
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
 #include "app/command_line.h"
@@ -19,7 +20,9 @@
 #include "view/dialogs.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 inline constexpr const char* CalendarTitle = "Nudgelet";
 inline constexpr const char* ToDoTitle = "To Do List";
@@ -99,6 +102,14 @@ static bool created(const FrameHandles& handles, const char* title)
     return false;
 }
 
+void registerTemplates()
+{
+    registerResources();
+    registerViewDialogs();
+    registerEditDialogs();
+    registerRemindDialogs();
+}
+
 StartUpResult startUp(const std::vector<std::string>& arguments)
 {
     readToday();
@@ -108,10 +119,7 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
         return StartUpResult::Failed;  // no display: the layer has said so on standard error
     viewState.handles.hmq = WinCreateMsgQueue(viewState.handles.hab, 0);
     queryDesktop();
-    registerResources();
-    registerViewDialogs();
-    registerEditDialogs();
-    registerRemindDialogs();
+    registerTemplates();
     WinRegisterClass(viewState.handles.hab, CalendarClass, calendarWindowProc, CS_SIZEREDRAW, 0);
     WinRegisterClass(viewState.handles.hab, ToDoListClass, toDoClientProc, CS_SIZEREDRAW, 0);
 
@@ -191,6 +199,10 @@ int runNudgelet(int argc, char** argv)
         std::fputs(text->c_str(), stdout);
         return 0;
     }
+    std::error_code noPath;
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", noPath);
+    if (const std::optional<int> status = runAutostartCommand(arguments, executable))
+        return *status;
     if (const StartUpResult started = startUp(arguments); started != StartUpResult::Running) {
         WinDestroyWindow(viewState.handles.toDo.frame);
         WinDestroyWindow(viewState.handles.calendar.frame);

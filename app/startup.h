@@ -17,6 +17,12 @@ enum class StartUpResult {
 // standard error.
 StartUpResult startUp(const std::vector<std::string>& arguments);
 
+// Makes menu 2, the About box, the icons and every dialog template known to the window layer:
+// the resources' own and each subsystem's (registerViewDialogs and the like). The first thing
+// start-up does on the new queue; a test that opens the program's dialogs without starting it
+// calls it too.
+void registerTemplates();
+
 // Gets and dispatches messages until the quit message.
 void runMessageLoop();
 

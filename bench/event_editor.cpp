@@ -6,8 +6,8 @@
 //
 // The display: NUDGELET_BENCH_DISPLAY (":N") when set, otherwise an Xvfb of its own.
 #include "edit/event_editor.h"
+#include "app/startup.h"
 #include "common/view_state.h"
-#include "edit/dialogs.h"
 #include "edit/event_editor_ids.h"
 #include "model/event.h"
 #include "model/event_table.h"
@@ -131,8 +131,7 @@ struct Layer {
         hmq = WinCreateMsgQueue(hab, 0);
         viewState.handles.hab = hab;
         viewState.handles.hmq = hmq;
-        registerResources();
-        registerEditDialogs();
+        registerTemplates();
         settings = Settings{};
         clearEvents();
         appendEvent(makeEvent({.onToDoList = 1,

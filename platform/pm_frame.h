@@ -168,12 +168,15 @@ struct MenuTemplate {
 void registerMenuTemplate(const MenuTemplate& menu);
 const MenuTemplate* findMenuTemplate(ULONG id);
 
-// An icon resource: rows from the top, 0xAARRGGBB pixels.
+// An icon resource: rows from the top, 0xAARRGGBB pixels; and, where the icon has one, the
+// SVG document it is drawn from, which the desktop's icon is rendered from at every size (on a
+// high-density screen the pixels would be scaled up).
 struct IconTemplate {
     ULONG id = 0;
     LONG width = 0;
     LONG height = 0;
     std::vector<ULONG> pixels;
+    std::string scalable;
 };
 void registerIconTemplate(const IconTemplate& icon);
 // The same from an image file's bytes (PNG, BMP, ...); FALSE when they are no image.

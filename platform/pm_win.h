@@ -309,6 +309,10 @@ HPOINTER WinQueryPointer(HWND desktop);
 BOOL WinQueryPointerPos(HWND desktop, PPOINTL point);  // desktop coordinates
 BOOL WinSetPointerPos(HWND desktop, LONG x, LONG y);
 
+// The rectangles of the monitors that make up the desktop, in desktop coordinates: up to
+// count of them into rects; returns how many there are.
+ULONG WinQueryMonitorRects(HWND desktop, PRECTL rects, ULONG count);
+
 // ---- System values ---------------------------------------------------------------------------
 constexpr LONG SV_DBLCLKTIME = 2;
 constexpr LONG SV_CXDBLCLK = 3;

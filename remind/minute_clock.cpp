@@ -5,6 +5,7 @@
 #include "model/event_table.h"
 #include "remind/reminder_dialog.h"
 #include "remind/reminder_ids.h"
+#include "remind/reminder_notification.h"
 #include "remind/sound_playback.h"
 
 static bool isDue(const Event& event, std::uint32_t now)
@@ -19,6 +20,7 @@ static void giveReminder(HWND client, std::uint8_t position)
     viewState.clock.remindedEvent = position;
     Event* event = eventAt(position);
     if (event->reminderKind() == ReminderAudible) {
+        notifyReminder(NULLHANDLE, *event);
         playReminderSound(event->soundFile());
         event->setCompleted(1);  // also when the sound could not be played
         return;

@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "remind/minute_timer.h"
 #include "remind/reminder_ids.h"
+#include "remind/reminder_notification.h"
 #include "remind/sound_playback.h"
 #include "todo/todo_list.h"
 
@@ -39,6 +40,7 @@ static void repaintAndRefresh()
 static MRESULT closeReminder(HWND dialog)
 {
     WinStopTimer(viewState.handles.hab, dialog, ReplayTimerId);
+    WinWithdrawNotification(dialog);
     viewState.clock.remindersSuppressed =
         std::uint8_t(WinQueryWindowUShort(dialog, SavedSuppressionWord));
     WinDismissDlg(dialog, DID_OK);
@@ -68,6 +70,7 @@ static MRESULT openReminder(HWND dialog, MPARAM mp1, MPARAM mp2)
     startReplayTimer(dialog);
     WinSetDlgItemText(dialog, ReminderNameField, event->name() ? event->name()->c_str() : "");
     labelDeferButton(dialog, *event);
+    notifyReminder(dialog, *event);
     // The first sound comes once the dialog is up and its loop runs.
     if (event->reminderKind() == ReminderBoth)
         WinPostMsg(dialog, WM_TIMER, MPFROMSHORT(ReplayTimerId), MPVOID);
@@ -143,6 +146,22 @@ static MRESULT onAnswer(HWND dialog, MPARAM mp1)
     return MRFROMLONG(0);  // the dialog closes only through closeReminder
 }
 
+// An action of the dialog's desktop notification is the dialog's button of that name. While
+// the dialog waits for a box or the editor over it, its buttons take no input, and neither
+// does the notification.
+static MRESULT onNotificationAction(HWND dialog, MPARAM mp1)
+{
+    if (!WinIsWindowEnabled(dialog))
+        return MRFROMLONG(0);
+    switch (LONGFROMMP(mp1)) {
+    case ReminderActionMarkDone:
+        return onAnswer(dialog, MPFROMSHORT(MarkDoneButton));
+    case ReminderActionDefer:
+        return onAnswer(dialog, MPFROMSHORT(DeferButton));
+    }
+    return MRFROMLONG(0);
+}
+
 // A screen reader reads the dialog as an alert, which it announces as it comes up.
 static MRESULT describeReminder(HWND dialog, MPARAM mp1, MPARAM mp2)
 {
@@ -161,6 +180,8 @@ MRESULT reminderDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return replaySound();
     case WM_COMMAND:
         return onAnswer(hwnd, mp1);
+    case WM_NOTIFICATIONACTION:
+        return onNotificationAction(hwnd, mp1);
     case WM_QUERYACCESSINFO:
         return describeReminder(hwnd, mp1, mp2);
     }

@@ -3,10 +3,11 @@
 // the deferral rules by which Defer puts a reminder off.
 //
 // WM_INITDLG   suppresses reminders, stops the minute clock, starts the replay timer, shows the
-//              event and labels the defer button
+//              event, labels the defer button and shows the desktop notification
 // WM_TIMER     the replay timer's tick (and one posted at opening for a reminder of both kinds):
 //              the sound of a reminder of both kinds
 // WM_COMMAND   the four answers; DID_CANCEL (Escape, and Close from the system menu) defers
+// WM_NOTIFICATIONACTION  Mark As Done or Defer chosen on the desktop notification: as the button
 // everything else goes to WinDefDlgProc
 #pragma once
 

@@ -26,5 +26,6 @@ constexpr std::uint16_t CmdReminderOptions = 119;
 constexpr std::uint16_t AboutOkButton = 1;
 
 // Makes menu 2, the About dialog (dialog 4) and icons 2 and 8 known to the window layer; each
-// subsystem registers its own dialogs (registerViewDialogs() and the like).
+// subsystem registers its own dialogs (registerViewDialogs() and the like); start-up makes
+// all of them known through registerTemplates() (app/startup.h).
 void registerResources();

@@ -48,8 +48,9 @@ for folder in "${!ALLOWED[@]}"; do
   [[ -n ${DOCUMENTED[$folder]+x} ]] || report "$DOC: no row for $folder/ in the table"
 done
 
-# External headers that only platform/ may include.
-FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*)$'
+# External headers that only platform/ may include; GLib's gio only its notification room.
+FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*|gio/.*|glib\.h|glib/.*)$'
+GIO='^gio/.*$'
 
 FOLDERS=("${!ALLOWED[@]}" platform)
 # The sources of those folders: git's list in a checkout, every file otherwise.
@@ -72,6 +73,10 @@ while IFS= read -r file; do
     top=${header%%/*}
     if [[ $folder != platform && $header =~ $FOREIGN ]]; then
       report "$where: only platform/ includes Qt, REXX, libsndfile or ALSA"
+      continue
+    fi
+    if [[ $header =~ $GIO && $file != platform/notify/* ]]; then
+      report "$where: only platform/notify/ includes gio"
       continue
     fi
     if [[ $folder == platform ]]; then

@@ -466,6 +466,7 @@ ULONG WinProcessDlg(HWND dialog)
     WinQueryWindowText(dialog, sizeof(title), title);
     loop.caption = title;
     loop.cancelResult = DID_CANCEL;
+    loop.systemModal = rec->systemModal;
     rec->loop = &loop;
     ULONG result = runModalLoop(loop);
 

@@ -83,8 +83,9 @@ public:
     virtual void setFocus(Window& w) = 0;         // keyboard focus to w's widget
     virtual void setTaskbarEntry(Window& topLevel, bool shown) = 0;
     virtual void setMinimized(Window& topLevel, bool minimized) = 0;  // iconify / deiconify
-    virtual void setIcon(Window& topLevel, LONG width, LONG height,
-                         const std::vector<ULONG>& argb) = 0;
+    // The window manager's icon: drawn from icon.scalable at every size it asks for, when the
+    // icon has one, else from its pixels.
+    virtual void setIcon(Window& topLevel, const IconTemplate& icon) = 0;
     virtual void setModalFront(Window& topLevel, bool systemModal) = 0;  // stay above others
     // A top-level menu window before it is first shown: a pop-up the window manager leaves
     // alone (no decoration, no placement, no focus).
@@ -139,7 +140,10 @@ public:
     virtual void unwatchDescriptor(int fd) = 0;
 
     // ---- Screen, pointer, sound ----
-    virtual RECTL screenRect() = 0;   // the virtual desktop, PM coordinates
+    virtual RECTL screenRect() = 0;  // the virtual desktop, PM coordinates
+    // Each monitor's rectangle in desktop coordinates; a driver that knows of one monitor only
+    // gives the desktop.
+    virtual std::vector<RECTL> monitorRects() { return {screenRect()}; }
     virtual POINTL pointerPos() = 0;  // desktop coordinates
     virtual void setPointerPos(POINTL p) = 0;
     virtual void setPointer(PointerShape shape) = 0;

@@ -651,7 +651,7 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG flCreate, PCSZ cla
         driver().setTaskbarEntry(*w, (fl & FCF_TASKLIST) != 0);
         if (fl & FCF_ICON)
             if (const IconTemplate* icon = findIconTemplate(resourceId))
-                driver().setIcon(*w, icon->width, icon->height, icon->pixels);
+                driver().setIcon(*w, *icon);
     }
     layoutFrame(frame);
     if (frameStyle & WS_VISIBLE)

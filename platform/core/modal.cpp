@@ -2,6 +2,7 @@
 #include "platform/core/modal.h"
 
 #include "platform/core/queue.h"
+#include "platform/core/window.h"
 
 namespace pmcore {
 
@@ -56,6 +57,45 @@ void endModalLoop(ModalLoop& loop, ULONG result)
 ModalLoop* currentModalLoop()
 {
     return innermost;
+}
+
+namespace {
+
+// Whether topLevel is one of the top-level windows that own the loop's window, directly or
+// through their own owners.
+bool ownsLoop(HWND topLevel, const ModalLoop& loop)
+{
+    HWND owner = loop.owner;
+    for (int depth = 0; owner && owner != HWND_DESKTOP && owner != HWND_OBJECT && depth < 64;
+         ++depth) {
+        HWND top = topLevelOf(owner);
+        if (!top)
+            return false;
+        if (top == topLevel)
+            return true;
+        owner = WinQueryWindow(top, QW_OWNER);
+    }
+    return false;
+}
+
+}  // namespace
+
+ModalLoop* modalLoopInFrontOf(HWND topLevel)
+{
+    if (WinIsWindowEnabled(topLevel))
+        return nullptr;
+    for (ModalLoop* loop = innermost; loop; loop = loop->outer) {
+        bool up = false;
+        if (loop->kind == ModalKind::FileDialog) {
+            up = bool(loop->bringToFront);
+        } else if (loop->kind == ModalKind::Dialog || loop->kind == ModalKind::MessageBox) {
+            Window* w = findWindow(loop->hwnd);
+            up = w && !w->destroying && w->visibleFlag() && w->enabledFlag();
+        }
+        if (up && (loop->systemModal || ownsLoop(topLevel, *loop)))
+            return loop;
+    }
+    return nullptr;
 }
 
 void setModalObserver(ModalObserver* o)

@@ -7,6 +7,7 @@
 // loop up to the program's own ends.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/pm.h"
@@ -25,12 +26,15 @@ struct ModalLoop {
     ModalKind kind = ModalKind::Dialog;
     HWND hwnd = NULLHANDLE;  // the box, dialog or menu window (NULLHANDLE for a native one)
     HWND owner = NULLHANDLE;
-    ULONG id = 0;            // dialog template id
-    std::string caption;     // message box caption / dialog or file dialog title
-    std::string text;        // message box text / file dialog szFullFile
-    ULONG style = 0;         // MB_ style / FDS_ flags / TF_ flags
-    void* data = nullptr;    // the FILEDLG or TRACKINFO the loop works on
-    ULONG cancelResult = 0;  // result when WM_QUIT or the seam ends the loop
+    ULONG id = 0;              // dialog template id
+    std::string caption;       // message box caption / dialog or file dialog title
+    std::string text;          // message box text / file dialog szFullFile
+    ULONG style = 0;           // MB_ style / FDS_ flags / TF_ flags
+    void* data = nullptr;      // the FILEDLG or TRACKINFO the loop works on
+    ULONG cancelResult = 0;    // result when WM_QUIT or the seam ends the loop
+    bool systemModal = false;  // it keeps every other top-level window from input
+    // A native dialog (hwnd NULLHANDLE) raises and activates itself through this.
+    std::function<void()> bringToFront;
     // Set by endModalLoop.
     bool ended = false;
     ULONG result = 0;
@@ -41,6 +45,12 @@ struct ModalLoop {
 ULONG runModalLoop(ModalLoop& loop);
 void endModalLoop(ModalLoop& loop, ULONG result);
 ModalLoop* currentModalLoop();  // innermost running loop, or null
+
+// The loop whose window takes the activation asked of the top-level window topLevel while a
+// modal box or dialog keeps topLevel from input: the topmost such loop that is up, of its chain
+// of owners or system-modal. Null while topLevel takes input. A disabled window never comes in
+// front of the dialog that disabled it.
+ModalLoop* modalLoopInFrontOf(HWND topLevel);
 
 // The test seam's view of modal loops. entered is called inside the loop once it runs (the
 // window shown); it answers through input or ends the loop itself. idle is called when the

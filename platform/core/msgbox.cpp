@@ -585,6 +585,7 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, U
     loop.text = text ? text : "";
     loop.style = style;
     loop.cancelResult = MBID_CANCEL;
+    loop.systemModal = (style & MB_SYSTEMMODAL) != 0;
     b->loop = &loop;
     b->defaultButton = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
     WinSetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);

@@ -6,6 +6,7 @@
 
 #include "platform/core/access.h"
 #include "platform/core/driver.h"
+#include "platform/core/modal.h"
 #include "platform/core/queue.h"
 #include "platform/core/services.h"
 #include "platform/core/window.h"
@@ -695,13 +696,28 @@ HWND WinWindowFromPoint(HWND parent, PPOINTL point, BOOL children)
 
 BOOL WinSetActiveWindow(HWND, HWND hwnd)
 {
-    HWND top = topLevelOf(hwnd);
-    if (!top)
+    HWND asked = topLevelOf(hwnd);
+    if (!asked)
         return FALSE;
+    // A window a modal dialog keeps from input hands the activation to that dialog, which
+    // comes in front of it (ActivatingAWindowKeptFromInputActivatesItsTopmostModalWindow,
+    // ModalDisplayTest).
+    HWND top = asked;
+    if (ModalLoop* front = modalLoopInFrontOf(asked)) {
+        if (!front->hwnd) {
+            front->bringToFront();  // a native dialog of the driver's (the file dialog)
+            return TRUE;
+        }
+        top = front->hwnd;
+    }
     FocusState& f = focusState();
     f.nativeActive = false;
-    if (f.active == top)
+    if (f.active == top) {
+        // The display may have activated the disabled window in the dialog's stead.
+        if (Window* t = findWindow(top); t && top != asked && hasDriver())
+            driver().activate(*t);
         return TRUE;
+    }
     HWND old = f.active;
     f.active = top;
     if (old && findWindow(old))
@@ -760,4 +776,14 @@ BOOL WinSetCapture(HWND, HWND hwnd)
 HWND WinQueryCapture(HWND)
 {
     return focusState().capture;
+}
+
+ULONG WinQueryMonitorRects(HWND, PRECTL rects, ULONG count)
+{
+    const Window& d = desktopWindow();
+    const std::vector<RECTL> monitors =
+        hasDriver() ? driver().monitorRects() : std::vector<RECTL>{RECTL{0, 0, d.cx(), d.cy()}};
+    for (ULONG i = 0; rects && i < count && i < monitors.size(); ++i)
+        rects[i] = monitors[i];
+    return ULONG(monitors.size());
 }

@@ -316,8 +316,7 @@ public:
     void setFocus(Window& w) override;
     void setTaskbarEntry(Window& topLevel, bool shown) override;
     void setMinimized(Window& topLevel, bool minimized) override;
-    void setIcon(Window& topLevel, LONG width, LONG height,
-                 const std::vector<ULONG>& argb) override;
+    void setIcon(Window& topLevel, const IconTemplate& icon) override;
     void setModalFront(Window& topLevel, bool systemModal) override;
     void makePopup(Window& topLevel) override;
     void notifyAccessible(Window& w, SHORT item, ULONG event) override;  // accessibility.cpp
@@ -354,6 +353,7 @@ public:
     void watchDescriptor(int fd, std::function<void()> onReadable) override;
     void unwatchDescriptor(int fd) override;
     RECTL screenRect() override;
+    std::vector<RECTL> monitorRects() override;
     void beep(ULONG frequency, ULONG durationMs) override;
 
     // Pointer (input.cpp)

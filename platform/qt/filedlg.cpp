@@ -24,6 +24,7 @@
 #include "platform/core/modal.h"
 #include "platform/core/window.h"
 #include "platform/qt/controls_shared.h"
+#include "platform/qt/driver_private.h"
 
 namespace pmqt {
 namespace {
@@ -253,6 +254,13 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd)
     loop.style = fd->fl;
     loop.data = fd;
     loop.cancelResult = DID_CANCEL;
+    // The owner's window activated (by the window manager, or by a box closing) hands the
+    // activation to the dialog (ModalDisplayTest.OpenDialogComesBackInFront...).
+    loop.bringToFront = [&dialog] {
+        if (!offscreenPlatform())
+            dialog.raise();
+        dialog.activateWindow();
+    };
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&loop](int code) {
         if (!loop.ended)
             pmcore::endModalLoop(loop, code == QDialog::Accepted ? DID_OK : DID_CANCEL);

@@ -2,12 +2,15 @@
 // the core names no driver, so this file registers the Qt one (see platform/CMakeLists.txt).
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include "platform/core/flip.h"
 #include "platform/qt/display_connection.h"
 #include "platform/qt/driver_private.h"
 #include "platform/qt/native_activation.h"
@@ -131,6 +134,24 @@ RECTL QtDriver::screenRect()
     QScreen* s = QGuiApplication::primaryScreen();
     QRect g = s ? s->virtualGeometry() : QRect(0, 0, 800, 600);
     return RECTL{0, 0, g.width(), g.height()};
+}
+
+// The screens as parts of the virtual desktop, flipped into its PM coordinates.
+std::vector<RECTL> QtDriver::monitorRects()
+{
+    const RECTL desktop = screenRect();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint origin = primary ? primary->virtualGeometry().topLeft() : QPoint();
+    std::vector<RECTL> monitors;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry().translated(-origin);
+        const pmcore::DisplayRect r = pmcore::flipRect(
+            RECTL{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()}, desktop.yTop);
+        monitors.push_back(RECTL{LONG(r.x), LONG(r.y), LONG(r.x + r.width), LONG(r.y + r.height)});
+    }
+    if (monitors.empty())
+        monitors.push_back(desktop);
+    return monitors;
 }
 
 void QtDriver::beep(ULONG, ULONG)

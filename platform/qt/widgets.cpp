@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QWindow>
 
@@ -599,15 +601,38 @@ void QtDriver::setMinimized(Window& topLevel, bool minimized)
         wd->showNormal();
 }
 
-void QtDriver::setIcon(Window& topLevel, LONG width, LONG height, const std::vector<ULONG>& argb)
+// The sizes a desktop shows a window's icon at, from a menu entry to a task switcher on a
+// screen of twice the density.
+constexpr int ScalableIconSizes[] = {16, 22, 24, 32, 48, 64, 96, 128, 256};
+
+void QtDriver::setIcon(Window& topLevel, const IconTemplate& icon)
 {
     QWidget* wd = widgetOf(topLevel.hwnd);
-    if (!wd || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height))
+    if (!wd)
+        return;
+    if (!icon.scalable.empty()) {
+        QSvgRenderer svg(QByteArray::fromStdString(icon.scalable));
+        if (svg.isValid()) {
+            QIcon drawn;
+            for (int size : ScalableIconSizes) {
+                QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter painter(&img);
+                svg.render(&painter);
+                painter.end();
+                drawn.addPixmap(QPixmap::fromImage(img));
+            }
+            wd->setWindowIcon(drawn);
+            return;
+        }
+    }
+    const LONG width = icon.width, height = icon.height;
+    if (width <= 0 || height <= 0 || icon.pixels.size() < size_t(width) * size_t(height))
         return;
     QImage img(int(width), int(height), QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            img.setPixel(x, y, argb[size_t(y) * size_t(width) + size_t(x)]);
+            img.setPixel(x, y, icon.pixels[size_t(y) * size_t(width) + size_t(x)]);
     wd->setWindowIcon(QIcon(QPixmap::fromImage(img)));
 }
 

@@ -677,8 +677,10 @@ TEST_F(BareDisplayTest, AWindowManagersLateReportOfItsPlacementIsNoMoveButALater
     };
     const Case cases[] = {
         {"left where the window manager put it", false, placement},
-        // X's top left (100, 100) is PM's lower left (100, 1024 - 100 - 400).
-        {"moved by the user afterwards", true, "CalWindow=100,524,500,400,0"},
+        // The window came up at its default placement (its stored title bar is on no
+        // monitor), 0.75 of the 1280 x 1024 screen; X's top left (100, 100) is PM's lower left
+        // (100, 1024 - 100 - 768).
+        {"moved by the user afterwards", true, "CalWindow=100,156,960,768,0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

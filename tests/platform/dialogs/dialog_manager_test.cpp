@@ -182,6 +182,62 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersInTurn)
     EXPECT_TRUE(WinIsWindowEnabled(owner.frame));
 }
 
+// A window that a modal dialog or box keeps from input hands an activation asked of it (by
+// the program or by the display) to the topmost modal window above it; other windows keep
+// theirs. A box of the owner's frame over the owner's dialog hands back to the dialog.
+TEST_F(DialogTest, ActivatingAWindowKeptFromInputActivatesItsTopmostModalWindow)
+{
+    registerDialogTemplate(mainTemplate());
+    registerDialogTemplate(dialogTemplate(
+        DlgInner, "Inner",
+        {ctl(WC_BUTTON, IdOk, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 8, 8, 40, 14)}));
+    Owner owner = makeOwner(10);
+    Owner other = makeOwner(400);
+    struct Asked {
+        const char* what;
+        HWND activated;
+        HWND active;
+    };
+    std::vector<Asked> asked;
+    HWND outer = NULLHANDLE, inner = NULLHANDLE, box = NULLHANDLE;
+    auto ask = [&](const char* what, HWND hwnd, bool byDisplay) {
+        if (byDisplay)
+            pmcore::deliverActivation(hwnd, true);
+        else
+            WinSetActiveWindow(HWND_DESKTOP, hwnd);
+        asked.push_back({what, hwnd, WinQueryActiveWindow(HWND_DESKTOP)});
+    };
+    pmtest::onDialog(DlgMain, [&](HWND d) {
+        outer = d;
+        ask("owner, by the program, under the dialog", owner.frame, false);
+        ask("other frame, under the dialog", other.frame, false);
+        pmtest::onDialog(DlgInner, [&](HWND i) {
+            inner = i;
+            ask("owner, by the display, under two dialogs", owner.frame, true);
+            ask("outer dialog, under the inner one", outer, true);
+            WinDismissDlg(i, DID_OK);
+        });
+        WinDlgBox(HWND_DESKTOP, outer, WinDefDlgProc, NULLHANDLE, DlgInner, nullptr);
+        pmtest::onModal([&](const pmtest::ModalInfo& b) {
+            box = b.hwnd;
+            ask("owner, under the box of its frame", owner.client, true);
+            pmtest::key(VK_NEWLINE);
+            return pmtest::ModalAnswer{};
+        });
+        WinMessageBox(HWND_DESKTOP, owner.frame, "No room", "Error", 0, MB_OK | MB_ERROR);
+        asked.push_back(
+            {"after the box of the frame closed", NULLHANDLE, WinQueryActiveWindow(HWND_DESKTOP)});
+        WinDismissDlg(d, DID_OK);
+    });
+    WinDlgBox(HWND_DESKTOP, owner.client, recordingProc, NULLHANDLE, DlgMain, nullptr);
+    ask("owner, after the dialog", owner.frame, false);
+
+    const HWND expected[] = {outer, other.frame, inner, inner, box, outer, owner.frame};
+    ASSERT_EQ(asked.size(), std::size(expected));
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(asked[i].active, expected[i]) << asked[i].what;
+}
+
 // Keys and commands left to WinDefDlgProc: what the procedure sees and how the dialog ends.
 struct DefaultCase {
     const char* name;
