@@ -7,6 +7,7 @@
 #include "common/view_state.h"
 #include "model/calendar_file.h"
 #include "model/calendar_text.h"
+#include "model/event_identity.h"
 #include "model/settings.h"
 
 #include <cstring>
@@ -185,7 +186,8 @@ void loadCalendar()
 
     MinimisedFlags minimised;
     WindowEffects effects;
-    readCalendarText(*read.text, settings, minimised, effects);
+    StoredIdentities identities(read.identities);
+    readCalendarText(*read.text, settings, minimised, effects, &identities);
     viewState.loaded.toDoMinimised = minimised.toDo;
     viewState.loaded.calMinimised = minimised.cal;
 }

@@ -1,11 +1,17 @@
 // The claim on the calendar file and the requests of later starts.
 #include "app/requests.h"
 
+#include "app/calendar_file_io.h"
+#include "app/ical_commands.h"
+
 #include "common/captions.h"
 #include "common/view_state.h"
 #include "model/calendar_file.h"
+#include "model/settings.h"
 #include "platform/pm_instance.h"
+#include "todo/todo_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -100,6 +106,29 @@ static void raiseWindows(HREQUEST request)
     InstReply(request, TRUE, nullptr);
 }
 
+// A later "nudgelet --import FILE" on this calendar: the file is merged into the table, the
+// windows show it and the calendar is saved, so that the import is in the file as it would
+// be without this program running. Refused while a dialog or a message box is up: it holds
+// positions in the table that the merge would move.
+static void importFile(HREQUEST request)
+{
+    if (!WinIsWindowEnabled(viewState.handles.calendar.frame) ||
+        !WinIsWindowEnabled(viewState.handles.toDo.frame)) {
+        InstReply(request, FALSE,
+                  "a dialog is open in it; close it and import again. Nothing was imported");
+        return;
+    }
+    std::string file(std::size_t(std::max<LONG>(InstQueryArgument(request, 0, nullptr), 0)), '\0');
+    InstQueryArgument(request, LONG(file.size() + 1), file.data());
+    const ImportAnswer answer = importIntoTable(file, settings.DaysInAdvance);
+    if (answer.ok) {
+        WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
+        refreshToDoList();
+        saveCalendar();  // shows its own failure
+    }
+    InstReply(request, answer.ok, answer.text.c_str());
+}
+
 // The requests this program takes: a verb and what answers it.
 struct RequestRow {
     const char* verb;
@@ -107,6 +136,7 @@ struct RequestRow {
 };
 static const RequestRow requestTable[] = {
     {RaiseRequest, raiseWindows},
+    {ImportRequest, importFile},
 };
 
 MRESULT onInstanceRequest(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

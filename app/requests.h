@@ -5,6 +5,7 @@
 // that takes time). A verb no row names is answered "error unknown request VERB".
 //
 //   raise   the windows come to the front, the calendar window restored and active
+//   import  PATH: the iCalendar file is merged into the table and saved (--import)
 #pragma once
 
 #include "platform/pm.h"

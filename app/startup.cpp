@@ -5,6 +5,7 @@
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
 #include "app/command_line.h"
+#include "app/ical_commands.h"
 #include "app/requests.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
@@ -193,17 +194,31 @@ void shutDown()
 
 int runNudgelet(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Answered before the window layer starts, so they need no display.
-    if (const std::optional<std::string> text = informationRequested(arguments)) {
-        std::fputs(text->c_str(), stdout);
+    const CommandLine command = readCommandLine(arguments);
+    const std::string calendar =
+        command.files.empty() ? std::string(DefaultCalendarName) : command.files[0];
+    switch (command.action) {
+    case CommandLine::Action::Print:
+        std::fputs(command.text.c_str(), stdout);
         return 0;
+    case CommandLine::Action::Usage:
+        std::fputs(command.text.c_str(), stderr);
+        return 2;
+    case CommandLine::Action::Export:
+        return exportCalendar(command.icsFile, calendar);
+    case CommandLine::Action::Import:
+        return importCalendar(command.icsFile, calendar);
+    case CommandLine::Action::Autostart: {
+        std::error_code noPath;
+        const std::string executable = std::filesystem::read_symlink("/proc/self/exe", noPath);
+        return runAutostartCommand(arguments, executable).value_or(2);
     }
-    std::error_code noPath;
-    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", noPath);
-    if (const std::optional<int> status = runAutostartCommand(arguments, executable))
-        return *status;
-    if (const StartUpResult started = startUp(arguments); started != StartUpResult::Running) {
+    case CommandLine::Action::Run:
+        break;
+    }
+    if (const StartUpResult started = startUp(command.files); started != StartUpResult::Running) {
         WinDestroyWindow(viewState.handles.toDo.frame);
         WinDestroyWindow(viewState.handles.calendar.frame);
         WinDestroyWindow(viewState.handles.popupMenu);

@@ -95,21 +95,25 @@ static void deleteEvent(HWND hwnd)
 
 static std::unique_ptr<Event> copyOf(const Event& e)
 {
-    return makeEvent({.onToDoList = e.onToDoList(),
-                      .completed = e.completed(),
-                      .toDoDaysAhead = e.toDoDaysAhead(),
-                      .month = e.month(),
-                      .day = e.day(),
-                      .year = e.year(),
-                      .hour = e.hour(),
-                      .minute = e.minute(),
-                      .reminderOn = e.reminderOn(),
-                      .reminderKind = e.reminderKind(),
-                      .remindByMinutes = e.remindByMinutes(),
-                      .minutesBefore = e.minutesBefore(),
-                      .daysBefore = e.daysBefore(),
-                      .soundFile = e.soundFile(),
-                      .name = e.name()});
+    std::unique_ptr<Event> copy = makeEvent({.onToDoList = e.onToDoList(),
+                                             .completed = e.completed(),
+                                             .toDoDaysAhead = e.toDoDaysAhead(),
+                                             .month = e.month(),
+                                             .day = e.day(),
+                                             .year = e.year(),
+                                             .hour = e.hour(),
+                                             .minute = e.minute(),
+                                             .reminderOn = e.reminderOn(),
+                                             .reminderKind = e.reminderKind(),
+                                             .remindByMinutes = e.remindByMinutes(),
+                                             .minutesBefore = e.minutesBefore(),
+                                             .daysBefore = e.daysBefore(),
+                                             .soundFile = e.soundFile(),
+                                             .name = e.name()});
+    // The copy is the same event: a cancelled edit keeps its identity.
+    if (copy)
+        copy->setUid(e.uid());
+    return copy;
 }
 
 // The editor writes some choices into the event as they are clicked; on Cancel the copy

@@ -11,16 +11,9 @@
 
 namespace {
 
-struct NoEffects : CalendarReadEffects {
-    void apply(SettingEffect, const Settings&) override {}
-    void badLine(int) override {}
-    void moreBadLines(std::size_t) override {}
-    void error(const std::string&) override {}
-};
-
 std::string readAndWrite(std::string_view text, Settings& settings, MinimisedFlags& minimised)
 {
-    NoEffects effects;
+    NoReadEffects effects;
     readCalendarText(text, settings, minimised, effects);
     return formatCalendar(settings, minimised);
 }

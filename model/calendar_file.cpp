@@ -1,6 +1,7 @@
 // The calendar file's name, reading and writing it, and its backup.
 #include "model/calendar_file.h"
 
+#include "model/event_identity.h"
 #include "model/safe_file.h"
 
 OwnedText calendarFileName;
@@ -15,18 +16,26 @@ CalendarFileText readCalendarFile()
     CalendarFileText read;
     if (calendarFileName) {
         read.text = readWholeFile(*calendarFileName);
-        if (read.text)
+        if (read.text) {
+            read.identities = readIdentities(*calendarFileName);
             return read;
+        }
         read.namedUnreadable = true;
     }
     read.text = readWholeFile(DefaultCalendarName);
+    if (read.text)
+        read.identities = readIdentities(DefaultCalendarName);
     return read;
 }
 
 bool writeCalendarFile(const Settings& settings, MinimisedFlags minimised)
 {
     // Written to a new file and renamed over the old one: a failed write keeps the old file.
-    return replaceFileContents(currentCalendarName(), formatCalendar(settings, minimised));
+    const std::string name = currentCalendarName();
+    if (!replaceFileContents(name, formatCalendar(settings, minimised)))
+        return false;
+    writeIdentities(name);
+    return true;
 }
 
 void completeInterruptedSave()

@@ -20,13 +20,16 @@ std::string currentCalendarName();
 struct CalendarFileText {
     bool namedUnreadable = false;     // a calendar file was named and could not be read
     std::optional<std::string> text;  // none when DEFAULT.CAL could not be read either
+    std::string identities;           // the state file's text for the file that was read
 };
 // Reads the current calendar file's text, or DEFAULT.CAL's when the named one cannot be read.
 // The name stays set either way, so that later saves still go to the named file.
 CalendarFileText readCalendarFile();
 
-// Writes the settings, the minimised flags and the events to the current calendar file. On
-// any failure the old file stays as it was and the result is false.
+// Writes the settings, the minimised flags and the events to the current calendar file, then
+// the events' identities to their state file (model/event_identity.h). On any failure of the
+// calendar file the old file stays as it was and the result is false; a failure of the state
+// file only means new UIDs at the next run.
 bool writeCalendarFile(const Settings& settings, MinimisedFlags minimised);
 
 // Completes a save of the current calendar file (and of DEFAULT.CAL, which is read when the

@@ -1,6 +1,7 @@
 // Reading and formatting the text of a calendar file.
 #include "model/calendar_text.h"
 
+#include "model/event_identity.h"
 #include "model/event_table.h"
 #include "model/utf8.h"
 
@@ -118,13 +119,7 @@ struct Reading {
     // not stored.
     bool dry = false;
     unsigned dryEvents = 0;
-};
-
-struct NoEffects : CalendarReadEffects {
-    void apply(SettingEffect, const Settings&) override {}
-    void badLine(int) override {}
-    void moreBadLines(std::size_t) override {}
-    void error(const std::string&) override {}
+    StoredIdentities* identities = nullptr;
 };
 
 bool readSettingLine(const SettingRule& rule, std::string_view value, Reading& reading)
@@ -204,6 +199,8 @@ bool readLine(std::string_view line, Reading& reading)
             ++reading.dryEvents;
             return true;
         }
+        if (reading.identities)
+            event->setUid(reading.identities->take(line));
         appendEvent(std::move(event));
         ++reading.appended;
         return true;
@@ -229,7 +226,7 @@ std::size_t countBadLines(CalendarLines rest, const Reading& reading)
 {
     Settings scratch = reading.settings;
     MinimisedFlags scratchFlags = reading.minimised;
-    NoEffects none;
+    NoReadEffects none;
     Reading dry{scratch, scratchFlags, none, reading.declaredCount};
     dry.dry = true;
     std::size_t bad = 0;
@@ -326,6 +323,14 @@ void appendEventLine(std::string& out, const Event& e)
 }
 
 }  // namespace
+
+std::string formatEventLine(const Event& event)
+{
+    std::string line;
+    appendEventLine(line, event);
+    line.pop_back();
+    return line;
+}
 
 std::string versionMessage(float version)
 {
@@ -438,7 +443,7 @@ float readVersion(std::string_view line)
 }
 
 void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags& minimised,
-                      CalendarReadEffects& effects)
+                      CalendarReadEffects& effects, StoredIdentities* identities)
 {
     CalendarLines lines(text);
     std::optional<std::string> header;
@@ -454,6 +459,7 @@ void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags&
     lines.next();
 
     Reading reading{settings, minimised, effects, eventCount()};
+    reading.identities = identities;
     clearEvents();
     int lineNumber = 4;
     std::size_t badLines = 0;

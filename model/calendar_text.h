@@ -5,6 +5,9 @@
 
 #include "model/settings.h"
 
+class Event;
+class StoredIdentities;
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,14 +91,26 @@ public:
     virtual void error(const std::string& text) = 0;
 };
 
+// Effects that do nothing: a reading that only fills the settings and the table.
+struct NoReadEffects : CalendarReadEffects {
+    void apply(SettingEffect, const Settings&) override {}
+    void badLine(int) override {}
+    void moreBadLines(std::size_t) override {}
+    void error(const std::string&) override {}
+};
+
 // Reads a calendar file's whole text (from its first header line) into settings, minimised
 // and the event table: checks the version, replaces the events, stores and applies each
 // setting line, reports bad lines (the first ShownBadLines of them one by one, then how many
 // more there are), applies the count rule and sorts. A wrong version instead
 // gives the built-in calendar and leaves the settings.
+// Each event read takes its UID from identities (by its line) when they are given; without
+// them events are read without a UID.
 void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags& minimised,
-                      CalendarReadEffects& effects);
+                      CalendarReadEffects& effects, StoredIdentities* identities = nullptr);
 
 // The whole calendar file for settings, the minimised flags and the event table, lines ending
 // in "\n".
 std::string formatCalendar(const Settings& settings, MinimisedFlags minimised);
+// One event's line as formatCalendar writes it, without its line end.
+std::string formatEventLine(const Event& event);

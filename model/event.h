@@ -75,6 +75,10 @@ public:
     std::uint32_t reminderMinute() const { return reminderMinute_; }
     const OwnedText& name() const { return name_; }
     const OwnedText& soundFile() const { return soundFile_; }
+    // The event's identity, an iCalendar UID; empty until one is given (model/event_identity.h).
+    // It stays with the event through every edit, sort and deferral.
+    const std::string& uid() const { return uid_; }
+    void setUid(std::string value) { uid_ = std::move(value); }
 
     // Write accessors store and nothing else: callers that change the date, the time or the
     // lead call recomputeMinutes afterwards.
@@ -117,6 +121,7 @@ private:
     std::uint32_t reminderMinute_ = 0;
     OwnedText name_;
     OwnedText soundFile_;
+    std::string uid_;
 };
 
 // A new event on the heap, or none when memory cannot be obtained.

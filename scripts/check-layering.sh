@@ -5,8 +5,9 @@
 #   scripts/check-layering.sh [build/release/floors.txt]
 # doc/architecture.md's table of who may include what is checked against the same list.
 # model/ is pure data and text; platform/core knows no Qt; only platform/ includes Qt, the
-# REXX interpreter, libsndfile or ALSA. Prints each include that breaks a rule and each row of
-# the doc that differs; exits 1 if any.
+# REXX interpreter, libsndfile or ALSA; only ical/, the iCalendar room over model/, includes
+# libical. Prints each include that breaks a rule and each row of the doc that differs; exits 1
+# if any.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 FLOORS=${1:-build/release/floors.txt}
@@ -51,6 +52,8 @@ done
 # External headers that only platform/ may include; GLib's gio only its notification room.
 FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*|gio/.*|glib\.h|glib/.*)$'
 GIO='^gio/.*$'
+# libical's headers, which only ical/ may include.
+ICAL_FOREIGN='^libical/'
 
 FOLDERS=("${!ALLOWED[@]}" platform)
 # The sources of those folders: git's list in a checkout, every file otherwise.
@@ -73,6 +76,10 @@ while IFS= read -r file; do
     top=${header%%/*}
     if [[ $folder != platform && $header =~ $FOREIGN ]]; then
       report "$where: only platform/ includes Qt, REXX, libsndfile or ALSA"
+      continue
+    fi
+    if [[ $folder != ical && $header =~ $ICAL_FOREIGN ]]; then
+      report "$where: only ical/ includes libical"
       continue
     fi
     if [[ $header =~ $GIO && $file != platform/notify/* ]]; then

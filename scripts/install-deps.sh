@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   libregina3-dev regina-rexx
+  libical-dev python3-icalendar
   libsndfile1-dev libasound2-dev libxcb1-dev libglib2.0-dev libxdamage-dev
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick fonts-dejavu-core faketime
   dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin

@@ -3,6 +3,7 @@
 #include "edit_fixture.h"
 
 #include "common/captions.h"
+#include "model/event_identity.h"
 #include "model/new_item.h"
 #include "todo/todo_list.h"
 
@@ -99,6 +100,14 @@ TEST_F(EventListTest, ModifyCancelledRestoresTheEventExactly)
     startWith({eventAt(6, 12, 1995, "first"), eventAt(6, 12, 1995, "second", 7, 10),
                eventAt(8, 1, 1995, "later")});
     const std::vector<std::string> before = tableFields();
+    // Its identity too: the copy put back is the same event.
+    const auto uids = [] {
+        std::vector<std::string> all;
+        for (std::uint8_t p = 0; p < eventCount(); ++p)
+            all.push_back(identityOf(*::eventAt(p)));
+        return all;
+    };
+    const std::vector<std::string> identities = uids();
     showMonth(6, 1995);
     openEventList(12, [this](HWND d) {
         pmtest::onDialog(EventEditorDialogId, [](HWND editor) {
@@ -112,6 +121,7 @@ TEST_F(EventListTest, ModifyCancelledRestoresTheEventExactly)
         done(d);
     });
     EXPECT_EQ(tableFields(), before);
+    EXPECT_EQ(uids(), identities);
 }
 
 TEST_F(EventListTest, ModifyByEnterAndDoubleClickOpensTheLinesEvent)
