@@ -96,7 +96,7 @@ void merge(Done done)
         autoSync.merging = true;
         replaceTable(std::move(done.events));
         autoSync.merging = false;
-        WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+        WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
         refreshToDoList();
     }
     autoSync.fingerprint = tableFingerprint();
@@ -131,7 +131,7 @@ void startAutoSync()
         if (!autoSync.merging)
             autoSync.told = true;
     });
-    WinStartTimer(viewState.hab, viewState.calendarHandles.client, SyncTimerId, SyncTickMs);
+    WinStartTimer(viewState.handles.hab, viewState.handles.calendar.client, SyncTimerId, SyncTickMs);
 }
 
 MRESULT onSyncTimer(HWND)
@@ -141,7 +141,7 @@ MRESULT onSyncTimer(HWND)
     if (autoSync.running) {
         // A dialog that holds an event open keeps the table as it is until it closes.
         if (autoSync.running->wait_for(std::chrono::seconds(0)) != std::future_status::ready ||
-            !WinIsWindowEnabled(viewState.calendarHandles.frame))
+            !WinIsWindowEnabled(viewState.handles.calendar.frame))
             return MRVOID;
         Done done = autoSync.running->get();
         autoSync.running.reset();
@@ -184,7 +184,7 @@ void stopAutoSync()
 {
     if (!autoSync.on || autoSync.stopped)
         return;
-    WinStopTimer(viewState.hab, viewState.calendarHandles.client, SyncTimerId);
+    WinStopTimer(viewState.handles.hab, viewState.handles.calendar.client, SyncTimerId);
     stopListeningToTable(autoSync.listener);
     answerWaiting(false, "the program is ending");
     autoSync.stopped = true;

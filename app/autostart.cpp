@@ -22,7 +22,11 @@ bool isValidUtf8(const std::string& text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        const int length = c < 0x80           ? 1
+                           : (c >> 5) == 0x6  ? 2
+                           : (c >> 4) == 0xE  ? 3
+                           : (c >> 3) == 0x1E ? 4
+                                              : 0;
         if (length == 0 || (length == 2 && c < 0xC2) || i + length > text.size())
             return false;
         for (int k = 1; k < length; ++k)
@@ -76,7 +80,11 @@ std::string unescapedValue(const std::string& value)
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '\\' && i + 1 < value.size()) {
             const char next = value[++i];
-            text += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+            text += next == 's'   ? ' '
+                    : next == 'n' ? '\n'
+                    : next == 't' ? '\t'
+                    : next == 'r' ? '\r'
+                                  : next;
         } else {
             text += value[i];
         }
@@ -183,7 +191,9 @@ std::optional<int> runAutostartCommand(const std::vector<std::string>& arguments
     if (arguments.size() == 1)
         return tell(path);
     if (arguments[1] == "on" && arguments.size() <= 3)
-        return turnOn(path, arguments.size() == 3 && !arguments[2].empty() ? arguments[2] : DefaultCalendarName,
+        return turnOn(path,
+                      arguments.size() == 3 && !arguments[2].empty() ? arguments[2]
+                                                                     : DefaultCalendarName,
                       executable);
     if (arguments[1] == "off" && arguments.size() == 2)
         return turnOff(path);

@@ -19,7 +19,7 @@ namespace {
 // Every message of the calendar file goes through here; the calendar window owns the box.
 void showFileMessage(const std::string& text, ULONG icon)
 {
-    WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.client, text.c_str(), ErrorCaption, 0,
+    WinMessageBox(HWND_DESKTOP, viewState.handles.calendar.client, text.c_str(), ErrorCaption, 0,
                   MB_OK | icon);
 }
 
@@ -73,7 +73,7 @@ class WindowEffects : public CalendarReadEffects {
 public:
     void apply(SettingEffect effect, const Settings& s) override
     {
-        const FrameHandles& toDo = viewState.toDoHandles;
+        const FrameHandles& toDo = viewState.handles.toDo;
         switch (effect) {
         case SettingEffect::ToDoTextColour:
             WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(s.ToDoFColor), MPVOID);
@@ -85,13 +85,13 @@ public:
             setFont(toDo.extra, s.ToDoFont);
             break;
         case SettingEffect::CalFont:
-            setFont(viewState.calendarHandles.client, s.CalFont);
+            setFont(viewState.handles.calendar.client, s.CalFont);
             break;
         case SettingEffect::ToDoPlacement:
             placeFrame(toDo.frame, s.ToDoWindow);
             break;
         case SettingEffect::CalPlacement:
-            placeFrame(viewState.calendarHandles.frame, s.CalWindow);
+            placeFrame(viewState.handles.calendar.frame, s.CalWindow);
             break;
         case SettingEffect::None:
             break;
@@ -174,8 +174,8 @@ void loadCalendar()
 {
     for (SetAside& s : setAside)
         s = SetAside{};  // the placements of this file are its own
-    viewState.toDoMinimised = 0;
-    viewState.calMinimised = 0;
+    viewState.loaded.toDoMinimised = 0;
+    viewState.loaded.calMinimised = 0;
 
     const CalendarFileText read = readCalendarFile();
     if (read.namedUnreadable)
@@ -189,14 +189,14 @@ void loadCalendar()
     WindowEffects effects;
     StoredIdentities identities(read.identities);
     readCalendarText(*read.text, settings, minimised, effects, &identities);
-    viewState.toDoMinimised = minimised.toDo;
-    viewState.calMinimised = minimised.cal;
+    viewState.loaded.toDoMinimised = minimised.toDo;
+    viewState.loaded.calMinimised = minimised.cal;
 }
 
 bool saveCalendar()
 {
-    const FrameHandles cal = viewState.calendarHandles;
-    const FrameHandles toDo = viewState.toDoHandles;
+    const FrameHandles cal = viewState.handles.calendar;
+    const FrameHandles toDo = viewState.handles.toDo;
     const bool calWasMinimised = isMinimised(cal.frame);
     const bool toDoWasMinimised = isMinimised(toDo.frame);
 
@@ -221,8 +221,8 @@ bool saveCalendar()
 
 void minimiseAsRead()
 {
-    if (viewState.toDoMinimised)
-        minimise(viewState.toDoHandles.frame);
-    if (viewState.calMinimised)
-        minimise(viewState.calendarHandles.frame);
+    if (viewState.loaded.toDoMinimised)
+        minimise(viewState.handles.toDo.frame);
+    if (viewState.loaded.calMinimised)
+        minimise(viewState.handles.calendar.frame);
 }

@@ -8,12 +8,12 @@
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "remind/reminder_options_dialog.h"
-#include "resources/calendar_options_ids.h"
 #include "resources/resource_ids.h"
-#include "resources/todo_options_ids.h"
 #include "todo/todo_list.h"
 #include "view/calendar_options_dialog.h"
+#include "view/calendar_options_ids.h"
 #include "view/todo_options_dialog.h"
+#include "view/todo_options_ids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +25,7 @@ inline constexpr const char* CalendarFilter = "*.CAL";
 
 static void invalidateCalendar()
 {
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
 }
 
 // The name shown in messages: the calendar file in use.
@@ -76,7 +76,7 @@ static MRESULT openCalendar(HWND client)
 static void reportSave(bool saved, HWND failureOwner)
 {
     if (saved)
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.client,
+        WinMessageBox(HWND_DESKTOP, viewState.handles.calendar.client,
                       withFileName(SavedMessage).c_str(), SavedCaption, 0, MB_OK | MB_INFORMATION);
     else
         WinMessageBox(HWND_DESKTOP, failureOwner, withFileName(SaveFailedMessage).c_str(),
@@ -85,7 +85,7 @@ static void reportSave(bool saved, HWND failureOwner)
 
 static MRESULT saveCommand(HWND client, MPARAM mp1, MPARAM mp2)
 {
-    reportSave(saveCalendar(), viewState.calendarHandles.frame);
+    reportSave(saveCalendar(), viewState.handles.calendar.frame);
     return WinDefWindowProc(client, WM_COMMAND, mp1, mp2);
 }
 
@@ -130,7 +130,7 @@ static MRESULT showReminderOptions(HWND client)
 
 static MRESULT exitProgram()
 {
-    WinPostMsg(viewState.calendarHandles.frame, WM_CLOSE, MPVOID, MPVOID);
+    WinPostMsg(viewState.handles.calendar.frame, WM_CLOSE, MPVOID, MPVOID);
     return MRFROMLONG(0);
 }
 

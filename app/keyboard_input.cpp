@@ -11,18 +11,19 @@ namespace {
 // Where the cursor starts when the first arrow key shows it: today in today's month, else 1.
 int cursorStart()
 {
-    if (viewState.today.year == viewState.displayedYear &&
-        viewState.today.month == viewState.displayedMonth)
-        return viewState.today.day;
+    if (viewState.dates.today.year == viewState.dates.displayedYear &&
+        viewState.dates.today.month == viewState.dates.displayedMonth)
+        return viewState.dates.today.day;
     return 1;
 }
 
 void moveCursor(HWND client, int offset)
 {
-    int from = viewState.cursorDay ? viewState.cursorDay : cursorStart();
-    CursorDate to = cursorMovedBy(viewState.displayedYear, viewState.displayedMonth, from, offset);
-    viewState.cursorDay = static_cast<std::uint8_t>(to.day);
-    if (to.year != viewState.displayedYear || to.month != viewState.displayedMonth)
+    int from = viewState.input.cursorDay ? viewState.input.cursorDay : cursorStart();
+    CursorDate to =
+        cursorMovedBy(viewState.dates.displayedYear, viewState.dates.displayedMonth, from, offset);
+    viewState.input.cursorDay = static_cast<std::uint8_t>(to.day);
+    if (to.year != viewState.dates.displayedYear || to.month != viewState.dates.displayedMonth)
         showMonth(to.year, to.month);
     else
         WinInvalidateRegion(client, NULLHANDLE, FALSE);
@@ -66,8 +67,8 @@ MRESULT onChar(HWND client, MPARAM mp1, MPARAM mp2)
             navigate(NavigationMark::NextMonth);
             return MRFROMLONG(TRUE);
         case VK_HOME:
-            if (viewState.cursorDay)
-                viewState.cursorDay = viewState.today.day;
+            if (viewState.input.cursorDay)
+                viewState.input.cursorDay = viewState.dates.today.day;
             navigate(NavigationMark::BackToToday);
             return MRFROMLONG(TRUE);
         case VK_LEFT:
@@ -84,11 +85,11 @@ MRESULT onChar(HWND client, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(TRUE);
         }
     }
-    bool opens = (flags & KC_VIRTUALKEY) &&
-                 (vkey == VK_NEWLINE || vkey == VK_ENTER || vkey == VK_SPACE);
+    bool opens =
+        (flags & KC_VIRTUALKEY) && (vkey == VK_NEWLINE || vkey == VK_ENTER || vkey == VK_SPACE);
     opens = opens || ((flags & KC_CHAR) && ch == ' ');
-    if (ours && opens && viewState.cursorDay) {
-        openEventListOf(client, viewState.cursorDay);
+    if (ours && opens && viewState.input.cursorDay) {
+        openEventListOf(client, viewState.input.cursorDay);
         return MRFROMLONG(TRUE);
     }
     return WinDefWindowProc(client, WM_CHAR, mp1, mp2);

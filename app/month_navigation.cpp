@@ -9,19 +9,19 @@
 
 void showMonth(int year, int month)
 {
-    viewState.displayedYear = static_cast<std::int16_t>(year);
-    viewState.displayedMonth = static_cast<std::uint8_t>(month);
+    viewState.dates.displayedYear = static_cast<std::int16_t>(year);
+    viewState.dates.displayedMonth = static_cast<std::uint8_t>(month);
     int days = daysInMonth(month, year);
-    if (viewState.cursorDay > days)
-        viewState.cursorDay = static_cast<std::uint8_t>(days);
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    if (viewState.input.cursorDay > days)
+        viewState.input.cursorDay = static_cast<std::uint8_t>(days);
+    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
     refreshToDoList();
 }
 
 void navigate(NavigationMark mark)
 {
-    int year = viewState.displayedYear;
-    int month = viewState.displayedMonth;
+    int year = viewState.dates.displayedYear;
+    int month = viewState.dates.displayedMonth;
     switch (mark) {
     case NavigationMark::NextMonth:
         if (++month > 12) {
@@ -36,8 +36,8 @@ void navigate(NavigationMark mark)
         }
         break;
     case NavigationMark::BackToToday:
-        year = viewState.today.year;
-        month = viewState.today.month;
+        year = viewState.dates.today.year;
+        month = viewState.dates.today.month;
         break;
     case NavigationMark::None:
         return;
@@ -47,8 +47,8 @@ void navigate(NavigationMark mark)
 
 void openEventListOf(HWND client, int day)
 {
-    viewState.selectedDay = static_cast<std::uint8_t>(day);
-    WinStopTimer(viewState.hab, client, viewState.minuteTimer);
+    viewState.input.selectedDay = static_cast<std::uint8_t>(day);
+    WinStopTimer(viewState.handles.hab, client, viewState.clock.minuteTimer);
     // Runs a nested loop in which the events can change.
     WinDlgBox(HWND_DESKTOP, client, eventListDialogProc, NULLHANDLE, EventListDialogId, nullptr);
     WinInvalidateRegion(client, NULLHANDLE, FALSE);

@@ -41,26 +41,27 @@ ULONG pointerY(MPARAM mp1)
 int dayUnderPointer(ULONG x, ULONG y)
 {
     // A window too small to hold a grid (or one not painted yet with a grid) has no days.
-    if (!(viewState.gridWidth > 0) || !(viewState.gridHeight > 0))
+    if (!(viewState.layout.gridWidth > 0) || !(viewState.layout.gridHeight > 0))
         return 0;
-    const GridRect& grid = viewState.gridRect;
-    double column = (double(x) - grid.left) / (double(viewState.gridWidth) / Columns);
-    double row = (double(y) - grid.bottom) / (double(viewState.gridHeight) / Rows);
+    const GridRect& grid = viewState.layout.gridRect;
+    double column = (double(x) - grid.left) / (double(viewState.layout.gridWidth) / Columns);
+    double row = (double(y) - grid.bottom) / (double(viewState.layout.gridHeight) / Rows);
     // Only the seven columns hold days: a captured pointer beyond the grid's right edge (or
     // left of the window, which arrives as a huge x) is over no day of the next row.
     if (!(column > -1.0 && column < Columns) || !(row > -1.0))
         return 0;
     // Truncated toward zero; the weekday labels above the grid count as its top row.
     int r = row >= Rows - 1 ? Rows - 1 : static_cast<int>(row);
-    int day = Columns * (Rows - 1 - r) + static_cast<int>(column) + viewState.firstDayOffset + 1;
-    return day >= 1 && day <= viewState.daysInDisplayedMonth ? day : 0;
+    int day =
+        Columns * (Rows - 1 - r) + static_cast<int>(column) + viewState.layout.firstDayOffset + 1;
+    return day >= 1 && day <= viewState.layout.daysInDisplayedMonth ? day : 0;
 }
 
 NavigationMark markUnderPointer(ULONG x, ULONG y)
 {
-    double w = viewState.gridWidth;
-    double b = viewState.titleBottom;
-    double h = viewState.titleHeight;
+    double w = viewState.layout.gridWidth;
+    double b = viewState.layout.titleBottom;
+    double h = viewState.layout.titleHeight;
     double px = x, py = y;
     if (py < b + MarkYFrom * h || py > b + MarkYTo * h)
         return NavigationMark::None;
@@ -73,11 +74,11 @@ NavigationMark markUnderPointer(ULONG x, ULONG y)
 MRESULT onMouseMove(HWND client, MPARAM mp1, MPARAM mp2)
 {
     ULONG y = pointerY(mp1);
-    const GridRect& grid = viewState.gridRect;
+    const GridRect& grid = viewState.layout.gridRect;
     if (settings.UseQckReminder && LONG(y) >= grid.bottom && LONG(y) <= grid.top) {
         int day = dayUnderPointer(pointerX(mp1), y);
-        if (day != 0 && day != viewState.lastQuickDay) {
-            viewState.lastQuickDay = static_cast<std::uint8_t>(day);
+        if (day != 0 && day != viewState.input.lastQuickDay) {
+            viewState.input.lastQuickDay = static_cast<std::uint8_t>(day);
             drawQuickReminder(client, day);
         }
     }
@@ -88,7 +89,7 @@ MRESULT onButton1DblClk(HWND client, MPARAM mp1, MPARAM mp2)
 {
     ULONG y = pointerY(mp1);
     // On the month title line or above it (or below the window while captured): no day.
-    int day = double(y) > viewState.titleBottom ? 0 : dayUnderPointer(pointerX(mp1), y);
+    int day = double(y) > viewState.layout.titleBottom ? 0 : dayUnderPointer(pointerX(mp1), y);
     if (day == 0)
         return WinDefWindowProc(client, WM_BUTTON1DBLCLK, mp1, mp2);
     openEventListOf(client, day);
@@ -103,14 +104,14 @@ MRESULT onButton1Click(HWND client, MPARAM mp1, MPARAM mp2)
 
 MRESULT onButton2Down(HWND client, MPARAM mp1, MPARAM mp2)
 {
-    dragWindow(viewState.calendarHandles);
+    dragWindow(viewState.handles.calendar);
     return WinDefWindowProc(client, WM_BUTTON2DOWN, mp1, mp2);
 }
 
 MRESULT onButton2DblClk(HWND client, MPARAM mp1, MPARAM mp2)
 {
     settings.ShwCalCtrls = settings.ShwCalCtrls ? 0 : 1;
-    showFrameControls(settings.ShwCalCtrls, viewState.calendarHandles);
+    showFrameControls(settings.ShwCalCtrls, viewState.handles.calendar);
     return WinDefWindowProc(client, WM_BUTTON2DBLCLK, mp1, mp2);
 }
 
@@ -118,6 +119,7 @@ MRESULT onButton3(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG popupFla
 {
     POINTL pointer{};
     WinQueryPointerPos(HWND_DESKTOP, &pointer);
-    WinPopupMenu(HWND_DESKTOP, client, viewState.popupMenu, pointer.x, pointer.y, 0, popupFlags);
+    WinPopupMenu(HWND_DESKTOP, client, viewState.handles.popupMenu, pointer.x, pointer.y, 0,
+                 popupFlags);
     return WinDefWindowProc(client, msg, mp1, mp2);
 }

@@ -16,8 +16,8 @@ constexpr ULONG LineFlags = DT_LEFT | DT_TOP | DT_WORDBREAK;
 
 bool listedOn(const Event& event, int day)
 {
-    return (event.year() == viewState.displayedYear || event.year() == EveryYear) &&
-           (event.month() == viewState.displayedMonth || event.month() == EveryMonth) &&
+    return (event.year() == viewState.dates.displayedYear || event.year() == EveryYear) &&
+           (event.month() == viewState.dates.displayedMonth || event.month() == EveryMonth) &&
            event.day() == day && (!event.completed() || settings.RemindIfDone);
 }
 
@@ -35,7 +35,7 @@ RECTL drawCaption(HPS hps, const RECTL& box, int day)
 {
     char caption[32];
     std::snprintf(caption, sizeof caption, QuickReminderCaption,
-                  static_cast<int>(viewState.displayedMonth), day);
+                  static_cast<int>(viewState.dates.displayedMonth), day);
     RECTL place = box;
     WinDrawText(hps, -1, caption, &place, settings.Clr_Text, settings.Clr_Middle, LineFlags);
     // Measured without a word break, so that the two blanks keep the events off the caption.
@@ -62,7 +62,7 @@ void drawEventLine(HPS hps, const Event& event, RECTL& line)
 
 void drawQuickReminder(HWND client, int day)
 {
-    const GridRect& q = viewState.quickBox;
+    const GridRect& q = viewState.layout.quickBox;
     RECTL box = {q.left, q.bottom, q.right, q.top};
     HPS hps = WinGetPS(client);
     fillBox(hps, box);

@@ -43,7 +43,7 @@ static void showNoAnswer(const std::string& file)
 {
     std::string text(std::snprintf(nullptr, 0, NoAnswerBoxText, file.c_str()) + 1, '\0');
     std::snprintf(text.data(), text.size(), NoAnswerBoxText, file.c_str());
-    WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, text.c_str(), ErrorCaption, 0,
+    WinMessageBox(HWND_DESKTOP, viewState.handles.calendar.frame, text.c_str(), ErrorCaption, 0,
                   MB_OK | MB_ERROR);
 }
 
@@ -51,7 +51,7 @@ CalendarClaim claimCalendarFile()
 {
     const std::string file = calendarFileName.value_or(DefaultCalendarName);
     char answer[512] = "";
-    const ULONG found = InstClaimFile(file.c_str(), viewState.calendarHandles.client, RaiseRequest,
+    const ULONG found = InstClaimFile(file.c_str(), viewState.handles.calendar.client, RaiseRequest,
                                       ClaimAnswerMs, &calendarClaim, answer, sizeof answer);
     const unsigned long holder = InstQueryHolder(file.c_str());
     switch (found) {
@@ -93,10 +93,10 @@ void releaseCalendarFile()
 static void raiseWindows(HREQUEST request)
 {
     SWP swp{};
-    const HWND toDo = viewState.toDoHandles.frame;
+    const HWND toDo = viewState.handles.toDo.frame;
     if (WinQueryWindowPos(toDo, &swp) && (swp.fl & SWP_SHOW) && !(swp.fl & SWP_MINIMIZE))
         WinSetWindowPos(toDo, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-    const HWND calendar = viewState.calendarHandles.frame;
+    const HWND calendar = viewState.handles.calendar.frame;
     const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     const bool modalAbove = !WinIsWindowEnabled(calendar);
     ULONG flags = SWP_ZORDER | (modalAbove ? 0 : SWP_ACTIVATE);
@@ -114,8 +114,8 @@ static void raiseWindows(HREQUEST request)
 // positions in the table that the merge would move.
 static void importFile(HREQUEST request)
 {
-    if (!WinIsWindowEnabled(viewState.calendarHandles.frame) ||
-        !WinIsWindowEnabled(viewState.toDoHandles.frame)) {
+    if (!WinIsWindowEnabled(viewState.handles.calendar.frame) ||
+        !WinIsWindowEnabled(viewState.handles.toDo.frame)) {
         InstReply(request, FALSE,
                   "a dialog is open in it; close it and import again. Nothing was imported");
         return;
@@ -124,7 +124,7 @@ static void importFile(HREQUEST request)
     InstQueryArgument(request, LONG(file.size() + 1), file.data());
     const ImportAnswer answer = importIntoTable(file, settings.DaysInAdvance);
     if (answer.ok) {
-        WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+        WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
         refreshToDoList();
         saveCalendar();  // shows its own failure
     }

@@ -11,13 +11,16 @@
 #include "app/sync_commands.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/dialogs.h"
 #include "edit/event_editor.h"
 #include "model/calendar_file.h"
 #include "model/event_table.h"
 #include "model/settings.h"
+#include "remind/dialogs.h"
 #include "remind/minute_clock.h"
 #include "resources/resource_ids.h"
 #include "todo/todo_list.h"
+#include "view/dialogs.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -49,16 +52,16 @@ static void readToday()
 {
     DATETIME now{};
     DosGetDateTime(&now);
-    viewState.today = CalendarDate{now.year, now.month, now.day};
-    viewState.displayedYear = std::int16_t(now.year);
-    viewState.displayedMonth = now.month;
+    viewState.dates.today = CalendarDate{now.year, now.month, now.day};
+    viewState.dates.displayedYear = std::int16_t(now.year);
+    viewState.dates.displayedMonth = now.month;
 }
 
 static void queryDesktop()
 {
     SWP swp{};
     WinQueryWindowPos(HWND_DESKTOP, &swp);
-    viewState.desktopPos = DesktopPos{swp.x, swp.y, swp.cx, swp.cy};
+    viewState.handles.desktopPos = DesktopPos{swp.x, swp.y, swp.cx, swp.cy};
 }
 
 static FrameHandles createFrame(ULONG flags, PCSZ className, PCSZ title, ULONG resourceId)
@@ -77,26 +80,17 @@ static FrameHandles createFrame(ULONG flags, PCSZ className, PCSZ title, ULONG r
 // Each product is truncated toward zero.
 static void placeByDefault(HWND frame, const Placement& placement, ULONG flags)
 {
-    const DesktopPos& desktop = viewState.desktopPos;
+    const DesktopPos& desktop = viewState.handles.desktopPos;
     WinSetWindowPos(frame, NULLHANDLE, LONG(placement.x * desktop.cx),
                     LONG(placement.y * desktop.cy), LONG(placement.cx * desktop.cx),
                     LONG(placement.cy * desktop.cy), flags);
 }
 
-static HWND createToDoEntryField(const FrameHandles& toDo)
-{
-    HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, 0, 0, toDo.frame,
-                                 HWND_TOP, 0, nullptr, nullptr);
-    previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
-    toDoEventEditor = editEvent;
-    return field;
-}
-
 static void takeCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.size() > 1)
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, TooManyArguments, ErrorCaption,
-                      0, MB_OK | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, viewState.handles.calendar.frame, TooManyArguments,
+                      ErrorCaption, 0, MB_OK | MB_ERROR);
     else if (arguments.size() == 1)
         replaceText(calendarFileName, arguments[0]);  // an empty argument leaves it absent
 }
@@ -111,31 +105,39 @@ static bool created(const FrameHandles& handles, const char* title)
     return false;
 }
 
+void registerTemplates()
+{
+    registerResources();
+    registerViewDialogs();
+    registerEditDialogs();
+    registerRemindDialogs();
+}
+
 StartUpResult startUp(const std::vector<std::string>& arguments)
 {
     readToday();
     buildBuiltInCalendar();
-    viewState.hab = WinInitialize(0);
-    if (viewState.hab == NULLHANDLE)
+    viewState.handles.hab = WinInitialize(0);
+    if (viewState.handles.hab == NULLHANDLE)
         return StartUpResult::Failed;  // no display: the layer has said so on standard error
-    viewState.hmq = WinCreateMsgQueue(viewState.hab, 0);
+    viewState.handles.hmq = WinCreateMsgQueue(viewState.handles.hab, 0);
     queryDesktop();
-    registerResources();
-    WinRegisterClass(viewState.hab, CalendarClass, calendarWindowProc, CS_SIZEREDRAW, 0);
-    WinRegisterClass(viewState.hab, ToDoListClass, toDoClientProc, CS_SIZEREDRAW, 0);
+    registerTemplates();
+    WinRegisterClass(viewState.handles.hab, CalendarClass, calendarWindowProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(viewState.handles.hab, ToDoListClass, toDoClientProc, CS_SIZEREDRAW, 0);
 
-    viewState.calendarHandles =
+    viewState.handles.calendar =
         createFrame(CalendarFrameFlags, CalendarClass, CalendarTitle, CalendarResourceId);
-    if (!created(viewState.calendarHandles, CalendarTitle))
+    if (!created(viewState.handles.calendar, CalendarTitle))
         return StartUpResult::Failed;
-    placeByDefault(viewState.calendarHandles.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
-    viewState.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
+    placeByDefault(viewState.handles.calendar.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
+    viewState.handles.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
 
-    FrameHandles& toDo = viewState.toDoHandles;
+    FrameHandles& toDo = viewState.handles.toDo;
     toDo = createFrame(ToDoFrameFlags, ToDoListClass, ToDoTitle, ToDoResourceId);
     if (!created(toDo, ToDoTitle))
         return StartUpResult::Failed;
-    toDo.extra = createToDoEntryField(toDo);
+    toDo.extra = createToDoList(toDo, editEvent);
     placeByDefault(toDo.frame, ToDoPlacement, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
     WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
     WinSendMsg(toDo.extra, MLM_SETBACKCOLOR, MPFROMLONG(settings.ToDoBColor), MPVOID);
@@ -159,14 +161,14 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
     loadCalendar();
     startAutoSync();
 
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
     refreshToDoList();
     // The frames take their controls while still hidden: on a visible frame the change hides
     // it and shows it again, which on the screen is a second mapping of the window.
     showFrameControls(settings.ShwToDoCtrls, toDo);
-    showFrameControls(settings.ShwCalCtrls, viewState.calendarHandles);
+    showFrameControls(settings.ShwCalCtrls, viewState.handles.calendar);
     WinSetWindowPos(toDo.frame, NULLHANDLE, 0, 0, 0, 0, settings.ShwToDo ? SWP_SHOW : SWP_HIDE);
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+    WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
     minimiseAsRead();
     startMinuteClock();
     return StartUpResult::Running;
@@ -175,22 +177,23 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
 void runMessageLoop()
 {
     QMSG qmsg{};
-    while (WinGetMsg(viewState.hab, &qmsg, NULLHANDLE, 0, 0))
-        WinDispatchMsg(viewState.hab, &qmsg);
+    while (WinGetMsg(viewState.handles.hab, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(viewState.handles.hab, &qmsg);
 }
 
 void shutDown()
 {
     stopTakingRequests();
-    WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
+    WinStopTimer(viewState.handles.hab, viewState.handles.calendar.client,
+                 viewState.clock.minuteTimer);
     stopAutoSync();
     saveCalendar();  // reports its own failure
-    WinDestroyWindow(viewState.toDoHandles.frame);
-    WinDestroyWindow(viewState.calendarHandles.frame);
-    WinDestroyWindow(viewState.popupMenu);
+    WinDestroyWindow(viewState.handles.toDo.frame);
+    WinDestroyWindow(viewState.handles.calendar.frame);
+    WinDestroyWindow(viewState.handles.popupMenu);
     releaseCalendarFile();
-    WinDestroyMsgQueue(viewState.hmq);
-    WinTerminate(viewState.hab);
+    WinDestroyMsgQueue(viewState.handles.hmq);
+    WinTerminate(viewState.handles.hab);
 }
 
 int runNudgelet(int argc, char** argv)
@@ -224,11 +227,11 @@ int runNudgelet(int argc, char** argv)
         break;
     }
     if (const StartUpResult started = startUp(command.files); started != StartUpResult::Running) {
-        WinDestroyWindow(viewState.toDoHandles.frame);
-        WinDestroyWindow(viewState.calendarHandles.frame);
-        WinDestroyWindow(viewState.popupMenu);
-        WinDestroyMsgQueue(viewState.hmq);
-        WinTerminate(viewState.hab);
+        WinDestroyWindow(viewState.handles.toDo.frame);
+        WinDestroyWindow(viewState.handles.calendar.frame);
+        WinDestroyWindow(viewState.handles.popupMenu);
+        WinDestroyMsgQueue(viewState.handles.hmq);
+        WinTerminate(viewState.handles.hab);
         return started == StartUpResult::HandedOver ? 0 : 1;
     }
     runMessageLoop();

@@ -19,8 +19,18 @@ void fillTable()
 {
     clearEvents();
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(0, 0, 7, 12, 1 + i % 28, 2030, i % 24, i % 60, 1, 4, 1, 10, 0,
-                              "DEFAULT.WAV", "not yet"));
+        appendEvent(makeEvent({.toDoDaysAhead = 7,
+                               .month = 12,
+                               .day = 1 + i % 28,
+                               .year = 2030,
+                               .hour = i % 24,
+                               .minute = i % 60,
+                               .reminderOn = 1,
+                               .reminderKind = 4,
+                               .remindByMinutes = 1,
+                               .minutesBefore = 10,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = "not yet"}));
 }
 
 void BM_DueCheck(benchmark::State& state)
@@ -29,13 +39,13 @@ void BM_DueCheck(benchmark::State& state)
     pmtest::setClock(2026, 6, 10, 10, 16, 0);
     fillTable();
     WinRegisterClass(session.layer.hab, "BenchClient", clientProc, 0, 0);
-    viewState.hab = session.layer.hab;
-    viewState.calendarHandles.client =
+    viewState.handles.hab = session.layer.hab;
+    viewState.handles.calendar.client =
         WinCreateWindow(HWND_DESKTOP, "BenchClient", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
                         nullptr, nullptr);
-    viewState.firstTickPending = false;
+    viewState.clock.firstTickPending = false;
     for (auto _ : state)
-        checkDueReminders(viewState.calendarHandles.client, WM_TIMER, MPFROMSHORT(MinuteTimerId),
+        checkDueReminders(viewState.handles.calendar.client, WM_TIMER, MPFROMSHORT(MinuteTimerId),
                           MPVOID);
     clearEvents();
 }

@@ -6,13 +6,14 @@
 //
 // The display: NUDGELET_BENCH_DISPLAY (":N") when set, otherwise an Xvfb of its own.
 #include "edit/event_editor.h"
+#include "app/startup.h"
 #include "common/view_state.h"
+#include "edit/event_editor_ids.h"
 #include "model/event.h"
 #include "model/event_table.h"
 #include "model/settings.h"
 #include "platform/pm.h"
 #include "platform/seam/xdisplay.h"
-#include "resources/event_editor_ids.h"
 #include "resources/resource_ids.h"
 
 #include <benchmark/benchmark.h>
@@ -128,13 +129,24 @@ struct Layer {
         unsetenv("WAYLAND_DISPLAY");
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
-        viewState.hab = hab;
-        viewState.hmq = hmq;
-        registerResources();
+        viewState.handles.hab = hab;
+        viewState.handles.hmq = hmq;
+        registerTemplates();
         settings = Settings{};
         clearEvents();
-        appendEvent(makeEvent(1, 0, 7, 3, 12, 2024, 9, 30, 1, ReminderVisual, 1, 15, 0,
-                              "DEFAULT.WAV", "Dentist at half past nine"));
+        appendEvent(makeEvent({.onToDoList = 1,
+                               .toDoDaysAhead = 7,
+                               .month = 3,
+                               .day = 12,
+                               .year = 2024,
+                               .hour = 9,
+                               .minute = 30,
+                               .reminderOn = 1,
+                               .reminderKind = ReminderVisual,
+                               .remindByMinutes = 1,
+                               .minutesBefore = 15,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = "Dentist at half past nine"}));
         eventAt(0)->recomputeMinutes();
     }
     pmtest::XDisplay server;
@@ -154,7 +166,7 @@ void BM_OpenEventEditor(benchmark::State& state)
     for (auto _ : state) {
         Open open;
         current = &open;
-        viewState.editedEvent = 0;
+        viewState.clock.editedEvent = 0;
         Clock::time_point start = Clock::now();
         WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, timedEditorProc, NULLHANDLE, EventEditorDialogId,
                   nullptr);

@@ -19,10 +19,22 @@ void fillFullTable()
 {
     clearEvents();
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(i % 2, i % 3 == 0, 14, i % 7 == 0 ? 13 : 1 + i % 12, 1 + i % 28,
-                              i % 5 == 0 ? 1 : 1995 + i % 20, i % 24, i % 60, i % 2, 4 + i % 3,
-                              i % 2, 30, 3, i % 4 ? "DEFAULT.WAV" : "/home/user/sounds/bell.wav",
-                              "Meeting with the project team, room " + std::to_string(i)));
+        appendEvent(
+            makeEvent({.onToDoList = i % 2,
+                       .completed = i % 3 == 0,
+                       .toDoDaysAhead = 14,
+                       .month = i % 7 == 0 ? 13 : 1 + i % 12,
+                       .day = 1 + i % 28,
+                       .year = i % 5 == 0 ? 1 : 1995 + i % 20,
+                       .hour = i % 24,
+                       .minute = i % 60,
+                       .reminderOn = i % 2,
+                       .reminderKind = 4 + i % 3,
+                       .remindByMinutes = i % 2,
+                       .minutesBefore = 30,
+                       .daysBefore = 3,
+                       .soundFile = i % 4 ? "DEFAULT.WAV" : "/home/user/sounds/bell.wav",
+                       .name = "Meeting with the project team, room " + std::to_string(i)}));
     sortEvents();
 }
 

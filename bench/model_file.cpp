@@ -49,9 +49,22 @@ void fillFullCalendar()
 {
     clearEvents();
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(1, i % 2, 14, 1 + i % 12, 1 + i % 28, 1995 + i % 20, i % 24, i % 60,
-                              1, 6, i % 2, 30, 3, "/home/user/sounds/reminder.wav",
-                              "Meeting with the project team, room " + std::to_string(i)));
+        appendEvent(
+            makeEvent({.onToDoList = 1,
+                       .completed = i % 2,
+                       .toDoDaysAhead = 14,
+                       .month = 1 + i % 12,
+                       .day = 1 + i % 28,
+                       .year = 1995 + i % 20,
+                       .hour = i % 24,
+                       .minute = i % 60,
+                       .reminderOn = 1,
+                       .reminderKind = 6,
+                       .remindByMinutes = i % 2,
+                       .minutesBefore = 30,
+                       .daysBefore = 3,
+                       .soundFile = "/home/user/sounds/reminder.wav",
+                       .name = "Meeting with the project team, room " + std::to_string(i)}));
     sortEvents();
     settings = Settings{};
     settings.ToDoWindow = {20, 15, 256, 192};

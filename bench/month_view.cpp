@@ -67,8 +67,15 @@ void fillTable()
 {
     clearEvents();
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(0, i % 3 == 0, 0, 3, 1 + i % 31, 2024, 9, 0, 1, ReminderVisual, 1, 0,
-                              0, std::nullopt, "Benchmark event"));
+        appendEvent(makeEvent({.completed = i % 3 == 0,
+                               .month = 3,
+                               .day = 1 + i % 31,
+                               .year = 2024,
+                               .hour = 9,
+                               .reminderOn = 1,
+                               .reminderKind = ReminderVisual,
+                               .remindByMinutes = 1,
+                               .name = "Benchmark event"}));
 }
 
 void everyOptionOn()
@@ -82,9 +89,9 @@ void everyOptionOn()
     settings.Drw3DCal = 1;
     settings.DrwCalBdrLines = 1;
     settings.HighlightToday = 1;
-    viewState.today = {2024, 3, 15};
-    viewState.displayedYear = 2024;
-    viewState.displayedMonth = 3;
+    viewState.dates.today = {2024, 3, 15};
+    viewState.dates.displayedYear = 2024;
+    viewState.dates.displayedMonth = 3;
 }
 
 void paintLoop(benchmark::State& state, HWND hwnd)

@@ -26,14 +26,19 @@ HWND calendarWindow(HAB hab)
     WinRegisterClass(hab, "BenchPointer", calendarWindowProc, CS_SIZEREDRAW, 0);
     HWND hwnd = WinCreateWindow(HWND_DESKTOP, "BenchPointer", "", WS_VISIBLE, 0, 0, Width, Height,
                                 NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-    viewState.calendarHandles.client = hwnd;
-    viewState.today = {2024, 3, 15};
-    viewState.displayedYear = 2024;
-    viewState.displayedMonth = 3;
+    viewState.handles.calendar.client = hwnd;
+    viewState.dates.today = {2024, 3, 15};
+    viewState.dates.displayedYear = 2024;
+    viewState.dates.displayedMonth = 3;
     clearEvents();
     for (int i = 0; i < 10; ++i)
-        appendEvent(makeEvent(0, i % 2, 0, 3, 12, 2024, 9, 0, 0, 4, 0, 0, 0, std::nullopt,
-                              "Benchmark event number " + std::to_string(i)));
+        appendEvent(makeEvent({.completed = i % 2,
+                               .month = 3,
+                               .day = 12,
+                               .year = 2024,
+                               .hour = 9,
+                               .reminderKind = 4,
+                               .name = "Benchmark event number " + std::to_string(i)}));
     pmtest::runUntilIdle();
     return hwnd;
 }
@@ -64,8 +69,8 @@ void BM_MonthNavigationClickToPaint(benchmark::State& state)
     pmtest::Session session;
     settings = Settings{};
     HWND hwnd = calendarWindow(session.layer.hab);
-    LONG y = LONG(viewState.titleBottom + viewState.titleHeight / 2);
-    LONG x = LONG(viewState.gridWidth * 0.965);
+    LONG y = LONG(viewState.layout.titleBottom + viewState.layout.titleHeight / 2);
+    LONG x = LONG(viewState.layout.gridWidth * 0.965);
     for (auto _ : state) {
         WinSendMsg(hwnd, WM_BUTTON1CLICK, MPFROM2SHORT(USHORT(x), USHORT(y)), MPVOID);
         WinUpdateWindow(hwnd);

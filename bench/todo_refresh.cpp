@@ -14,25 +14,32 @@ namespace {
 void fillTable()
 {
     clearEvents();
-    viewState.today = CalendarDate{2024, 1, 15};
+    viewState.dates.today = CalendarDate{2024, 1, 15};
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(1, 0, 7, 1, 1 + i % 28, 2023, 9, 0, 0, ReminderVisual, 0, 0, 0,
-                              "DEFAULT.WAV", "Event number " + std::to_string(i)));
+        appendEvent(makeEvent({.onToDoList = 1,
+                               .toDoDaysAhead = 7,
+                               .month = 1,
+                               .day = 1 + i % 28,
+                               .year = 2023,
+                               .hour = 9,
+                               .reminderKind = ReminderVisual,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = "Event number " + std::to_string(i)}));
     sortEvents();
 }
 
 void RefreshToDoList(benchmark::State& state)
 {
     pmtest::Session session;
-    viewState.toDoHandles.extra = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE, 0, 0, 300,
-                                                  200, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    viewState.handles.toDo.extra = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE, 0, 0, 300,
+                                                   200, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     fillTable();
     for (auto _ : state)
         refreshToDoList();
     if (ToDoLineCount != MaxEvents)
         state.SkipWithError("not every event listed");
-    WinDestroyWindow(viewState.toDoHandles.extra);
-    viewState.toDoHandles.extra = NULLHANDLE;
+    WinDestroyWindow(viewState.handles.toDo.extra);
+    viewState.handles.toDo.extra = NULLHANDLE;
 }
 BENCHMARK(RefreshToDoList)->Unit(benchmark::kMicrosecond);
 

@@ -98,7 +98,7 @@ void dragWindow(FrameHandles handles)
 {
     SWP swp{};
     WinQueryWindowPos(handles.frame, &swp);
-    const DesktopPos& desktop = viewState.desktopPos;
+    const DesktopPos& desktop = viewState.handles.desktopPos;
 
     TRACKINFO track{};
     track.cxBorder = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
@@ -123,7 +123,7 @@ void centreOnDesktop(HWND w)
     SWP swp{};
     WinQueryWindowPos(w, &swp);
     // Integer division truncates toward zero, also for a window larger than the desktop.
-    LONG x = heldToLong((std::int64_t(viewState.desktopPos.cx) - swp.cx) / 2);
-    LONG y = heldToLong((std::int64_t(viewState.desktopPos.cy) - swp.cy) / 2);
+    LONG x = heldToLong((std::int64_t(viewState.handles.desktopPos.cx) - swp.cx) / 2);
+    LONG y = heldToLong((std::int64_t(viewState.handles.desktopPos.cy) - swp.cy) / 2);
     WinSetWindowPos(w, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
 }

@@ -10,8 +10,8 @@
 NewItemOutcome addNewItem(HWND owner, int month, int day, int year, EventEditor editor)
 {
     if (!roomForEvent()) {
-        WinMessageBox(HWND_DESKTOP, viewState.calendarHandles.frame, NoRoomMessage, ErrorCaption, 0,
-                      MB_OK | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, viewState.handles.calendar.frame, NoRoomMessage, ErrorCaption,
+                      0, MB_OK | MB_ERROR);
         return NewItemOutcome::NotAdded;
     }
     std::unique_ptr<Event> made = makeNewItem(month, day, year, settings.DaysInAdvance);

@@ -5,10 +5,10 @@
 #include "common/file_dialog.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
+#include "edit/event_editor_ids.h"
 #include "model/event_table.h"
 #include "model/month_names.h"
 #include "model/utf8.h"
-#include "resources/event_editor_ids.h"
 #include "todo/todo_list.h"
 
 #include <array>
@@ -27,7 +27,7 @@ constexpr USHORT MinuteDigits = 2;
 
 static Event* editedEventOf()
 {
-    return eventAt(viewState.editedEvent);
+    return eventAt(viewState.clock.editedEvent);
 }
 
 static MRESULT sendItem(HWND hwnd, ULONG id, ULONG msg, MPARAM mp1 = MPVOID, MPARAM mp2 = MPVOID)
@@ -98,7 +98,7 @@ static std::string fieldText(HWND hwnd, ULONG id, std::size_t count)
 // view's year.
 static int dayRangeYear(int year)
 {
-    return year == EveryYear ? viewState.displayedYear : year;
+    return year == EveryYear ? viewState.dates.displayedYear : year;
 }
 
 // The day spin offers the days of month in year; a day past the new end moves to the last
@@ -196,8 +196,8 @@ static MRESULT openEditor(HWND hwnd)
 {
     Event* event = editedEventOf();
     centreOnDesktop(hwnd);
-    WinSetWindowUShort(hwnd, QWS_USER, viewState.remindersSuppressed);
-    viewState.remindersSuppressed = 1;
+    WinSetWindowUShort(hwnd, QWS_USER, viewState.clock.remindersSuppressed);
+    viewState.clock.remindersSuppressed = 1;
     if (!event)
         return MRFROMLONG(FALSE);
 
@@ -243,12 +243,12 @@ static MRESULT onButtonClicked(HWND hwnd, USHORT id)
         event->setRemindByMinutes(0);
         break;
     case EditorEveryMonthBox:
-        event->setMonth(event->month() == EveryMonth ? viewState.displayedMonth : EveryMonth);
+        event->setMonth(event->month() == EveryMonth ? viewState.dates.displayedMonth : EveryMonth);
         showMonthControls(hwnd, *event);
         setDayRangeAsShown(hwnd);
         break;
     case EditorEveryYearBox:
-        event->setYear(event->year() == EveryYear ? std::uint16_t(viewState.displayedYear)
+        event->setYear(event->year() == EveryYear ? std::uint16_t(viewState.dates.displayedYear)
                                                   : EveryYear);
         showYearControls(hwnd, *event);
         setDayRangeAsShown(hwnd);
@@ -274,7 +274,7 @@ static MRESULT onControl(HWND hwnd, USHORT id, USHORT code)
 
 static void closeEditor(HWND hwnd, bool ok)
 {
-    viewState.remindersSuppressed = std::uint8_t(WinQueryWindowUShort(hwnd, QWS_USER));
+    viewState.clock.remindersSuppressed = std::uint8_t(WinQueryWindowUShort(hwnd, QWS_USER));
     WinDismissDlg(hwnd, ok ? TRUE : FALSE);
 }
 
@@ -346,7 +346,7 @@ MRESULT eventEditorProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 bool editEvent(HWND owner, std::uint8_t position)
 {
-    viewState.editedEvent = position;
+    viewState.clock.editedEvent = position;
     ULONG result =
         WinDlgBox(HWND_DESKTOP, owner, eventEditorProc, NULLHANDLE, EventEditorDialogId, nullptr);
     if (Event* event = eventAt(position))

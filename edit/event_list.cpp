@@ -16,9 +16,9 @@ std::uint8_t EventListLineCount = 0;
 
 static bool fallsOnSelectedDay(const Event& event)
 {
-    return (event.year() == viewState.displayedYear || event.year() == EveryYear) &&
-           (event.month() == viewState.displayedMonth || event.month() == EveryMonth) &&
-           event.day() == viewState.selectedDay;
+    return (event.year() == viewState.dates.displayedYear || event.year() == EveryYear) &&
+           (event.month() == viewState.dates.displayedMonth || event.month() == EveryMonth) &&
+           event.day() == viewState.input.selectedDay;
 }
 
 static std::string lineOf(const Event& event)
@@ -54,8 +54,8 @@ static void fillEventList(HWND hwnd)
 
 static MRESULT openEventList(HWND hwnd)
 {
-    WinSetWindowUShort(hwnd, QWS_USER, viewState.remindersSuppressed);
-    viewState.remindersSuppressed = 1;
+    WinSetWindowUShort(hwnd, QWS_USER, viewState.clock.remindersSuppressed);
+    viewState.clock.remindersSuppressed = 1;
     fillEventList(hwnd);
     return MRFROMLONG(FALSE);
 }
@@ -69,8 +69,8 @@ static SHORT selectedLine(HWND hwnd)
 
 static void addEvent(HWND hwnd)
 {
-    if (addNewItem(hwnd, viewState.displayedMonth, viewState.selectedDay, viewState.displayedYear,
-                   editEvent) == NewItemOutcome::Dropped)
+    if (addNewItem(hwnd, viewState.dates.displayedMonth, viewState.input.selectedDay,
+                   viewState.dates.displayedYear, editEvent) == NewItemOutcome::Dropped)
         refreshToDoList();
     fillEventList(hwnd);
 }
@@ -88,17 +88,28 @@ static void deleteEvent(HWND hwnd)
     // the table while this dialog is up.
     removeEventAt(EventListLineMap[line]);
     sortEvents();
-    WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+    WinInvalidateRect(viewState.handles.calendar.client, nullptr, FALSE);
     refreshToDoList();
     fillEventList(hwnd);
 }
 
 static std::unique_ptr<Event> copyOf(const Event& e)
 {
-    std::unique_ptr<Event> copy =
-        makeEvent(e.onToDoList(), e.completed(), e.toDoDaysAhead(), e.month(), e.day(), e.year(),
-                  e.hour(), e.minute(), e.reminderOn(), e.reminderKind(), e.remindByMinutes(),
-                  e.minutesBefore(), e.daysBefore(), e.soundFile(), e.name());
+    std::unique_ptr<Event> copy = makeEvent({.onToDoList = e.onToDoList(),
+                                             .completed = e.completed(),
+                                             .toDoDaysAhead = e.toDoDaysAhead(),
+                                             .month = e.month(),
+                                             .day = e.day(),
+                                             .year = e.year(),
+                                             .hour = e.hour(),
+                                             .minute = e.minute(),
+                                             .reminderOn = e.reminderOn(),
+                                             .reminderKind = e.reminderKind(),
+                                             .remindByMinutes = e.remindByMinutes(),
+                                             .minutesBefore = e.minutesBefore(),
+                                             .daysBefore = e.daysBefore(),
+                                             .soundFile = e.soundFile(),
+                                             .name = e.name()});
     // The copy is the same event: a cancelled edit keeps its identity.
     if (copy)
         copy->setUid(e.uid());
@@ -131,7 +142,7 @@ static void modifyEvent(HWND hwnd)
 
 static void closeEventList(HWND hwnd)
 {
-    viewState.remindersSuppressed = std::uint8_t(WinQueryWindowUShort(hwnd, QWS_USER));
+    viewState.clock.remindersSuppressed = std::uint8_t(WinQueryWindowUShort(hwnd, QWS_USER));
     WinDismissDlg(hwnd, TRUE);
 }
 

@@ -4,9 +4,9 @@
 // Escape and Close act as Done). The caller stops the minute clock and repaints afterwards.
 #pragma once
 
+#include "edit/event_list_ids.h"
 #include "model/event_table.h"
 #include "platform/pm.h"
-#include "resources/event_list_ids.h"
 
 #include <array>
 #include <cstdint>
@@ -24,5 +24,5 @@ extern std::array<std::uint8_t, MaxEvents> EventListLineMap;
 extern std::uint8_t EventListLineCount;
 
 // Opened with WinDlgBox(HWND_DESKTOP, client, eventListDialogProc, NULLHANDLE,
-// EventListDialogId, nullptr) once viewState.selectedDay is the day. Runs a nested loop.
+// EventListDialogId, nullptr) once viewState.input.selectedDay is the day. Runs a nested loop.
 MRESULT eventListDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -76,9 +76,21 @@ std::unique_ptr<Event> readEvent(std::string_view value)
     if (!soundFile)
         return nullptr;
     const std::string_view name = restAfterField(value, position);
-    return makeEvent(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5],
-                     numbers[6], numbers[7], numbers[8], numbers[9], numbers[10], numbers[11],
-                     numbers[12], *soundFile, name);
+    return makeEvent({.onToDoList = numbers[0],
+                      .completed = numbers[1],
+                      .toDoDaysAhead = numbers[2],
+                      .month = numbers[3],
+                      .day = numbers[4],
+                      .year = numbers[5],
+                      .hour = numbers[6],
+                      .minute = numbers[7],
+                      .reminderOn = numbers[8],
+                      .reminderKind = numbers[9],
+                      .remindByMinutes = numbers[10],
+                      .minutesBefore = numbers[11],
+                      .daysBefore = numbers[12],
+                      .soundFile = *soundFile,
+                      .name = name});
 }
 
 bool readWindow(std::string_view value, WindowRect& rect, std::uint8_t& minimised)

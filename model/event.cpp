@@ -51,24 +51,21 @@ int daysInMonth(int month, int year)
     return Days[month];
 }
 
-Event::Event(long onToDoList, long completed, long toDoDaysAhead, long month, long day, long year,
-             long hour, long minute, long reminderOn, long reminderKind, long remindByMinutes,
-             long minutesBefore, long daysBefore, std::optional<std::string_view> soundFile,
-             std::optional<std::string_view> name)
-    : month_(static_cast<std::uint8_t>(month)), day_(static_cast<std::uint8_t>(day)),
-      hour_(static_cast<std::uint8_t>(hour)), minute_(static_cast<std::uint8_t>(minute)),
-      onToDoList_(static_cast<std::uint8_t>(onToDoList)),
-      completed_(static_cast<std::uint8_t>(completed)),
-      reminderOn_(static_cast<std::uint8_t>(reminderOn)),
-      reminderKind_(static_cast<std::uint8_t>(reminderKind)),
-      remindByMinutes_(static_cast<std::uint8_t>(remindByMinutes)),
-      daysBefore_(static_cast<std::uint8_t>(daysBefore)),
-      minutesBefore_(static_cast<std::uint8_t>(minutesBefore)),
-      toDoDaysAhead_(static_cast<std::uint8_t>(toDoDaysAhead)),
-      year_(static_cast<std::uint16_t>(year))
+Event::Event(const EventFields& f)
+    : month_(static_cast<std::uint8_t>(f.month)), day_(static_cast<std::uint8_t>(f.day)),
+      hour_(static_cast<std::uint8_t>(f.hour)), minute_(static_cast<std::uint8_t>(f.minute)),
+      onToDoList_(static_cast<std::uint8_t>(f.onToDoList)),
+      completed_(static_cast<std::uint8_t>(f.completed)),
+      reminderOn_(static_cast<std::uint8_t>(f.reminderOn)),
+      reminderKind_(static_cast<std::uint8_t>(f.reminderKind)),
+      remindByMinutes_(static_cast<std::uint8_t>(f.remindByMinutes)),
+      daysBefore_(static_cast<std::uint8_t>(f.daysBefore)),
+      minutesBefore_(static_cast<std::uint8_t>(f.minutesBefore)),
+      toDoDaysAhead_(static_cast<std::uint8_t>(f.toDoDaysAhead)),
+      year_(static_cast<std::uint16_t>(f.year))
 {
-    replaceText(soundFile_, soundFile);
-    replaceText(name_, name);
+    replaceText(soundFile_, f.soundFile);
+    replaceText(name_, f.name);
     eventMinute_ = MinuteNumber(year_, month_, day_, hour_, minute_);
     reminderMinute_ = computeReminderMinute();
 }
@@ -113,16 +110,10 @@ std::uint32_t Event::computeReminderMinute() const
     return MinuteNumber(year, month, day, hour, minute);
 }
 
-std::unique_ptr<Event> makeEvent(long onToDoList, long completed, long toDoDaysAhead, long month,
-                                 long day, long year, long hour, long minute, long reminderOn,
-                                 long reminderKind, long remindByMinutes, long minutesBefore,
-                                 long daysBefore, std::optional<std::string_view> soundFile,
-                                 std::optional<std::string_view> name)
+std::unique_ptr<Event> makeEvent(const EventFields& fields)
 {
     try {
-        return std::make_unique<Event>(onToDoList, completed, toDoDaysAhead, month, day, year, hour,
-                                       minute, reminderOn, reminderKind, remindByMinutes,
-                                       minutesBefore, daysBefore, soundFile, name);
+        return std::make_unique<Event>(fields);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -30,14 +30,33 @@ constexpr std::uint8_t ReminderBoth = 6;
 constexpr std::uint8_t EveryMonth = 13;
 constexpr std::uint16_t EveryYear = 1;
 
+// The fifteen values of an event line of the calendar file, in the line's order, each by its
+// name, so that a month cannot stand where the day belongs:
+//     makeEvent({.onToDoList = 1, .month = 7, .day = 3, .year = 2024, .name = "Dentist"})
+// What is not named is 0, or absent for the texts.
+struct EventFields {
+    long onToDoList = 0;
+    long completed = 0;
+    long toDoDaysAhead = 0;
+    long month = 0;
+    long day = 0;
+    long year = 0;
+    long hour = 0;
+    long minute = 0;
+    long reminderOn = 0;
+    long reminderKind = 0;
+    long remindByMinutes = 0;
+    long minutesBefore = 0;
+    long daysBefore = 0;
+    std::optional<std::string_view> soundFile = std::nullopt;
+    std::optional<std::string_view> name = std::nullopt;
+};
+
 class Event {
 public:
-    // The fifteen values in the order of an event line of the calendar file. The numbers are
-    // kept in their field widths (low 8 bits, the year its low 16 bits), unchecked.
-    Event(long onToDoList, long completed, long toDoDaysAhead, long month, long day, long year,
-          long hour, long minute, long reminderOn, long reminderKind, long remindByMinutes,
-          long minutesBefore, long daysBefore, std::optional<std::string_view> soundFile,
-          std::optional<std::string_view> name);
+    // The numbers are kept in their field widths (low 8 bits, the year its low 16 bits),
+    // unchecked.
+    explicit Event(const EventFields& fields);
 
     std::uint8_t month() const { return month_; }
     std::uint8_t day() const { return day_; }
@@ -106,8 +125,4 @@ private:
 };
 
 // A new event on the heap, or none when memory cannot be obtained.
-std::unique_ptr<Event> makeEvent(long onToDoList, long completed, long toDoDaysAhead, long month,
-                                 long day, long year, long hour, long minute, long reminderOn,
-                                 long reminderKind, long remindByMinutes, long minutesBefore,
-                                 long daysBefore, std::optional<std::string_view> soundFile,
-                                 std::optional<std::string_view> name);
+std::unique_ptr<Event> makeEvent(const EventFields& fields);

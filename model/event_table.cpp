@@ -130,11 +130,32 @@ void buildBuiltInCalendar()
 {
     static constexpr const char* SoundFile = "DEFAULT.WAV";
     clearEvents();
-    appendEvent(makeEvent(1, 0, 14, 12, 25, EveryYear, 0, 0, 0, ReminderBoth, 0, 0, 14, SoundFile,
-                          "Christmas"));
-    appendEvent(makeEvent(1, 0, 6, 1, 1, EveryYear, 0, 0, 0, ReminderBoth, 0, 0, 14, SoundFile,
-                          "New Years"));
-    appendEvent(makeEvent(1, 0, 7, 9, 12, EveryYear, 0, 0, 0, ReminderBoth, 0, 0, 14, SoundFile,
-                          "Quen's Birthday"));
+    appendEvent(makeEvent({.onToDoList = 1,
+                           .toDoDaysAhead = 14,
+                           .month = 12,
+                           .day = 25,
+                           .year = EveryYear,
+                           .reminderKind = ReminderBoth,
+                           .daysBefore = 14,
+                           .soundFile = SoundFile,
+                           .name = "Christmas"}));
+    appendEvent(makeEvent({.onToDoList = 1,
+                           .toDoDaysAhead = 6,
+                           .month = 1,
+                           .day = 1,
+                           .year = EveryYear,
+                           .reminderKind = ReminderBoth,
+                           .daysBefore = 14,
+                           .soundFile = SoundFile,
+                           .name = "New Years"}));
+    appendEvent(makeEvent({.onToDoList = 1,
+                           .toDoDaysAhead = 7,
+                           .month = 9,
+                           .day = 12,
+                           .year = EveryYear,
+                           .reminderKind = ReminderBoth,
+                           .daysBefore = 14,
+                           .soundFile = SoundFile,
+                           .name = "Quen's Birthday"}));
     sortEvents();
 }

@@ -301,10 +301,21 @@ EventValues valuesOf(const Event& e)
 
 std::unique_ptr<Event> makeEventFrom(const EventValues& v, const std::string& uid)
 {
-    std::unique_ptr<Event> event =
-        makeEvent(v.onToDoList, v.completed, v.toDoDaysAhead, v.month, v.day, v.year, v.hour,
-                  v.minute, v.reminderOn, v.reminderKind, v.remindByMinutes, v.minutesBefore,
-                  v.daysBefore, v.soundFile, v.name);
+    std::unique_ptr<Event> event = makeEvent({.onToDoList = v.onToDoList,
+                                              .completed = v.completed,
+                                              .toDoDaysAhead = v.toDoDaysAhead,
+                                              .month = v.month,
+                                              .day = v.day,
+                                              .year = v.year,
+                                              .hour = v.hour,
+                                              .minute = v.minute,
+                                              .reminderOn = v.reminderOn,
+                                              .reminderKind = v.reminderKind,
+                                              .remindByMinutes = v.remindByMinutes,
+                                              .minutesBefore = v.minutesBefore,
+                                              .daysBefore = v.daysBefore,
+                                              .soundFile = v.soundFile,
+                                              .name = v.name});
     if (event)
         event->setUid(uid);
     return event;

@@ -3,6 +3,14 @@
 
 std::unique_ptr<Event> makeNewItem(int month, int day, int year, int daysAhead)
 {
-    return makeEvent(1, 0, daysAhead, month, day, year, 0, 0, 1, ReminderBoth, 0, 0,
-                     NewItemDaysBefore, DefaultSoundFile, NewItemName);
+    return makeEvent({.onToDoList = 1,
+                      .toDoDaysAhead = daysAhead,
+                      .month = month,
+                      .day = day,
+                      .year = year,
+                      .reminderOn = 1,
+                      .reminderKind = ReminderBoth,
+                      .daysBefore = NewItemDaysBefore,
+                      .soundFile = DefaultSoundFile,
+                      .name = NewItemName});
 }

@@ -96,7 +96,7 @@ constexpr LONG LINETYPE_INVISIBLE = 8;
 constexpr LONG LINETYPE_ALTERNATE = 9;
 BOOL GpiSetLineType(HPS hps, LONG lineType);
 LONG GpiQueryLineType(HPS hps);
-BOOL GpiErase(HPS hps);                // the whole window in CLR_BACKGROUND
+BOOL GpiErase(HPS hps);  // the whole window in CLR_BACKGROUND
 
 constexpr LONG DRO_FILL = 1;
 constexpr LONG DRO_OUTLINE = 2;

@@ -14,12 +14,12 @@ constexpr ULONG WM_NOTIFICATIONACTION = 0x0F80;
 constexpr ULONG NotificationTimeoutMs = 250;
 
 struct NOTIFICATION {
-    PCSZ appName;       // who sends it ("Nudgelet")
-    PCSZ summary;       // the heading
-    PCSZ body;          // plain text; the layer escapes it for a service that reads markup
-    PCSZ icon;          // an icon name of the desktop's icon theme, or null
-    PCSZ desktopEntry;  // the program's desktop entry, without .desktop, or null
-    BOOL critical;      // urgency critical (stays until answered), else normal
+    PCSZ appName;         // who sends it ("Nudgelet")
+    PCSZ summary;         // the heading
+    PCSZ body;            // plain text; the layer escapes it for a service that reads markup
+    PCSZ icon;            // an icon name of the desktop's icon theme, or null
+    PCSZ desktopEntry;    // the program's desktop entry, without .desktop, or null
+    BOOL critical;        // urgency critical (stays until answered), else normal
     const PCSZ* actions;  // the labels of its buttons, offered where the service has actions
     ULONG actionCount;
 };

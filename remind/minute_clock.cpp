@@ -4,19 +4,9 @@
 #include "common/view_state.h"
 #include "model/event_table.h"
 #include "remind/reminder_dialog.h"
+#include "remind/reminder_ids.h"
 #include "remind/reminder_notification.h"
 #include "remind/sound_playback.h"
-#include "resources/reminder_ids.h"
-
-void startMinuteClock()
-{
-    DATETIME now{};
-    DosGetDateTime(&now);
-    ULONG firstInterval = (60 - now.seconds % 60) * 1000;  // a whole minute at second 0
-    viewState.minuteTimer = WinStartTimer(viewState.hab, viewState.calendarHandles.client,
-                                          MinuteTimerId, firstInterval);
-    viewState.firstTickPending = true;
-}
 
 static bool isDue(const Event& event, std::uint32_t now)
 {
@@ -27,7 +17,7 @@ static bool isDue(const Event& event, std::uint32_t now)
 // erase, revise (and so re-sort) or defer events before it returns.
 static void giveReminder(HWND client, std::uint8_t position)
 {
-    viewState.remindedEvent = position;
+    viewState.clock.remindedEvent = position;
     Event* event = eventAt(position);
     if (event->reminderKind() == ReminderAudible) {
         notifyReminder(NULLHANDLE, *event);
@@ -44,7 +34,7 @@ static void giveReminder(HWND client, std::uint8_t position)
 static bool quitRequested()
 {
     QMSG msg;
-    return WinPeekMsg(viewState.hab, &msg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+    return WinPeekMsg(viewState.handles.hab, &msg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE);
 }
 
 MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -54,17 +44,18 @@ MRESULT checkDueReminders(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     std::uint32_t now =
         MinuteNumber(clock.year, clock.month, clock.day, clock.hours, clock.minutes);
 
-    if (viewState.firstTickPending) {
-        WinStopTimer(viewState.hab, hwnd, viewState.minuteTimer);
-        viewState.minuteTimer = WinStartTimer(viewState.hab, hwnd, MinuteTimerId, MinutePeriodMs);
-        viewState.firstTickPending = false;
+    if (viewState.clock.firstTickPending) {
+        WinStopTimer(viewState.handles.hab, hwnd, viewState.clock.minuteTimer);
+        viewState.clock.minuteTimer =
+            WinStartTimer(viewState.handles.hab, hwnd, MinuteTimerId, MinutePeriodMs);
+        viewState.clock.firstTickPending = false;
     }
     // A tick later than the first second of its minute comes after a sleep of the machine,
     // a change of its clock, or a drift of the period: the next one falls on the minute again.
     if (clock.seconds != 0)
         startMinuteClock();
 
-    if (viewState.remindersSuppressed == 0) {
+    if (viewState.clock.remindersSuppressed == 0) {
         // The count is read afresh at every position: a reminder dialog may erase events. A
         // request to end stops the scan at once, so that the program saves and ends; the
         // reminders not yet given stay due for its next start.

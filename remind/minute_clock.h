@@ -3,12 +3,7 @@
 #pragma once
 
 #include "platform/pm.h"
-
-constexpr ULONG MinuteTimerId = 1000;
-constexpr ULONG MinutePeriodMs = 60000;
-
-// Starts the clock, or restarts it, so that its first tick falls at the next full minute.
-void startMinuteClock();
+#include "remind/minute_timer.h"
 
 // The calendar window's WM_TIMER. After the first, shortened interval the clock goes on with
 // the period of one minute; a tick that finds itself off the minute (the machine slept, or its

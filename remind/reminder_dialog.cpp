@@ -6,10 +6,10 @@
 #include "edit/event_editor.h"
 #include "model/event_table.h"
 #include "model/settings.h"
-#include "remind/minute_clock.h"
+#include "remind/minute_timer.h"
+#include "remind/reminder_ids.h"
 #include "remind/reminder_notification.h"
 #include "remind/sound_playback.h"
-#include "resources/reminder_ids.h"
 #include "todo/todo_list.h"
 
 #include <cstdio>
@@ -24,12 +24,13 @@ constexpr int MaxDeferralPasses = 256;
 static void startReplayTimer(HWND dialog)
 {
     if (settings.ReplaySound != 0)
-        WinStartTimer(viewState.hab, dialog, ReplayTimerId, ULONG(settings.ReplaySound) * 60000);
+        WinStartTimer(viewState.handles.hab, dialog, ReplayTimerId,
+                      ULONG(settings.ReplaySound) * 60000);
 }
 
 static void repaintAndRefresh()
 {
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
     refreshToDoList();
 }
 
@@ -38,9 +39,9 @@ static void repaintAndRefresh()
 // again, aligned to the next full minute.
 static MRESULT closeReminder(HWND dialog)
 {
-    WinStopTimer(viewState.hab, dialog, ReplayTimerId);
+    WinStopTimer(viewState.handles.hab, dialog, ReplayTimerId);
     WinWithdrawNotification(dialog);
-    viewState.remindersSuppressed =
+    viewState.clock.remindersSuppressed =
         std::uint8_t(WinQueryWindowUShort(dialog, SavedSuppressionWord));
     WinDismissDlg(dialog, DID_OK);
     repaintAndRefresh();
@@ -60,10 +61,11 @@ static void labelDeferButton(HWND dialog, const Event& event)
 
 static MRESULT openReminder(HWND dialog, MPARAM mp1, MPARAM mp2)
 {
-    const Event* event = eventAt(viewState.remindedEvent);
-    WinSetWindowUShort(dialog, SavedSuppressionWord, viewState.remindersSuppressed);
-    viewState.remindersSuppressed = 1;
-    WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
+    const Event* event = eventAt(viewState.clock.remindedEvent);
+    WinSetWindowUShort(dialog, SavedSuppressionWord, viewState.clock.remindersSuppressed);
+    viewState.clock.remindersSuppressed = 1;
+    WinStopTimer(viewState.handles.hab, viewState.handles.calendar.client,
+                 viewState.clock.minuteTimer);
     centreOnDesktop(dialog);
     startReplayTimer(dialog);
     WinSetDlgItemText(dialog, ReminderNameField, event->name() ? event->name()->c_str() : "");
@@ -79,7 +81,7 @@ static MRESULT openReminder(HWND dialog, MPARAM mp1, MPARAM mp2)
 // program until the sound has finished.
 static MRESULT replaySound()
 {
-    const Event* event = eventAt(viewState.remindedEvent);
+    const Event* event = eventAt(viewState.clock.remindedEvent);
     if (event->reminderKind() == ReminderBoth)
         playReminderSound(event->soundFile());
     return MRFROMLONG(0);
@@ -87,14 +89,14 @@ static MRESULT replaySound()
 
 static MRESULT markDone(HWND dialog)
 {
-    eventAt(viewState.remindedEvent)->setCompleted(1);
+    eventAt(viewState.clock.remindedEvent)->setCompleted(1);
     tableEventChanged();
     return closeReminder(dialog);
 }
 
 static MRESULT eraseEvent(HWND dialog)
 {
-    const Event* event = eventAt(viewState.remindedEvent);
+    const Event* event = eventAt(viewState.clock.remindedEvent);
     if (settings.AskBeforeDelete != 0) {
         // The box runs a nested loop: the event is found again afterwards.
         ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, EraseQuestion, EraseQuestionCaption, 0,
@@ -111,11 +113,11 @@ static MRESULT eraseEvent(HWND dialog)
 // Fields the editor writes at once stay written also after Cancel.
 static MRESULT reviseEvent(HWND dialog)
 {
-    WinStopTimer(viewState.hab, dialog, ReplayTimerId);  // no sound while the editor is up
-    const Event* event = eventAt(viewState.remindedEvent);
-    const bool confirmed = editEvent(dialog, viewState.remindedEvent);
+    WinStopTimer(viewState.handles.hab, dialog, ReplayTimerId);  // no sound while the editor is up
+    const Event* event = eventAt(viewState.clock.remindedEvent);
+    const bool confirmed = editEvent(dialog, viewState.clock.remindedEvent);
     if (std::optional<std::uint8_t> position = positionOfEvent(event))
-        viewState.remindedEvent = *position;
+        viewState.clock.remindedEvent = *position;
     if (confirmed)
         return closeReminder(dialog);
     startReplayTimer(dialog);
@@ -125,7 +127,7 @@ static MRESULT reviseEvent(HWND dialog)
 
 static MRESULT deferAndClose(HWND dialog)
 {
-    deferReminder(viewState.remindedEvent);
+    deferReminder(viewState.clock.remindedEvent);
     return closeReminder(dialog);
 }
 

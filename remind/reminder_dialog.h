@@ -1,5 +1,5 @@
 // The reminder dialog (dialog 10), system-modal: the name of the event at
-// viewState.remindedEvent and four answers, Mark As Done, Revise Event, Defer and Erase; and
+// viewState.clock.remindedEvent and four answers, Mark As Done, Revise Event, Defer and Erase; and
 // the deferral rules by which Defer puts a reminder off.
 //
 // WM_INITDLG   suppresses reminders, stops the minute clock, starts the replay timer, shows the

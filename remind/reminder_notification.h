@@ -15,7 +15,10 @@ inline constexpr const char* NotificationMarkDoneLabel = "Mark As Done";
 inline constexpr const char* NotificationDeferLabel = "Defer";
 
 // The notification's actions, by their index in WM_NOTIFICATIONACTION's mp1.
-enum ReminderAction : ULONG { ReminderActionMarkDone = 0, ReminderActionDefer = 1 };
+enum ReminderAction : ULONG {
+    ReminderActionMarkDone = 0,
+    ReminderActionDefer = 1
+};
 
 // The event's name, then its date and time on a line of their own ("June 10, 2026 at
 // 10:30"; an every-month or every-year event says so in place of its month or year).

@@ -3,7 +3,7 @@
 
 #include "common/frame_controls.h"
 #include "model/settings.h"
-#include "resources/reminder_options_ids.h"
+#include "remind/reminder_options_ids.h"
 
 #include <cstdint>
 

@@ -25,5 +25,7 @@ constexpr std::uint16_t CmdReminderOptions = 119;
 // The About dialog's controls.
 constexpr std::uint16_t AboutOkButton = 1;
 
-// Makes menu 2, dialogs 4, 10 and 12 and icons 2 and 8 known to the window layer.
+// Makes menu 2, the About dialog (dialog 4) and icons 2 and 8 known to the window layer; each
+// subsystem registers its own dialogs (registerViewDialogs() and the like); start-up makes
+// all of them known through registerTemplates() (app/startup.h).
 void registerResources();

@@ -1,15 +1,7 @@
 // The program's resources: menu 2 (the calendar window's action bar and pop-up menu) and the
 // About dialog, dialog 4.
-#include "resources/calendar_options_ids.h"
-#include "resources/color_options_ids.h"
-#include "resources/color_picker_ids.h"
-#include "resources/event_editor_ids.h"
-#include "resources/event_list_ids.h"
 #include "resources/icons.h"
-#include "resources/reminder_ids.h"
-#include "resources/reminder_options_ids.h"
 #include "resources/resource_ids.h"
-#include "resources/todo_options_ids.h"
 
 #include "platform/pm.h"
 
@@ -106,14 +98,6 @@ void registerResources()
 {
     registerMenuTemplate(calendarMenu());
     registerDialogTemplate(aboutDialog());
-    registerCalendarOptionsDialog();
-    registerToDoOptionsDialog();
-    registerColorPickerDialog();
-    registerColorOptionsDialog();
-    registerEventListDialog();
-    registerEventEditorDialog();
-    registerDialogTemplate(reminderDialog());
-    registerDialogTemplate(reminderOptionsDialog());
     registerIconTemplate(calendarIcon());
     registerIconTemplate(toDoIcon());
 }

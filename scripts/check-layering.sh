@@ -1,46 +1,68 @@
 #!/usr/bin/env bash
-# Checks that every #include runs down the floors of the house, never up or sideways:
-#   app -> remind -> edit -> view -> todo -> common -> model
-# with resources and the window layer's API (platform/pm*.h) below every floor of windows.
+# Checks that every #include runs down the floors of the house, never up or sideways. The floors
+# are the build's: a folder may include from the folders whose libraries it links, as the
+# build writes them to floors.txt in its build directory ("folder: the folders it links"):
+#   scripts/check-layering.sh [build/release/floors.txt]
+# doc/architecture.md's table of who may include what is checked against the same list.
 # model/ is pure data and text; platform/core knows no Qt; only platform/ includes Qt, the
 # REXX interpreter, libsndfile or ALSA; only ical/, the iCalendar room over model/, includes
-# libical; only net/ includes libcurl, only secret/ libsecret (the sync's rooms, under sync/).
-# Prints each include that breaks a rule; exits 1 if any.
+# libical. Prints each include that breaks a rule and each row of the doc that differs; exits 1
+# if any.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+FLOORS=${1:-build/release/floors.txt}
+if [[ ! -r $FLOORS ]]; then
+  echo "layering: no $FLOORS: configure a build first (cmake --preset release)"
+  exit 1
+fi
+
+broken=0
+report() { echo "layering: $1"; broken=1; }
 
 # Folders each folder may include from, besides itself.
-declare -A ALLOWED=(
-  [model]=""
-  [common]="model platform resources"
-  [todo]="common model platform resources"
-  [view]="todo common model platform resources"
-  [edit]="todo common model platform resources"
-  [remind]="edit todo common model platform resources"
-  [app]="remind edit view todo common sync ical net secret model platform resources"
-  [sync]="ical net secret model"
-  [ical]="model"
-  [net]=""
-  [secret]=""
-  [resources]="platform"
-)
+declare -A ALLOWED=()
+while IFS= read -r line; do
+  [[ $line == *:* ]] || continue
+  folder=${line%%:*}
+  read -ra linked <<<"${line#*:}"
+  ALLOWED[$folder]="${linked[*]}"
+done <"$FLOORS"
+
+# The doc's table, "| `folder/` | `a/`, `b/` ... |": the folders named in a row's second column,
+# the row's own folder aside, must be the ones the build links.
+DOC=doc/architecture.md
+declare -A DOCUMENTED=()
+while IFS= read -r line; do
+  if [[ $line =~ ^\|[[:space:]]*\`([a-z]+)/\`[[:space:]]*\|(.*)\|[[:space:]]*$ ]]; then
+    folder=${BASH_REMATCH[1]}
+    [[ -n ${ALLOWED[$folder]+x} ]] || continue
+    named=$(grep -oE '`[a-z]+/`' <<<"${BASH_REMATCH[2]}" | tr -d '`/' | grep -vx "$folder" |
+            sort -u | xargs)
+    linked=$(tr ' ' '\n' <<<"${ALLOWED[$folder]}" | grep . | sort -u | xargs)
+    DOCUMENTED[$folder]=1
+    if [[ $named != "$linked" ]]; then
+      report "$DOC: $folder/ may include ${named:-nothing else}, but links ${linked:-nothing}"
+    fi
+  fi
+done <"$DOC"
+for folder in "${!ALLOWED[@]}"; do
+  [[ -n ${DOCUMENTED[$folder]+x} ]] || report "$DOC: no row for $folder/ in the table"
+done
+
 # External headers that only platform/ may include; GLib's gio only its notification room.
 FOREIGN='^(Q[A-Za-z]*|qt[a-z]*/.*|rexxsaa\.h|sndfile\.h|alsa/.*|gio/.*|glib\.h|glib/.*)$'
 GIO='^gio/.*$'
 # libical's headers, which only ical/ may include.
 ICAL_FOREIGN='^libical/'
-# The rooms of the sync: each outside library known in one folder only.
+# The sync's rooms: libcurl only in net/, libsecret only in secret/.
 declare -A ROOM_OF=([curl]=net [libsecret]=secret)
 
-FOLDERS=(model ical net secret sync common todo view edit remind app resources platform)
+FOLDERS=("${!ALLOWED[@]}" platform)
 # The sources of those folders: git's list in a checkout, every file otherwise.
 sources() {
   { git ls-files -co --exclude-standard -- "${FOLDERS[@]}" 2>/dev/null ||
       find "${FOLDERS[@]}" -type f; } | grep -E '\.(h|cpp|c)$'
 }
-
-broken=0
-report() { echo "layering: $1"; broken=1; }
 
 while IFS= read -r file; do
   folder=${file%%/*}
@@ -63,7 +85,7 @@ while IFS= read -r file; do
       continue
     fi
     room=${ROOM_OF[$top]-}
-    if [[ -n $room && $folder != "$room" && $folder != platform ]]; then
+    if [[ -n $room && $folder != "$room" ]]; then
       report "$where: only $room/ includes $top"
       continue
     fi
@@ -83,10 +105,8 @@ while IFS= read -r file; do
     [[ $text == *\"* ]] || continue            # a system header
     [[ $top == "$folder" ]] && continue
     [[ -n ${ALLOWED[$top]+x} || $top == platform ]] || continue   # not one of our folders
-    if [[ $folder == model || $folder == net || $folder == secret ]]; then
-      report "$where: $folder/ includes nothing of the program's"
-    elif [[ " ${ALLOWED[$folder]} " != *" $top "* ]]; then
-      report "$where: $folder/ may include only from: ${ALLOWED[$folder]}"
+    if [[ " ${ALLOWED[$folder]} " != *" $top "* ]]; then
+      report "$where: $folder/ links only: ${ALLOWED[$folder]:-nothing of ours}"
     fi
   done < <(grep -n '#[[:space:]]*include' "$file")
 done < <(sources)

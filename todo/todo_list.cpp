@@ -11,8 +11,10 @@
 
 std::array<std::uint8_t, MaxEvents> ToDoLineMap{};
 std::uint8_t ToDoLineCount = 0;
-PFNWP previousEntryFieldProc = nullptr;
-EventEditor toDoEventEditor = nullptr;
+
+// The list control's own procedure, and the editor createToDoList was given.
+static PFNWP previousEntryFieldProc = nullptr;
+static EventEditor toDoEventEditor = nullptr;
 
 inline constexpr const char* ToDoLinePrefix = "* ";
 constexpr std::size_t ToDoLinePrefixChars = 2;
@@ -22,9 +24,9 @@ constexpr std::size_t InitialTextBytes = 256;
 // The minute number of 23:59 on the last day an event with daysAhead is listed, from today.
 static std::uint32_t lastListedMinute(int daysAhead)
 {
-    int year = viewState.today.year;
-    int month = viewState.today.month;
-    int day = viewState.today.day + daysAhead;
+    int year = viewState.dates.today.year;
+    int month = viewState.dates.today.month;
+    int day = viewState.dates.today.day + daysAhead;
     while (day > daysInMonth(month, year)) {
         day -= daysInMonth(month, year);
         if (++month > 12) {
@@ -63,14 +65,14 @@ void refreshToDoList()
     }
     if (!text.empty())
         text.pop_back();
-    WinSetWindowText(viewState.toDoHandles.extra, text.c_str());
+    WinSetWindowText(viewState.handles.toDo.extra, text.c_str());
 }
 
 MRESULT toDoClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_SIZE:
-        WinSetWindowPos(viewState.toDoHandles.extra, NULLHANDLE, 0, 0, SHORT1FROMMP(mp2),
+        WinSetWindowPos(viewState.handles.toDo.extra, NULLHANDLE, 0, 0, SHORT1FROMMP(mp2),
                         SHORT2FROMMP(mp2), SWP_SIZE);
         break;
     }
@@ -80,13 +82,13 @@ MRESULT toDoClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 // A "New item" for today, opened in the editor; removed again when the editor is cancelled.
 static void addTodaysNewItem(HWND list)
 {
-    const CalendarDate& today = viewState.today;
+    const CalendarDate& today = viewState.dates.today;
     const NewItemOutcome outcome =
         addNewItem(list, today.month, today.day, today.year, toDoEventEditor);
     if (outcome == NewItemOutcome::NotAdded)
         return;
     if (outcome == NewItemOutcome::Kept)
-        WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+        WinInvalidateRect(viewState.handles.calendar.client, nullptr, FALSE);
     refreshToDoList();
 }
 
@@ -99,13 +101,13 @@ static void editListedEvent(HWND list, LONG line)
     LONG end = first + LONG(ToDoLinePrefixChars) + LONG(characterCount(event->name().value_or("")));
     WinSendMsg(list, MLM_SETSEL, MPFROMLONG(end), MPFROMLONG(first));
     if (toDoEventEditor(list, position))
-        WinInvalidateRect(viewState.calendarHandles.client, nullptr, FALSE);
+        WinInvalidateRect(viewState.handles.calendar.client, nullptr, FALSE);
     refreshToDoList();
     WinSendMsg(list, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(0));
 }
 
 // The control's own handling of the button press before has put the cursor at the pointer.
-static MRESULT onButton1DblClk(HWND list)
+static MRESULT onListDoubleClick(HWND list)
 {
     LONG cursor = LONGFROMMR(WinSendMsg(list, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), MPVOID));
     LONG line = LONGFROMMR(WinSendMsg(list, MLM_LINEFROMCHAR, MPFROMLONG(cursor), MPVOID));
@@ -132,7 +134,7 @@ MRESULT toDoEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_BUTTON1DBLCLK:
-        return onButton1DblClk(hwnd);
+        return onListDoubleClick(hwnd);
     case WM_PRESPARAMCHANGED:
         WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(CmdStoreToDoColours), MPVOID);
         break;
@@ -141,12 +143,21 @@ MRESULT toDoEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             storeColours(hwnd);
         break;
     case WM_BUTTON2DOWN:
-        dragWindow(viewState.toDoHandles);
+        dragWindow(viewState.handles.toDo);
         return MRFROMLONG(TRUE);
     case WM_BUTTON2DBLCLK:
         settings.ShwToDoCtrls = settings.ShwToDoCtrls ? 0 : 1;
-        showFrameControls(settings.ShwToDoCtrls, viewState.toDoHandles);
+        showFrameControls(settings.ShwToDoCtrls, viewState.handles.toDo);
         return MRFROMLONG(TRUE);
     }
     return previousEntryFieldProc(hwnd, msg, mp1, mp2);
+}
+
+HWND createToDoList(const FrameHandles& toDo, EventEditor editor)
+{
+    HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, 0, 0, toDo.frame,
+                                 HWND_TOP, 0, nullptr, nullptr);
+    previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
+    toDoEventEditor = editor;
+    return field;
 }

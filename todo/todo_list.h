@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/new_item.h"
+#include "common/view_state.h"
 #include "model/event_table.h"
 #include "platform/pm.h"
 
@@ -19,12 +20,11 @@ constexpr USHORT CmdStoreToDoColours = 261;
 extern std::array<std::uint8_t, MaxEvents> ToDoLineMap;
 extern std::uint8_t ToDoLineCount;
 
-// The list control's own procedure, replaced at start-up by toDoEntryFieldProc.
-extern PFNWP previousEntryFieldProc;
-
-// The event editor, which lives on a floor above this window: start-up puts editEvent here.
-// It opens the editor on a table position and gives true after OK.
-extern EventEditor toDoEventEditor;
+// Makes the list control, a multi-line entry field filling the client of the To Do frame,
+// and extends it with toDoEntryFieldProc. The event editor lives on a floor above this
+// window: start-up passes editEvent, which opens the editor on a table position and gives
+// true after OK.
+HWND createToDoList(const FrameHandles& toDo, EventEditor editor);
 
 // Rebuilds the list's text and ToDoLineMap from the event table and today's date.
 void refreshToDoList();

@@ -5,10 +5,10 @@
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "model/settings.h"
-#include "resources/calendar_options_ids.h"
-#include "resources/color_options_ids.h"
 #include "todo/todo_list.h"
+#include "view/calendar_options_ids.h"
 #include "view/color_options_dialog.h"
+#include "view/color_options_ids.h"
 #include "view/sample_calendar.h"
 
 namespace {
@@ -97,7 +97,7 @@ MRESULT changeColors(HWND dialog)
 MRESULT closeWithOk(HWND dialog)
 {
     WinDismissDlg(dialog, DID_OK);
-    WinInvalidateRegion(viewState.calendarHandles.client, NULLHANDLE, FALSE);
+    WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
     refreshToDoList();
     return MRFROMLONG(0);
 }

@@ -3,7 +3,7 @@
 #include "view/color_options_dialog.h"
 
 #include "common/frame_controls.h"
-#include "resources/color_options_ids.h"
+#include "view/color_options_ids.h"
 #include "view/color_picker.h"
 #include "view/sample_calendar.h"
 

@@ -3,7 +3,7 @@
 #include "view/color_picker.h"
 
 #include "common/frame_controls.h"
-#include "resources/color_picker_ids.h"
+#include "view/color_picker_ids.h"
 #include "view/sample_calendar.h"
 
 namespace {

@@ -89,8 +89,9 @@ void drawLine(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
 // The days of the month and the column of its 1st.
 void findMonth(Layout& layout)
 {
-    layout.days = daysInMonth(viewState.displayedMonth, viewState.displayedYear);
-    layout.weekday = firstWeekdayConversion(viewState.displayedYear, viewState.displayedMonth);
+    layout.days = daysInMonth(viewState.dates.displayedMonth, viewState.dates.displayedYear);
+    layout.weekday =
+        firstWeekdayConversion(viewState.dates.displayedYear, viewState.dates.displayedMonth);
     if (layout.weekday < 0 || layout.weekday > 6) {
         DosBeep(ConversionFailedTone, ConversionFailedLength);
         layout.weekday = 0;  // the 1st goes in the Sunday column
@@ -100,12 +101,12 @@ void findMonth(Layout& layout)
 // The title centred at the top, measured at the top left. Gives the grid's top.
 LONG drawTitle(HPS hps, Layout& layout)
 {
-    int month = viewState.displayedMonth;
+    int month = viewState.dates.displayedMonth;
     const char* name = "";
     if (month >= 1 && month <= 12)
         name = settings.AbbrvMonth ? MonthAbbreviations[month - 1] : MonthNames[month - 1];
     char title[128];
-    std::snprintf(title, sizeof title, TitleFormat, static_cast<int>(viewState.displayedYear),
+    std::snprintf(title, sizeof title, TitleFormat, static_cast<int>(viewState.dates.displayedYear),
                   name);
 
     RECTL rect = layout.window;
@@ -146,16 +147,16 @@ void computeGrid(Layout& layout, LONG gridTop)
 
 void storeGeometry(const Layout& layout)
 {
-    viewState.gridRect = {layout.grid.xLeft, layout.grid.yBottom, layout.grid.xRight,
-                          layout.grid.yTop};
-    viewState.gridWidth = layout.width;
-    viewState.gridHeight = layout.height;
-    viewState.titleBottom = layout.titleBottom;
-    viewState.titleHeight = layout.titleHeight;
-    viewState.quickBox = {layout.quickBox.xLeft, layout.quickBox.yBottom, layout.quickBox.xRight,
-                          layout.quickBox.yTop};
-    viewState.firstDayOffset = static_cast<std::int8_t>(-layout.weekday);
-    viewState.daysInDisplayedMonth = static_cast<UCHAR>(layout.days);
+    viewState.layout.gridRect = {layout.grid.xLeft, layout.grid.yBottom, layout.grid.xRight,
+                                 layout.grid.yTop};
+    viewState.layout.gridWidth = layout.width;
+    viewState.layout.gridHeight = layout.height;
+    viewState.layout.titleBottom = layout.titleBottom;
+    viewState.layout.titleHeight = layout.titleHeight;
+    viewState.layout.quickBox = {layout.quickBox.xLeft, layout.quickBox.yBottom,
+                                 layout.quickBox.xRight, layout.quickBox.yTop};
+    viewState.layout.firstDayOffset = static_cast<std::int8_t>(-layout.weekday);
+    viewState.layout.daysInDisplayedMonth = static_cast<UCHAR>(layout.days);
 }
 
 // The three marks at the right of the title line, filled in one call.
@@ -195,13 +196,13 @@ void findDayStatus(DayStatus (&status)[32])
     for (DayStatus& s : status)
         s = DayStatus::None;
     // Event years are kept in 16 bits, so the displayed year is compared in 16 bits too.
-    USHORT year = static_cast<USHORT>(viewState.displayedYear);
+    USHORT year = static_cast<USHORT>(viewState.dates.displayedYear);
     UCHAR count = eventCount();
     for (UCHAR i = 0; i < count; ++i) {
         const Event* event = eventAt(i);
         if (event->year() != EveryYear && event->year() != year)
             continue;
-        if (event->month() != EveryMonth && event->month() != viewState.displayedMonth)
+        if (event->month() != EveryMonth && event->month() != viewState.dates.displayedMonth)
             continue;
         UCHAR day = event->day();
         if (day < 1 || day > 31)
@@ -260,7 +261,7 @@ void drawCursor(HPS hps, const char* number, const RECTL& cell, DayStatus status
     const std::int64_t bottom = std::int64_t(cell.yBottom) + Inset;
     if (right <= left || top <= bottom)
         return;
-    LONG colour = status == DayStatus::AllComplete ? settings.Clr_DoneText
+    LONG colour = status == DayStatus::AllComplete  ? settings.Clr_DoneText
                   : status == DayStatus::Incomplete ? settings.Clr_HighTxt
                                                     : settings.Clr_Text;
     GpiSetLineType(hps, LINETYPE_DOT);
@@ -342,7 +343,7 @@ void drawGridLines(HPS hps, const Layout& layout)
 // Two boxes on the grid lines of today's cell.
 void drawToday(HPS hps, const Layout& layout)
 {
-    int o = viewState.today.day + layout.weekday - 1;
+    int o = viewState.dates.today.day + layout.weekday - 1;
     int row = o / Columns;
     int column = o % Columns;
     LONG x0 = static_cast<LONG>(column * layout.columnWidth);
@@ -386,7 +387,7 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
     computeGrid(layout, gridTop);
     if (calendarWindow) {
         storeGeometry(layout);
-        layout.cursorDay = viewState.cursorDay;
+        layout.cursorDay = viewState.input.cursorDay;
     }
     drawNavigationMarks(hps, layout);
     drawDays(hps, layout);
@@ -395,8 +396,8 @@ void paintMonthView(HPS hps, HWND target, PCRECTL update, BOOL calendarWindow)
     // Whether or not there are lines: the bottom edge under the quick reminder box is cleared.
     drawBox(hps, settings.Clr_Middle, DRO_FILL, layout.quickBox.xLeft, 0, layout.quickBox.xRight,
             2);
-    if (settings.HighlightToday && viewState.today.month == viewState.displayedMonth &&
-        viewState.today.year == viewState.displayedYear)
+    if (settings.HighlightToday && viewState.dates.today.month == viewState.dates.displayedMonth &&
+        viewState.dates.today.year == viewState.dates.displayedYear)
         drawToday(hps, layout);
 }
 
@@ -405,7 +406,8 @@ namespace {
 // The column of the displayed month's 1st, as the next paint lays it out.
 int firstColumn()
 {
-    int weekday = firstWeekdayConversion(viewState.displayedYear, viewState.displayedMonth);
+    int weekday =
+        firstWeekdayConversion(viewState.dates.displayedYear, viewState.dates.displayedMonth);
     return weekday < 0 || weekday > 6 ? 0 : weekday;
 }
 
@@ -413,17 +415,18 @@ int firstColumn()
 std::string dayDescription(int day, int column)
 {
     std::string text = std::string(WeekdayNames[column % Columns]) + " " + std::to_string(day) +
-                       " " + MonthNames[viewState.displayedMonth - 1] + " " +
-                       std::to_string(viewState.displayedYear);
-    if (viewState.today.day == day && viewState.today.month == viewState.displayedMonth &&
-        viewState.today.year == viewState.displayedYear)
+                       " " + MonthNames[viewState.dates.displayedMonth - 1] + " " +
+                       std::to_string(viewState.dates.displayedYear);
+    if (viewState.dates.today.day == day &&
+        viewState.dates.today.month == viewState.dates.displayedMonth &&
+        viewState.dates.today.year == viewState.dates.displayedYear)
         text += ", today";
-    const USHORT year = static_cast<USHORT>(viewState.displayedYear);
+    const USHORT year = static_cast<USHORT>(viewState.dates.displayedYear);
     std::string events;
     for (UCHAR i = 0; i < eventCount(); ++i) {
         const Event* e = eventAt(i);
         if ((e->year() != EveryYear && e->year() != year) ||
-            (e->month() != EveryMonth && e->month() != viewState.displayedMonth) ||
+            (e->month() != EveryMonth && e->month() != viewState.dates.displayedMonth) ||
             e->day() != day)
             continue;
         char time[16];
@@ -452,8 +455,8 @@ MRESULT describeMonthView(HWND client, PACCESSINFO info, SHORT item)
         info->items = Rows * Columns;
         info->state |= ACCS_FOCUSABLE;
         std::snprintf(info->name, sizeof info->name, "%s %d",
-                      MonthNames[(viewState.displayedMonth + 11) % 12],
-                      int(viewState.displayedYear));
+                      MonthNames[(viewState.dates.displayedMonth + 11) % 12],
+                      int(viewState.dates.displayedYear));
         return MRFROMLONG(TRUE);
     }
     if (item >= Rows * Columns)
@@ -461,17 +464,17 @@ MRESULT describeMonthView(HWND client, PACCESSINFO info, SHORT item)
     const int row = item / Columns, column = item % Columns;
     info->role = ACCROLE_CELL;
     info->state |= ACCS_SELECTABLE;
-    const double cw = viewState.gridWidth / double(Columns);
-    const double rh = viewState.gridHeight / double(Rows);
-    const GridRect& g = viewState.gridRect;
+    const double cw = viewState.layout.gridWidth / double(Columns);
+    const double rh = viewState.layout.gridHeight / double(Rows);
+    const GridRect& g = viewState.layout.gridRect;
     info->rect = {LONG(g.left + cw * column), LONG(g.top - rh * (row + 1)),
                   LONG(g.left + cw * (column + 1)), LONG(g.top - rh * row)};
     const int day = item - firstColumn() + 1;
-    if (day < 1 || day > daysInMonth(viewState.displayedMonth, viewState.displayedYear))
+    if (day < 1 || day > daysInMonth(viewState.dates.displayedMonth, viewState.dates.displayedYear))
         return MRFROMLONG(TRUE);
     std::string name = dayDescription(day, column);
     std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
-    if (day == viewState.cursorDay)
+    if (day == viewState.input.cursorDay)
         info->state |= ACCS_FOCUSED | ACCS_SELECTED;
     return MRFROMLONG(TRUE);
 }

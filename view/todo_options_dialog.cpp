@@ -4,8 +4,8 @@
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "model/settings.h"
-#include "resources/todo_options_ids.h"
 #include "view/color_picker.h"
+#include "view/todo_options_ids.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ MRESULT initToDoOptions(HWND dialog)
 // Runs the picker on one of the list's colours and gives the list the result.
 void pickListColour(HWND dialog, const char* title, ULONG query, ULONG set, std::int32_t& setting)
 {
-    HWND list = viewState.toDoHandles.extra;
+    HWND list = viewState.handles.toDo.extra;
     std::int32_t colour = LONGFROMMR(WinSendMsg(list, query, MPVOID, MPVOID));
     ColorPicker(dialog, title, colour);
     WinSendMsg(list, set, MPFROMLONG(colour), MPVOID);
@@ -33,7 +33,7 @@ MRESULT closeWithOk(HWND dialog)
         WinSendDlgItemMsg(dialog, ShowToDoCheck, BM_QUERYCHECK, MPVOID, MPVOID) ? 1 : 0;
     WinDismissDlg(dialog, DID_OK);
     // Shown or hidden where it stands in the window order.
-    WinSetWindowPos(viewState.toDoHandles.frame, NULLHANDLE, 0, 0, 0, 0,
+    WinSetWindowPos(viewState.handles.toDo.frame, NULLHANDLE, 0, 0, 0, 0,
                     settings.ShwToDo ? SWP_SHOW : SWP_HIDE);
     return MRFROMLONG(0);
 }

@@ -42,8 +42,21 @@ std::string calendarOf(int events, const std::string& name)
 {
     clearEvents();
     for (int i = 0; i < events; ++i)
-        appendEvent(makeEvent(1, i % 2, 14, 1 + i % 12, 1 + i % 28, 2000 + i % 27, i % 24, i % 60,
-                              1, 6, i % 2, 30, 3, "DEFAULT.WAV", name + " " + std::to_string(i)));
+        appendEvent(makeEvent({.onToDoList = 1,
+                               .completed = i % 2,
+                               .toDoDaysAhead = 14,
+                               .month = 1 + i % 12,
+                               .day = 1 + i % 28,
+                               .year = 2000 + i % 27,
+                               .hour = i % 24,
+                               .minute = i % 60,
+                               .reminderOn = 1,
+                               .reminderKind = 6,
+                               .remindByMinutes = i % 2,
+                               .minutesBefore = 30,
+                               .daysBefore = 3,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = name + " " + std::to_string(i)}));
     sortEvents();
     settings = Settings{};
     return formatCalendar(settings, MinimisedFlags{});

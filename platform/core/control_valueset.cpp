@@ -295,24 +295,4 @@ MRESULT valueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-// The layer's own control classes.
-void registerDrawnControlClasses()
-{
-    // The class table is emptied when the layer stops, so look rather than remember.
-    if (findClass(WC_BUTTON))
-        return;
-    extern MRESULT buttonProc(HWND, ULONG, MPARAM, MPARAM);
-    extern MRESULT staticProc(HWND, ULONG, MPARAM, MPARAM);
-    registerClass(WindowClass{WC_BUTTON, buttonProc, CS_PARENTCLIP | CS_SYNCPAINT, 0});
-    registerClass(WindowClass{WC_STATIC, staticProc, CS_PARENTCLIP | CS_SYNCPAINT, 0});
-    registerClass(WindowClass{WC_VALUESET, valueSetProc, CS_PARENTCLIP | CS_SYNCPAINT, 0});
-}
-
-void registerControlClasses()
-{
-    registerDrawnControlClasses();
-    if (hasDriver())
-        driver().registerNativeClasses();
-}
-
 }  // namespace pmcore

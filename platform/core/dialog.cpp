@@ -20,11 +20,6 @@ std::map<HWND, DialogRecord>& dialogs()
     return table;
 }
 
-bool isFrameControlId(ULONG id)
-{
-    return id >= 0x8000 && id <= 0x800F;
-}
-
 ULONG styleOf(HWND hwnd)
 {
     return WinQueryWindowULong(hwnd, QWL_STYLE);
@@ -305,34 +300,6 @@ HWND dialogOf(HWND hwnd)
     return NULLHANDLE;
 }
 
-std::vector<HWND> groupOf(HWND hwnd)
-{
-    Window* w = findWindow(hwnd);
-    if (!w)
-        return {};
-    std::vector<HWND> siblings;
-    Window* parent = findWindow(w->parent);
-    if (!parent)
-        return {hwnd};
-    for (HWND s : parent->children) {
-        Window* c = findWindow(s);
-        if (c && !isFrameControlId(c->id))
-            siblings.push_back(s);
-    }
-    size_t at = 0;
-    while (at < siblings.size() && siblings[at] != hwnd)
-        ++at;
-    if (at == siblings.size())
-        return {hwnd};
-    size_t first = at;
-    while (first > 0 && !(styleOf(siblings[first]) & WS_GROUP))
-        --first;
-    size_t end = at + 1;
-    while (end < siblings.size() && !(styleOf(siblings[end]) & WS_GROUP))
-        ++end;
-    return std::vector<HWND>(siblings.begin() + first, siblings.begin() + end);
-}
-
 bool ownedBySystemModal(HWND hwnd)
 {
     for (int depth = 0; hwnd && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT && depth < 64;
@@ -345,14 +312,6 @@ bool ownedBySystemModal(HWND hwnd)
         hwnd = WinQueryWindow(top, QW_OWNER);
     }
     return false;
-}
-
-MRESULT forwardCharToOwner(HWND control, MPARAM mp1, MPARAM mp2)
-{
-    HWND owner = WinQueryWindow(control, QW_OWNER);
-    if (!owner || owner == HWND_DESKTOP || owner == HWND_OBJECT)
-        return MRFROMLONG(FALSE);
-    return WinSendMsg(owner, WM_CHAR, mp1, mp2);
 }
 
 }  // namespace pmcore

@@ -27,7 +27,10 @@ bool isDialog(HWND hwnd);
 
 // A control of a dialog (a child that is not a frame control).
 bool isDialogControl(HWND hwnd);
-// The controls of the group hwnd belongs to, in tab order; a group starts at WS_GROUP.
+// The ids of the frame controls (FID_SYSMENU to FID_CLIENT and the rest of their range).
+bool isFrameControlId(ULONG id);
+// The controls of the group hwnd belongs to, in tab order; a group starts at WS_GROUP
+// (control_group.cpp).
 std::vector<HWND> groupOf(HWND hwnd);
 // The nearest window upwards from hwnd (hwnd included) that is a dialog, or NULLHANDLE.
 HWND dialogOf(HWND hwnd);
@@ -36,13 +39,14 @@ HWND dialogOf(HWND hwnd);
 // dialog that is up: a window it owns must come in front of it too.
 bool ownedBySystemModal(HWND hwnd);
 
-// A control hands a key it does not use to its owner (the dialog), as PM controls do.
+// A control hands a key it does not use to its owner (the dialog), as PM controls do
+// (control_group.cpp).
 MRESULT forwardCharToOwner(HWND control, MPARAM mp1, MPARAM mp2);
 
 // The control classes drawn by the layer (buttons, statics, value set); idempotent.
 void registerDrawnControlClasses();
 // Every control class, the drawn ones and the native ones of the driver; idempotent. Called
-// when the layer starts and before a dialog is built.
+// when the layer starts and before a dialog is built (control_classes.cpp).
 void registerControlClasses();
 
 // Colour indices of a control from its presentation parameters (own or inherited): an index

@@ -140,7 +140,7 @@ public:
     virtual void unwatchDescriptor(int fd) = 0;
 
     // ---- Screen, pointer, sound ----
-    virtual RECTL screenRect() = 0;   // the virtual desktop, PM coordinates
+    virtual RECTL screenRect() = 0;  // the virtual desktop, PM coordinates
     // Each monitor's rectangle in desktop coordinates; a driver that knows of one monitor only
     // gives the desktop.
     virtual std::vector<RECTL> monitorRects() { return {screenRect()}; }

@@ -456,12 +456,6 @@ void ensureFrameClasses()
     registerMessageBoxClasses();
 }
 
-bool isFrameWindow(HWND hwnd)
-{
-    Window* w = findWindow(hwnd);
-    return w && w->windowClass && w->windowClass->name == WC_FRAME;
-}
-
 bool isFrameActive(HWND frame)
 {
     return frame != NULLHANDLE && focusState().active == frame;

@@ -42,8 +42,6 @@ void endFrameTrack(bool cancel);
 bool frameTrackMouse(HWND hwnd, ULONG msg, MPARAM mp1);  // true when the track took it
 bool frameTrackKey(HWND frame, MPARAM mp1, MPARAM mp2);
 
-// Is hwnd a frame (WC_FRAME, or a window subclassed from one such as a message box)?
-bool isFrameWindow(HWND hwnd);
 // True while the frame is the active top-level window (its title bar shows the active colour).
 bool isFrameActive(HWND frame);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/core/driver.h"
 #include "platform/core/modal.h"
 #include "platform/core/queue.h"
 #include "platform/core/window.h"
@@ -266,7 +267,7 @@ void deliverNativeActivation()
     HWND old = f.active;
     f.active = NULLHANDLE;
     if (old && findWindow(old))
-        WinSendMsg(old, WM_ACTIVATE, MPFROMLONG(FALSE), MPVOID);
+        sendMessage(old, WM_ACTIVATE, MPFROMLONG(FALSE), MPVOID);
 }
 
 void deliverQuitRequest()
@@ -306,3 +307,25 @@ void resetInput()
 }
 
 }  // namespace pmcore
+
+using namespace pmcore;
+
+// The input state as the program asks for it.
+BOOL WinQueryPointerPos(HWND, PPOINTL point)
+{
+    if (!point)
+        return FALSE;
+    // Where the last input event put it; before any, where the display says it is.
+    if (pointerPosKnown())
+        *point = lastPointerPos();
+    else if (hasDriver())
+        *point = driver().pointerPos();
+    else
+        *point = POINTL{0, 0};
+    return TRUE;
+}
+
+LONG WinGetKeyState(HWND, LONG vk)
+{
+    return isKeyDown(vk) ? 0x8000 : 0;
+}

@@ -1,7 +1,8 @@
 // Inside the menu windows: the records of a menu and its items, and what the parts of the menu
-// code call of each other. menu.cpp holds the window class and its items, menu_draw.cpp the
-// layout and the painting, menu_session.cpp the menu session and the keyboard interface,
-// menu_template.cpp the templates, WinLoadMenu and the system menu.
+// code call of each other. menu_items.cpp holds the records of the menus and their items,
+// menu.cpp the window class and its messages, menu_draw.cpp the layout and the painting,
+// menu_session.cpp the menu session and the keyboard interface, menu_template.cpp the
+// templates, WinLoadMenu and the system menu.
 #pragma once
 
 #include <map>
@@ -37,7 +38,7 @@ struct ExtraSysItem {
     SystemMenuAction action;
 };
 
-// ---- The menu windows and their items (menu.cpp) ----
+// ---- The menu windows' records and their items (menu_items.cpp) ----
 std::map<HWND, Menu>& menus();
 Menu* menuOf(HWND hwnd);
 ULONG styleOf(HWND hwnd);

@@ -2,7 +2,6 @@
 // menu window built from its template, and the system menu with the items added to it.
 #include <map>
 
-#include "platform/core/frame.h"
 #include "platform/core/menu.h"
 #include "platform/core/menu_private.h"
 #include "platform/core/table.h"
@@ -80,9 +79,9 @@ namespace pmcore {
 
 using namespace menu_impl;
 
+// WC_MENU is registered with the frame classes when the layer starts (frame.cpp).
 HWND createMenuWindow(HWND parent, HWND owner, const MenuTemplate& menu, ULONG style, ULONG id)
 {
-    ensureFrameClasses();
     HWND hwnd = WinCreateWindow(parent, WC_MENU, "", style, 0, 0, 0, 0, owner, HWND_TOP, id,
                                 nullptr, nullptr);
     if (hwnd)

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/core/driver.h"
+#include "platform/core/queue.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -261,7 +262,7 @@ BOOL WinUpdateWindow(HWND hwnd)
         return FALSE;
     if (!w->invalid.empty() && isOnScreen(*w)) {
         QMSG m{hwnd, WM_PAINT, MPVOID, MPVOID, 0, {0, 0}, 0};
-        WinDispatchMsg(WinQueryAnchorBlock(hwnd), &m);
+        dispatchMessage(m);
         // The window procedure may have destroyed its window while painting it.
         w = findWindow(hwnd);
         if (!w)
@@ -539,8 +540,8 @@ LONG GpiBox(HPS hps, LONG control, PPOINTL corner, LONG, LONG)
         driver().fillRect(*w, clip, filled, rgb);
     if ((control & DRO_OUTLINE) && ps->lineType != LINETYPE_DEFAULT &&
         ps->lineType != LINETYPE_SOLID) {
-        POINTL corners[4] = {{b.xLeft, b.yBottom}, {b.xRight, b.yBottom}, {b.xRight, b.yTop},
-                             {b.xLeft, b.yTop}};
+        POINTL corners[4] = {
+            {b.xLeft, b.yBottom}, {b.xRight, b.yBottom}, {b.xRight, b.yTop}, {b.xLeft, b.yTop}};
         for (int edge = 0; edge < 4; ++edge)
             strokeLine(*ps, *w, clip, corners[edge], corners[(edge + 1) % 4], rgb);
     } else if (control & DRO_OUTLINE) {

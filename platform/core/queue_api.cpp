@@ -1,5 +1,6 @@
 // The API's queue functions: start and end, sending and posting, the message loop, timers.
 #include "platform/core/clock.h"
+#include "platform/core/dialog.h"
 #include "platform/core/driver.h"
 #include "platform/core/input.h"
 #include "platform/core/paint.h"
@@ -10,11 +11,6 @@
 #include "platform/pm.h"
 
 using namespace pmcore;
-
-namespace pmcore {
-// The control classes of dialogs (platform/core/dialog.h).
-void registerControlClasses();
-}  // namespace pmcore
 
 namespace {
 constexpr HAB TheAnchorBlock = 1;

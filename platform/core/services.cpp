@@ -1,4 +1,5 @@
-// System services: date and time, tones and alarms, system values, the pointer, key state.
+// System services: date and time, tones and alarms, system values, the pointer's shape and
+// its placing.
 #include "platform/core/services.h"
 
 #include <chrono>
@@ -7,7 +8,6 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/driver.h"
-#include "platform/core/input.h"
 #include "platform/core/window.h"
 
 namespace pmcore {
@@ -60,8 +60,6 @@ DefaultProcessing defaultProcessingOf(ULONG msg)
     auto it = defaultProcessings().find(msg);
     return it == defaultProcessings().end() ? nullptr : it->second;
 }
-
-bool pointerPosKnown();
 
 }  // namespace pmcore
 
@@ -220,28 +218,9 @@ HPOINTER WinQueryPointer(HWND)
     return currentPointer;
 }
 
-BOOL WinQueryPointerPos(HWND, PPOINTL point)
-{
-    if (!point)
-        return FALSE;
-    // Where the last input event put it; before any, where the display says it is.
-    if (pointerPosKnown())
-        *point = lastPointerPos();
-    else if (hasDriver())
-        *point = driver().pointerPos();
-    else
-        *point = POINTL{0, 0};
-    return TRUE;
-}
-
 BOOL WinSetPointerPos(HWND, LONG x, LONG y)
 {
     if (hasDriver())
         driver().setPointerPos(POINTL{x, y});
     return TRUE;
-}
-
-LONG WinGetKeyState(HWND, LONG vk)
-{
-    return isKeyDown(vk) ? 0x8000 : 0;
 }

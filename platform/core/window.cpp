@@ -184,6 +184,12 @@ bool isTopLevel(const Window& w)
     return w.parent == HWND_DESKTOP;
 }
 
+bool isFrameWindow(HWND hwnd)
+{
+    Window* w = findWindow(hwnd);
+    return w && w->windowClass && w->windowClass->name == WC_FRAME;
+}
+
 bool isOnScreen(const Window& w)
 {
     const Window* p = &w;

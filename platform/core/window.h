@@ -91,6 +91,8 @@ HWND topLevelOf(HWND hwnd);
 bool isTopLevel(const Window& w);      // a child of HWND_DESKTOP
 bool isOnScreen(const Window& w);      // visible and every parent visible, up to the desktop
 bool isInputEnabled(const Window& w);  // it and every parent enabled
+// Is hwnd a frame (WC_FRAME, or a window subclassed from one such as a message box)?
+bool isFrameWindow(HWND hwnd);
 // Maps a point from window from to window to (either may be HWND_DESKTOP).
 POINTL mapPoint(HWND from, HWND to, POINTL p);
 

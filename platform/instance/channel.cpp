@@ -129,7 +129,8 @@ Exchange exchange(const std::string& path, const std::string& line, Deadline dea
             received.append(buffer, std::size_t(n));
             std::size_t end = received.find('\n');
             if (end != std::string::npos) {
-                std::optional<Answer> parsed = parseAnswer(std::string_view(received).substr(0, end));
+                std::optional<Answer> parsed =
+                    parseAnswer(std::string_view(received).substr(0, end));
                 *answer = parsed ? *parsed : Answer{false, "an answer this program cannot read"};
                 return Exchange::Answered;
             }

@@ -108,7 +108,8 @@ LockResult takeLock(const std::string& path, int* fd, std::string* why)
             *why = failure("cannot lock", path);
             return LockResult::Failed;
         }
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         if (fstat(lockFd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
             std::string pid = std::to_string(getpid()) + "\n";

@@ -233,7 +233,8 @@ ULONG InstClaimFile(PCSZ pszFile, HWND hwndNotify, PCSZ pszRequest, ULONG msTime
         return CLAIM_UNGUARDED;
     }
     const ClaimPaths paths = claimPaths(*folder, documentKey(pszFile));
-    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msTimeout);
+    const Deadline deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(msTimeout);
     // Until the deadline: the claim is free (take it), or its holder answers, or it is ending
     // or not yet listening (look again).
     for (;;) {

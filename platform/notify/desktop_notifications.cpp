@@ -31,7 +31,11 @@ struct Shown {
 };
 using ShownPtr = std::shared_ptr<Shown>;
 
-enum class Link { None, Connecting, Ready };
+enum class Link {
+    None,
+    Connecting,
+    Ready
+};
 
 struct Client {
     Link link = Link::None;
@@ -39,7 +43,7 @@ struct Client {
     GCancellable* connecting = nullptr;
     guint connectTimeout = 0;
     guint actionSignal = 0, closedSignal = 0;
-    bool markup = false;  // the service reads markup in the body
+    bool markup = false;            // the service reads markup in the body
     std::vector<ShownPtr> shown;    // sent, or waiting to be sent
     std::vector<ShownPtr> waiting;  // requested while the link is being made
 };
@@ -125,8 +129,8 @@ void send(const ShownPtr& n)
                               g_variant_new_string(n->desktopEntry.c_str()));
     // A service that reads markup in the body gets the text escaped, so that it shows as
     // written and no name can add a link or an image.
-    gchar* body = client.markup ? g_markup_escape_text(n->body.c_str(), -1)
-                                : g_strdup(n->body.c_str());
+    gchar* body =
+        client.markup ? g_markup_escape_text(n->body.c_str(), -1) : g_strdup(n->body.c_str());
     GVariant* parameters =
         g_variant_new("(susssasa{sv}i)", n->appName.c_str(), guint32(0), n->icon.c_str(),
                       n->summary.c_str(), body, &actions, &hints, gint32(-1));

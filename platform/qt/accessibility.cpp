@@ -212,8 +212,8 @@ public:
     QStringList actionNames() const override
     {
         ULONG role = query(hwnd_, item_).role;
-        if (item_ < 0 && (role == ACCROLE_PUSHBUTTON || role == ACCROLE_CHECKBOX ||
-                          role == ACCROLE_RADIOBUTTON))
+        if (item_ < 0 &&
+            (role == ACCROLE_PUSHBUTTON || role == ACCROLE_CHECKBOX || role == ACCROLE_RADIOBUTTON))
             return {pressAction()};
         return {};
     }
@@ -225,7 +225,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-
     std::vector<QAccessibleInterface*> children() const
     {
         std::vector<QAccessibleInterface*> all;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/core/window.h"
-#include "platform/qt/controls_native.h"
+#include "platform/qt/controls_shared.h"
 
 namespace pmqt {
 namespace {

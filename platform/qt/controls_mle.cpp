@@ -12,7 +12,7 @@
 #include <map>
 
 #include "platform/core/window.h"
-#include "platform/qt/controls_native.h"
+#include "platform/qt/controls_shared.h"
 
 namespace pmqt {
 namespace {

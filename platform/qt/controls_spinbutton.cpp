@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/core/window.h"
-#include "platform/qt/controls_native.h"
+#include "platform/qt/controls_shared.h"
 
 namespace pmqt {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/core/dialog.h"
 #include "platform/core/modal.h"
 #include "platform/core/window.h"
-#include "platform/qt/controls_native.h"
+#include "platform/qt/controls_shared.h"
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {

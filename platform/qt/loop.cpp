@@ -10,9 +10,9 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include "platform/core/flip.h"
 #include "platform/qt/display_connection.h"
 #include "platform/qt/driver_private.h"
-#include "platform/core/flip.h"
 #include "platform/qt/native_activation.h"
 
 namespace pmqt {
@@ -145,9 +145,8 @@ std::vector<RECTL> QtDriver::monitorRects()
     std::vector<RECTL> monitors;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry().translated(-origin);
-        const pmcore::DisplayRect r =
-            pmcore::flipRect(RECTL{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()},
-                             desktop.yTop);
+        const pmcore::DisplayRect r = pmcore::flipRect(
+            RECTL{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()}, desktop.yTop);
         monitors.push_back(RECTL{LONG(r.x), LONG(r.y), LONG(r.x + r.width), LONG(r.y + r.height)});
     }
     if (monitors.empty())

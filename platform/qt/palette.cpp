@@ -23,7 +23,7 @@
 #include <algorithm>
 
 #include "platform/core/window.h"
-#include "platform/qt/controls_native.h"
+#include "platform/qt/controls_shared.h"
 
 namespace pmqt {
 namespace {

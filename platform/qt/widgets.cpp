@@ -4,15 +4,15 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QWindow>
 

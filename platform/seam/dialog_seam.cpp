@@ -14,7 +14,7 @@
 #include "platform/core/flip.h"
 #include "platform/core/modal.h"
 #include "platform/core/window.h"
-#include "platform/qt/controls_native.h"
+#include "platform/qt/controls_shared.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/native.h"
 #include "platform/qt/palette.h"

@@ -197,7 +197,7 @@ void AppTest::start(const std::vector<std::string>& arguments)
 
 bool AppTest::command(USHORT id)
 {
-    WinPostMsg(viewState.calendarHandles.client, WM_COMMAND, MPFROMSHORT(id),
+    WinPostMsg(viewState.handles.calendar.client, WM_COMMAND, MPFROMSHORT(id),
                MPFROM2SHORT(CMDSRC_MENU, FALSE));
     return pmtest::runUntilIdle();
 }

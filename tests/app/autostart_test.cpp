@@ -45,8 +45,9 @@ bool haveTool(const char* name)
 std::string validationErrors(const fs::path& entry)
 {
     const Outcome run = shell("desktop-file-validate " + quoted(entry.string()) + " 2>&1");
-    return run.status == 0 && run.output.empty() ? std::string{} : run.output + "(status " +
-                                                                       std::to_string(run.status) + ")";
+    return run.status == 0 && run.output.empty()
+               ? std::string{}
+               : run.output + "(status " + std::to_string(run.status) + ")";
 }
 
 class AutostartTest : public ::testing::Test {
@@ -64,8 +65,8 @@ protected:
     {
         return shell("cd " + quoted(directory.string()) +
                      " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
-                     quoted((directory / "config").string()) + " " NUDGELET_BINARY " " +
-                     arguments + " 2>&1");
+                     quoted((directory / "config").string()) + " " NUDGELET_BINARY " " + arguments +
+                     " 2>&1");
     }
 
     fs::path directory;
@@ -79,14 +80,17 @@ TEST_F(AutostartTest, OnOffAndAskingNeedNoDisplay)
 
     const Outcome on = nudgelet("--autostart on");
     ASSERT_EQ(on.status, 0) << on.output;
-    EXPECT_EQ(on.output, "Nudgelet starts at login on " + calendar + "\n(" + entry.string() + ")\n");
+    EXPECT_EQ(on.output,
+              "Nudgelet starts at login on " + calendar + "\n(" + entry.string() + ")\n");
     const std::string text = readFile(entry);
-    EXPECT_THAT(text, ::testing::HasSubstr("\nExec=\"" NUDGELET_BINARY "\" \"" + calendar + "\"\n"));
+    EXPECT_THAT(text,
+                ::testing::HasSubstr("\nExec=\"" NUDGELET_BINARY "\" \"" + calendar + "\"\n"));
     EXPECT_THAT(text, ::testing::HasSubstr("\nPath=" + directory.string() + "\n"));
     if (haveTool("desktop-file-validate")) {
         EXPECT_EQ(validationErrors(entry), "");
     } else {
-        std::puts("desktop-file-validate is not installed (desktop-file-utils): entry not validated");
+        std::puts(
+            "desktop-file-validate is not installed (desktop-file-utils): entry not validated");
     }
 
     const Outcome asked = nudgelet("--autostart");
@@ -94,7 +98,8 @@ TEST_F(AutostartTest, OnOffAndAskingNeedNoDisplay)
     EXPECT_EQ(asked.output, on.output);
 
     const Outcome other = nudgelet("--autostart on /elsewhere/Work.cal");
-    EXPECT_THAT(other.output, ::testing::StartsWith("Nudgelet starts at login on /elsewhere/Work.cal\n"));
+    EXPECT_THAT(other.output,
+                ::testing::StartsWith("Nudgelet starts at login on /elsewhere/Work.cal\n"));
     EXPECT_THAT(readFile(entry), ::testing::HasSubstr(" \"/elsewhere/Work.cal\"\n"));
 
     const Outcome off = nudgelet("--autostart off");
@@ -110,7 +115,8 @@ TEST_F(AutostartTest, OnOffAndAskingNeedNoDisplay)
 
 TEST_F(AutostartTest, OtherFormsAreRefusedAndWriteNothing)
 {
-    for (const char* arguments : {"--autostart maybe", "--autostart off now", "--autostart on a b"}) {
+    for (const char* arguments :
+         {"--autostart maybe", "--autostart off now", "--autostart on a b"}) {
         SCOPED_TRACE(arguments);
         const Outcome run = nudgelet(arguments);
         EXPECT_EQ(run.status, 2);
@@ -132,8 +138,9 @@ TEST_F(AutostartTest, TheLauncherStartsTheProgramOnExactlyThatCalendar)
     fs::create_directories(bin);
     const fs::path recorder = bin / "nudgelet";
     const fs::path record = directory / "record";
-    writeFile(recorder, "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > " +
-                            quoted(record.string()) + "\n");
+    writeFile(recorder,
+              "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > " +
+                  quoted(record.string()) + "\n");
     fs::permissions(recorder, fs::perms::owner_all);
 
     const std::string calendar = (folder / "My \"cal\" 100% $USER `id` \\n 'x'.CAL").string();
@@ -159,8 +166,9 @@ TEST_F(AutostartTest, TheLauncherStartsTheProgramOnExactlyThatCalendar)
 TEST(AutostartEntry, PathsTheEntryCannotCarryAreRefused)
 {
     const std::string good = "/home/me/DEFAULT.CAL";
-    for (const std::string& bad : {std::string("/home/me/two\nlines.CAL"), std::string("/home/me/tab\t.CAL"),
-                                   std::string("/home/me/latin1-\xE9.CAL")}) {
+    for (const std::string& bad :
+         {std::string("/home/me/two\nlines.CAL"), std::string("/home/me/tab\t.CAL"),
+          std::string("/home/me/latin1-\xE9.CAL")}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(autostartEntryText({"/usr/bin/nudgelet", bad, "/home/me"}));
         EXPECT_FALSE(autostartEntryText({"/usr/bin/nudgelet", good, bad}));

@@ -49,7 +49,7 @@ TEST_F(CommandsTest, NewAnsweredNoChangesNothing)
     EXPECT_EQ(answeredBoxes[0].text, NewQuestion);
     EXPECT_EQ(answeredBoxes[0].caption, ProgramCaption);
     EXPECT_EQ(answeredBoxes[0].style, 0x4014u);  // MB_YESNO | MB_QUERY | MB_MOVEABLE
-    EXPECT_EQ(answeredBoxes[0].owner, viewState.calendarHandles.client);
+    EXPECT_EQ(answeredBoxes[0].owner, viewState.handles.calendar.client);
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"Dentist", "Meeting"}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(CommandsTest, FailedSaveShowsTheWriteErrorThenItsOwnBox)
     EXPECT_EQ(answeredBoxes[1].text, saveFailedMessage("DEFAULT.CAL"));
     EXPECT_EQ(answeredBoxes[1].caption, ProgramCaption);
     EXPECT_EQ(answeredBoxes[1].style, MB_OK | MB_ERROR);
-    EXPECT_EQ(answeredBoxes[1].owner, viewState.calendarHandles.frame);
+    EXPECT_EQ(answeredBoxes[1].owner, viewState.handles.calendar.frame);
     EXPECT_EQ(readFile("DEFAULT.CAL"), before) << "the old calendar is kept";
 }
 
@@ -142,7 +142,7 @@ TEST_F(CommandsTest, SaveAsKeepsTheNewNameWhenTheSaveFails)
     ASSERT_EQ(answeredBoxes.size(), 2u);
     EXPECT_EQ(answeredBoxes[0].text, WriteMessage);
     EXPECT_EQ(answeredBoxes[1].text, saveFailedMessage(target));
-    EXPECT_EQ(answeredBoxes[1].owner, viewState.calendarHandles.client);
+    EXPECT_EQ(answeredBoxes[1].owner, viewState.handles.calendar.client);
     EXPECT_EQ(calendarFileName, target);
     EXPECT_FALSE(fs::exists(target));
 
@@ -173,9 +173,9 @@ TEST_F(CommandsTest, OpenSavesTheCurrentFileFirstThenReadsTheChosenOne)
     EXPECT_EQ(calendarFileName, (directory / "elsewhere" / "Other.CAL").string());
     EXPECT_STREQ(viewState.fileDialog.szFullFile,
                  (directory / "elsewhere").string().append("/").c_str());
-    EXPECT_EQ(windowRect(viewState.calendarHandles.frame), (Rect{120, 90, 500, 350}));
-    EXPECT_EQ(WinQueryWindow(viewState.calendarHandles.titleBar, QW_PARENT),
-              viewState.calendarHandles.frame)
+    EXPECT_EQ(windowRect(viewState.handles.calendar.frame), (Rect{120, 90, 500, 350}));
+    EXPECT_EQ(WinQueryWindow(viewState.handles.calendar.titleBar, QW_PARENT),
+              viewState.handles.calendar.frame)
         << "Open leaves the frame controls as they are";
     EXPECT_TRUE(pmtest::messageBoxes().empty());
 }
@@ -201,7 +201,7 @@ TEST_F(CommandsTest, ExitWhenTheFileCannotBeWrittenShowsOnlyTheWriteError)
     EXPECT_FALSE(command(CmdExit)) << "the program stays";
     ASSERT_EQ(answeredBoxes.size(), 1u);
     EXPECT_EQ(answeredBoxes[0].text, WriteMessage);
-    EXPECT_TRUE(WinIsWindowVisible(viewState.calendarHandles.frame));
+    EXPECT_TRUE(WinIsWindowVisible(viewState.handles.calendar.frame));
 
     fileFault = FileFault{};
     EXPECT_TRUE(command(CmdExit));
@@ -217,30 +217,29 @@ TEST_F(CommandsTest, AboutIsCentredAndEndsWithOk)
         pmtest::clickControl(dialog.hwnd, AboutOkButton);
         return pmtest::ModalAnswer{};
     });
-    MRESULT result = WinSendMsg(viewState.calendarHandles.client, WM_COMMAND, MPFROMSHORT(CmdAbout),
-                                MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    MRESULT result = WinSendMsg(viewState.handles.calendar.client, WM_COMMAND,
+                                MPFROMSHORT(CmdAbout), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     EXPECT_EQ(LONGFROMMR(result), DID_OK);
     EXPECT_EQ(about.kind, pmtest::ModalKind::Dialog);
     EXPECT_EQ(about.id, AboutDialogId);
-    EXPECT_EQ(about.owner, viewState.calendarHandles.client);
-    EXPECT_EQ(placed.x, (viewState.desktopPos.cx - placed.cx) / 2);
-    EXPECT_EQ(placed.y, (viewState.desktopPos.cy - placed.cy) / 2);
+    EXPECT_EQ(about.owner, viewState.handles.calendar.client);
+    EXPECT_EQ(placed.x, (viewState.handles.desktopPos.cx - placed.cx) / 2);
+    EXPECT_EQ(placed.y, (viewState.handles.desktopPos.cy - placed.cy) / 2);
 }
 
 struct PresParamCase {
     const char* name;
     ULONG id;
     std::string value;
-    bool repaints;
 };
 
 class PresParamTest : public CommandsTest, public ::testing::WithParamInterface<PresParamCase> {};
 
-TEST_P(PresParamTest, FontRepaintsAndEveryChangeRefreshesTheList)
+TEST_P(PresParamTest, EveryDropRepaintsAndRefreshesTheList)
 {
     const PresParamCase& c = GetParam();
-    HWND client = viewState.calendarHandles.client;
-    WinSetWindowText(viewState.toDoHandles.extra, "typed over");
+    HWND client = viewState.handles.calendar.client;
+    WinSetWindowText(viewState.handles.toDo.extra, "typed over");
     RECTL update{};
     ASSERT_FALSE(WinQueryUpdateRect(client, &update));
 
@@ -251,19 +250,18 @@ TEST_P(PresParamTest, FontRepaintsAndEveryChangeRefreshesTheList)
         LONG colour = CLR_RED;
         WinSetPresParam(client, c.id, sizeof colour, &colour);
     }
-    if (c.repaints) {
-        EXPECT_TRUE(WinQueryUpdateRect(client, &update)) << "the month view is painted anew";
-    }
+    // The month view is painted anew after either drop: the program asks for it after a font,
+    // default processing after any change.
+    EXPECT_TRUE(WinQueryUpdateRect(client, &update)) << "the month view is painted anew";
     char text[256] = {};
-    WinQueryWindowText(viewState.toDoHandles.extra, sizeof text, text);
+    WinQueryWindowText(viewState.handles.toDo.extra, sizeof text, text);
     EXPECT_STREQ(text, "* Dentist\n* Meeting");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drops, PresParamTest,
-    ::testing::Values(PresParamCase{"Font", PP_FONTNAMESIZE, "14.Helvetica", true},
-                      PresParamCase{"Colour", PP_BACKGROUNDCOLORINDEX, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drops, PresParamTest,
+                         ::testing::Values(PresParamCase{"Font", PP_FONTNAMESIZE, "14.Helvetica"},
+                                           PresParamCase{"Colour", PP_BACKGROUNDCOLORINDEX, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrimToDirectory, CutsAfterTheLastSeparator)
 {

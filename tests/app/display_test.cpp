@@ -192,8 +192,8 @@ TEST_F(DisplayTest, BothWindowsShowAndExitFromTheKeyboardSaves)
 TEST_F(DisplayTest, TheMonthAndADayByKeyboardAlone)
 {
     writeFile(directory / "work.cal",
-              calendarText({"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0",
-                            "NumReminders=0"}));
+              calendarText(
+                  {"ToDoWindow=20,20,320,240,0", "CalWindow=400,200,800,600,0", "NumReminders=0"}));
     program = spawn({NUDGELET_BINARY, "work.cal"}, server.name(), directory);
     std::string calendar = x("timeout 20 xdotool search --sync --onlyvisible --name '^Nudgelet$'");
     ASSERT_FALSE(calendar.empty()) << "the calendar window did not appear";
@@ -225,8 +225,9 @@ TEST_F(DisplayTest, TheMonthAndADayByKeyboardAlone)
     ASSERT_EQ(terminateProgram(), 0);
     std::string saved = readFile(directory / "work.cal");
     std::string day = "," + std::to_string(month) + ",2," + std::to_string(year) + ",";
-    EXPECT_NE(saved.find(day), std::string::npos) << "no event on the 2nd of " << month << "/"
-                                                  << year << " in\n" << saved;
+    EXPECT_NE(saved.find(day), std::string::npos)
+        << "no event on the 2nd of " << month << "/" << year << " in\n"
+        << saved;
     EXPECT_NE(saved.find("New item"), std::string::npos) << saved;
 }
 

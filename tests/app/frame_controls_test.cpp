@@ -34,7 +34,7 @@ protected:
 TEST_P(FrameControlsTest, OffAndOnLeaveTheFrameWhereItWas)
 {
     const ControlsCase& c = GetParam();
-    FrameHandles h = c.toDoWindow ? viewState.toDoHandles : viewState.calendarHandles;
+    FrameHandles h = c.toDoWindow ? viewState.handles.toDo : viewState.handles.calendar;
     Rect normal = windowRect(h.frame);
     Rect normalClient = clientOnDesktop(h.client);
     putFrameIn(h.frame, c.state);
@@ -97,7 +97,7 @@ using DragTest = FrameControlsTest;
 // Button 2 on the To Do list drags its window; a double-click of it takes the controls off.
 TEST_F(DragTest, TrackedOutlineMovesTheFrameAndEscapeLeavesIt)
 {
-    const FrameHandles& toDo = viewState.toDoHandles;
+    const FrameHandles& toDo = viewState.handles.toDo;
     Rect start = windowRect(toDo.frame);
     RECTL list{};
     WinQueryWindowRect(toDo.extra, &list);
@@ -114,7 +114,8 @@ TEST_F(DragTest, TrackedOutlineMovesTheFrameAndEscapeLeavesIt)
     EXPECT_EQ(tracked.rclTrack.yTop, start.y + start.cy);
     EXPECT_EQ(tracked.ptlMaxTrackSize.x, start.cx);
     EXPECT_EQ(tracked.ptlMaxTrackSize.y, start.cy);
-    EXPECT_EQ(tracked.rclBoundary.xRight, viewState.desktopPos.x + viewState.desktopPos.cx);
+    EXPECT_EQ(tracked.rclBoundary.xRight,
+              viewState.handles.desktopPos.x + viewState.handles.desktopPos.cx);
     EXPECT_EQ(tracked.cxKeyboard, 8);
 
     pmtest::advance(1000);  // past the double-click time
@@ -127,7 +128,7 @@ TEST_F(DragTest, TrackedOutlineMovesTheFrameAndEscapeLeavesIt)
 
 TEST_F(DragTest, ButtonTwoDoubleClickTwiceLeavesTheFrameAsItWas)
 {
-    const FrameHandles& toDo = viewState.toDoHandles;
+    const FrameHandles& toDo = viewState.handles.toDo;
     Rect start = windowRect(toDo.frame);
     RECTL list{};
     WinQueryWindowRect(toDo.extra, &list);
@@ -154,7 +155,7 @@ TEST(CentreOnDesktop, CentresAndTruncatesTowardZero)
 {
     pmtest::Session session;
     viewState = ViewState{};
-    viewState.desktopPos = DesktopPos{0, 0, 1024, 768};
+    viewState.handles.desktopPos = DesktopPos{0, 0, 1024, 768};
     WinRegisterClass(session.layer.hab, "PlainTestWindow", plainProc, 0, 0);
     struct Case {
         const char* name;

@@ -44,7 +44,8 @@ protected:
     // The images of the window's _NET_WM_ICON by their width.
     std::map<int, QImage> windowIcons(const std::string& id)
     {
-        std::string text = x("xprop -id " + id + " -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON");
+        std::string text =
+            x("xprop -id " + id + " -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON");
         text = text.substr(text.find('=') + 1);
         std::replace(text.begin(), text.end(), ',', ' ');
         std::istringstream in(text);
@@ -69,7 +70,8 @@ TEST_F(HighDensityTest, TwiceTheDensityGivesWindowsOfTwiceTheSize)
     writeFile(directory / "resources", "Xft.dpi: 192\n");
     x("xrdb -nocpp -merge '" + (directory / "resources").string() + "'");
     const std::pair<int, int> dense = startUpBoxSize({});
-    for (const auto& [what, size] : {std::pair{"QT_SCALE_FACTOR=2", scaled}, std::pair{"Xft.dpi 192", dense}}) {
+    for (const auto& [what, size] :
+         {std::pair{"QT_SCALE_FACTOR=2", scaled}, std::pair{"Xft.dpi 192", dense}}) {
         EXPECT_NEAR(size.first, 2 * single.first, 2) << what << ": width";
         EXPECT_NEAR(size.second, 2 * single.second, 2) << what << ": height";
     }

@@ -119,7 +119,8 @@ TEST_F(OneProgramDisplayTest, ASecondStartOnTheFileBringsTheFirstForwardAndEnds)
     ASSERT_NE(toDo, 0u);
     // Another calendar file: a program of its own, beside the first.
     const pid_t second = start(".", "other.cal", "other.err");
-    const Id otherCalendar = windowOf(second, "Nudgelet"), otherToDo = windowOf(second, "To Do List");
+    const Id otherCalendar = windowOf(second, "Nudgelet"),
+             otherToDo = windowOf(second, "To Do List");
     ASSERT_NE(otherCalendar, 0u) << "the program on another file did not run: "
                                  << readFile(directory / "other.err");
     ASSERT_NE(otherToDo, 0u);
@@ -138,10 +139,11 @@ TEST_F(OneProgramDisplayTest, ASecondStartOnTheFileBringsTheFirstForwardAndEnds)
             x("xdotool windowminimize " + std::to_string(calendar));
         x("xdotool windowactivate " + std::to_string(otherToDo));
         x("xdotool windowactivate " + std::to_string(otherCalendar));
-        ASSERT_TRUE(waitUntil(
-            [&] { return iconic(calendar) == again.minimised && active() == otherCalendar; }))
-            << "the first calendar window could not be set aside: iconic " << iconic(calendar)
-            << ", active " << active() << ", the other calendar " << otherCalendar;
+        ASSERT_TRUE(waitUntil([&] {
+            return iconic(calendar) == again.minimised && active() == otherCalendar;
+        })) << "the first calendar window could not be set aside: iconic "
+            << iconic(calendar) << ", active " << active() << ", the other calendar "
+            << otherCalendar;
 
         const pid_t later = start(again.folder, again.file, "later.err");
         EXPECT_EQ(server.wait(later, 10000), 0) << "the second start did not end with status 0";
@@ -150,11 +152,14 @@ TEST_F(OneProgramDisplayTest, ASecondStartOnTheFileBringsTheFirstForwardAndEnds)
                               std::to_string(first) + "); its windows are brought to the front."),
                   std::string::npos)
             << errors;
-        EXPECT_TRUE(waitUntil([&] {
-            return !iconic(calendar) && active() == calendar &&
-                   stackedInOrder({otherCalendar, toDo, calendar});
-        }, 10s)) << "active " << active() << ", first calendar " << calendar << ", stacking "
-                 << x("xprop -root _NET_CLIENT_LIST_STACKING");
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return !iconic(calendar) && active() == calendar &&
+                       stackedInOrder({otherCalendar, toDo, calendar});
+            },
+            10s))
+            << "active " << active() << ", first calendar " << calendar << ", stacking "
+            << x("xprop -root _NET_CLIENT_LIST_STACKING");
     }
     EXPECT_TRUE(running(first)) << readFile(directory / "first.err");
     EXPECT_TRUE(running(second));
@@ -177,8 +182,8 @@ TEST_F(OneProgramDisplayTest, AStartOnTheFileOfAProgramThatDoesNotAnswerSaysSoAn
     x("xdotool key --clearmodifiers Return");
     EXPECT_EQ(server.wait(later, 10000), 1);
     const std::string errors = readFile(directory / "later.err");
-    EXPECT_NE(errors.find("work.cal is already open in Nudgelet (process " +
-                          std::to_string(first) + "), which does not answer"),
+    EXPECT_NE(errors.find("work.cal is already open in Nudgelet (process " + std::to_string(first) +
+                          "), which does not answer"),
               std::string::npos)
         << errors;
 

@@ -143,7 +143,7 @@ TEST_F(RequestsTest, ImportWhileABoxIsUpIsRefused)
 
 TEST_F(RequestsTest, RaiseRestoresTheCalendarWindowAndActivatesItInFront)
 {
-    const HWND calendar = viewState.calendarHandles.frame;
+    const HWND calendar = viewState.handles.calendar.frame;
     SWP swp{};
     WinQueryWindowPos(calendar, &swp);
     ASSERT_TRUE(swp.fl & SWP_MINIMIZE) << "the calendar window starts minimised";
@@ -153,7 +153,7 @@ TEST_F(RequestsTest, RaiseRestoresTheCalendarWindowAndActivatesItInFront)
     EXPECT_FALSE(swp.fl & SWP_MINIMIZE);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), calendar);
     EXPECT_EQ(frontWindow(), calendar);
-    EXPECT_EQ(WinQueryWindow(calendar, QW_NEXT), viewState.toDoHandles.frame)
+    EXPECT_EQ(WinQueryWindow(calendar, QW_NEXT), viewState.handles.toDo.frame)
         << "the To Do window right behind it";
 }
 
@@ -173,7 +173,7 @@ TEST_F(RequestsTest, RaiseWhileABoxIsUpKeepsTheBoxInFrontAndActive)
     command(CmdNew);
     ASSERT_NE(box, NULLHANDLE) << "no box after New";
     EXPECT_EQ(result, CLAIM_ANSWERED);
-    EXPECT_EQ(activeAfter, box) << "the calendar window " << viewState.calendarHandles.frame;
+    EXPECT_EQ(activeAfter, box) << "the calendar window " << viewState.handles.calendar.frame;
     EXPECT_EQ(frontAfter, box);
 }
 

@@ -55,9 +55,9 @@ TEST_P(SaveMeasureTest, StoresTheFrameWithItsControlsAndTouchesNoWindow)
                                 (c.controlsOn ? "1" : "0"),
                             "NumReminders=0"}));
     start();
-    const FrameHandles h = c.toDoWindow ? viewState.toDoHandles : viewState.calendarHandles;
+    const FrameHandles h = c.toDoWindow ? viewState.handles.toDo : viewState.handles.calendar;
     putFrameIn(h.frame, c.state);
-    WinSetActiveWindow(HWND_DESKTOP, viewState.calendarHandles.frame);
+    WinSetActiveWindow(HWND_DESKTOP, viewState.handles.calendar.frame);
     pmtest::runUntilIdle();
     const Rect before = windowRect(h.frame);
     SWP state{};
@@ -65,12 +65,12 @@ TEST_P(SaveMeasureTest, StoresTheFrameWithItsControlsAndTouchesNoWindow)
     const HWND top = WinQueryWindow(HWND_DESKTOP, QW_TOP);
 
     frameLog.clear();
-    calendarFrameProc = WinSubclassWindow(viewState.calendarHandles.frame, calendarFrameLog);
-    toDoFrameProc = WinSubclassWindow(viewState.toDoHandles.frame, toDoFrameLog);
+    calendarFrameProc = WinSubclassWindow(viewState.handles.calendar.frame, calendarFrameLog);
+    toDoFrameProc = WinSubclassWindow(viewState.handles.toDo.frame, toDoFrameLog);
     ASSERT_TRUE(saveCalendar());
     pmtest::runUntilIdle();
-    WinSubclassWindow(viewState.calendarHandles.frame, calendarFrameProc);
-    WinSubclassWindow(viewState.toDoHandles.frame, toDoFrameProc);
+    WinSubclassWindow(viewState.handles.calendar.frame, calendarFrameProc);
+    WinSubclassWindow(viewState.handles.toDo.frame, toDoFrameProc);
 
     // A maximised frame is stored as it stands, over the whole desktop.
     std::string rect = place;
@@ -81,7 +81,7 @@ TEST_P(SaveMeasureTest, StoresTheFrameWithItsControlsAndTouchesNoWindow)
     EXPECT_EQ(windowLine(readFile("DEFAULT.CAL"), key), key + "=" + rect + "," + minimised);
 
     EXPECT_EQ(frameLog, std::vector<std::string>{}) << "no frame is shown, hidden or activated";
-    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), viewState.calendarHandles.frame);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), viewState.handles.calendar.frame);
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), top) << "the stacking stays";
     EXPECT_EQ(windowRect(h.frame), before);
     SWP after{};
@@ -131,7 +131,7 @@ TEST_P(EdgePlacementTest, StartControlsAndSaveKeepThePlacement)
     ASSERT_TRUE(saveCalendar());
     EXPECT_EQ(windowLine(readFile("DEFAULT.CAL"), key), line);
 
-    const FrameHandles h = toDo ? viewState.toDoHandles : viewState.calendarHandles;
+    const FrameHandles h = toDo ? viewState.handles.toDo : viewState.handles.calendar;
     for (int show : {c.controlsOn ? 0 : 1, c.controlsOn ? 1 : 0}) {
         showFrameControls(show, h);
         pmtest::runUntilIdle();
@@ -143,15 +143,15 @@ TEST_P(EdgePlacementTest, StartControlsAndSaveKeepThePlacement)
 
 INSTANTIATE_TEST_SUITE_P(
     LongsEnds, EdgePlacementTest,
-    ::testing::Values(
-        EdgeCase{"ToDoAtLongsEnd", "ToDoWindow=2147483647,100,300,200,0", true},
-        EdgeCase{"ToDoAtLongsEndControlsOff", "ToDoWindow=2147483647,100,300,200,0", false},
-        EdgeCase{"CalendarOverLongsRangeControlsOff",
-                 "CalWindow=-2147483648,-2147483648,2147483647,2147483647,0", false},
-        EdgeCase{"CalendarLargestAtLongsEndControlsOff",
-                 "CalWindow=2147483647,2147483647,2147483647,2147483647,0", false},
-        EdgeCase{"CalendarMinimisedAtLongsEnds", "CalWindow=-2147483648,2147483647,300,200,1",
-                 true}),
+    ::testing::Values(EdgeCase{"ToDoAtLongsEnd", "ToDoWindow=2147483647,100,300,200,0", true},
+                      EdgeCase{"ToDoAtLongsEndControlsOff", "ToDoWindow=2147483647,100,300,200,0",
+                               false},
+                      EdgeCase{"CalendarOverLongsRangeControlsOff",
+                               "CalWindow=-2147483648,-2147483648,2147483647,2147483647,0", false},
+                      EdgeCase{"CalendarLargestAtLongsEndControlsOff",
+                               "CalWindow=2147483647,2147483647,2147483647,2147483647,0", false},
+                      EdgeCase{"CalendarMinimisedAtLongsEnds",
+                               "CalWindow=-2147483648,2147483647,300,200,1", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A calendar read with the controls set otherwise than the windows show them: the save puts
@@ -163,7 +163,7 @@ TEST_F(AppTest, SaveAppliesTheControlsSetting)
     settings.ShwCalCtrls = 0;
     ASSERT_TRUE(saveCalendar());
     pmtest::runUntilIdle();
-    EXPECT_EQ(WinWindowFromID(viewState.calendarHandles.frame, FID_TITLEBAR), NULLHANDLE);
+    EXPECT_EQ(WinWindowFromID(viewState.handles.calendar.frame, FID_TITLEBAR), NULLHANDLE);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ bool holdsEventNamed(const std::string& name)
 std::string toDoText()
 {
     char text[1024] = {};
-    WinQueryWindowText(viewState.toDoHandles.extra, sizeof text, text);
+    WinQueryWindowText(viewState.handles.toDo.extra, sizeof text, text);
     return text;
 }
 
@@ -53,13 +53,13 @@ TEST_F(StartupTest, NoCalendarFileGivesTheBuiltInCalendarAtTheDefaultPlaces)
                   LONG(0.75 * desktop.cy)};
     Rect toDo{LONG(0.02 * desktop.cx), LONG(0.02 * desktop.cy), LONG(0.25 * desktop.cx),
               LONG(0.25 * desktop.cy)};
-    EXPECT_EQ(windowRect(viewState.calendarHandles.frame), calendar) << "calendar frame";
-    EXPECT_EQ(windowRect(viewState.toDoHandles.frame), toDo) << "To Do frame";
-    EXPECT_TRUE(WinIsWindowVisible(viewState.calendarHandles.frame));
-    EXPECT_TRUE(WinIsWindowVisible(viewState.toDoHandles.frame));
-    for (HWND control : {viewState.calendarHandles.menu, viewState.calendarHandles.sysMenu,
-                         viewState.calendarHandles.titleBar, viewState.calendarHandles.minMax})
-        EXPECT_EQ(WinQueryWindow(control, QW_PARENT), viewState.calendarHandles.frame);
+    EXPECT_EQ(windowRect(viewState.handles.calendar.frame), calendar) << "calendar frame";
+    EXPECT_EQ(windowRect(viewState.handles.toDo.frame), toDo) << "To Do frame";
+    EXPECT_TRUE(WinIsWindowVisible(viewState.handles.calendar.frame));
+    EXPECT_TRUE(WinIsWindowVisible(viewState.handles.toDo.frame));
+    for (HWND control : {viewState.handles.calendar.menu, viewState.handles.calendar.sysMenu,
+                         viewState.handles.calendar.titleBar, viewState.handles.calendar.minMax})
+        EXPECT_EQ(WinQueryWindow(control, QW_PARENT), viewState.handles.calendar.frame);
 
     finish();
     EXPECT_TRUE(fs::exists("DEFAULT.CAL"));
@@ -70,8 +70,8 @@ TEST_F(StartupTest, FramesHaveTheirControlsAndTitles)
 {
     writeFile("DEFAULT.CAL", calendarText({"NumReminders=0"}));
     start();
-    const FrameHandles& calendar = viewState.calendarHandles;
-    const FrameHandles& toDo = viewState.toDoHandles;
+    const FrameHandles& calendar = viewState.handles.calendar;
+    const FrameHandles& toDo = viewState.handles.toDo;
     for (HWND control : {calendar.menu, calendar.sysMenu, calendar.minMax, calendar.titleBar})
         EXPECT_NE(control, NULLHANDLE);
     EXPECT_EQ(toDo.menu, NULLHANDLE);
@@ -92,7 +92,7 @@ TEST_F(StartupTest, FramesHaveTheirControlsAndTitles)
     EXPECT_STREQ(className, "Nudgelet");
     WinQueryClassName(toDo.client, sizeof className, className);
     EXPECT_STREQ(className, "ToDoListClass");
-    EXPECT_NE(viewState.popupMenu, NULLHANDLE);
+    EXPECT_NE(viewState.handles.popupMenu, NULLHANDLE);
     EXPECT_EQ(viewState.fileDialog.cbSize, sizeof(FILEDLG));
 }
 
@@ -115,8 +115,8 @@ TEST_P(CommandLineTest, ReadsAndWritesTheRightFile)
     bool visibleAtBox = true;
     if (c.boxText)
         pmtest::onModal([&](const pmtest::ModalInfo& box) {
-            visibleAtBox = WinIsWindowVisible(viewState.calendarHandles.frame) ||
-                           WinIsWindowVisible(viewState.toDoHandles.frame);
+            visibleAtBox = WinIsWindowVisible(viewState.handles.calendar.frame) ||
+                           WinIsWindowVisible(viewState.handles.toDo.frame);
             pmtest::clickControl(box.hwnd, MBID_OK);
             return pmtest::ModalAnswer{};
         });
@@ -186,9 +186,9 @@ TEST_F(StartupTest, ToDoWindowHiddenStillGetsItsList)
 {
     writeFile("DEFAULT.CAL", calendarText({"ShwToDo=0", "NumReminders=1", eventLine(3, "Listed")}));
     start();
-    EXPECT_FALSE(WinIsWindowVisible(viewState.toDoHandles.frame));
-    EXPECT_TRUE(WinIsWindow(viewState.hab, viewState.toDoHandles.frame));
-    EXPECT_TRUE(WinIsWindowVisible(viewState.calendarHandles.frame));
+    EXPECT_FALSE(WinIsWindowVisible(viewState.handles.toDo.frame));
+    EXPECT_TRUE(WinIsWindow(viewState.handles.hab, viewState.handles.toDo.frame));
+    EXPECT_TRUE(WinIsWindowVisible(viewState.handles.calendar.frame));
     EXPECT_EQ(toDoText(), "* Listed");
     EXPECT_EQ(ToDoLineCount, 1);
 }
@@ -198,7 +198,7 @@ TEST_F(StartupTest, CalendarControlsOffShrinkTheFrameAroundItsClient)
     writeFile("DEFAULT.CAL",
               calendarText({"CalWindow=200,150,640,480,0", "ShwCalCtrls=0", "NumReminders=0"}));
     start();
-    const FrameHandles& calendar = viewState.calendarHandles;
+    const FrameHandles& calendar = viewState.handles.calendar;
     for (HWND control : {calendar.menu, calendar.sysMenu, calendar.titleBar, calendar.minMax})
         EXPECT_EQ(WinQueryWindow(control, QW_PARENT), HWND_OBJECT);
     Rect shrunk = windowRect(calendar.frame);
@@ -211,8 +211,8 @@ TEST_F(StartupTest, CalendarControlsOffShrinkTheFrameAroundItsClient)
     EXPECT_EQ(windowRect(calendar.frame), (Rect{200, 150, 640, 480}));
     EXPECT_EQ(clientOnDesktop(calendar.client), client);
     // The To Do window kept its controls.
-    EXPECT_EQ(WinQueryWindow(viewState.toDoHandles.titleBar, QW_PARENT),
-              viewState.toDoHandles.frame);
+    EXPECT_EQ(WinQueryWindow(viewState.handles.toDo.titleBar, QW_PARENT),
+              viewState.handles.toDo.frame);
 
     // Saved with the controls off, the rectangle stored is the frame's with its controls.
     showFrameControls(0, calendar);
@@ -244,8 +244,8 @@ TEST_P(MinimisedTest, StartsMinimisedAsTheFileSays)
     const MinimisedCase& c = GetParam();
     writeFile("DEFAULT.CAL", calendarText({c.toDoLine, c.calLine, "NumReminders=0"}));
     start();
-    EXPECT_EQ(minimised(viewState.toDoHandles.frame), c.toDoMinimised) << "To Do window";
-    EXPECT_EQ(minimised(viewState.calendarHandles.frame), c.calMinimised) << "calendar window";
+    EXPECT_EQ(minimised(viewState.handles.toDo.frame), c.toDoMinimised) << "To Do window";
+    EXPECT_EQ(minimised(viewState.handles.calendar.frame), c.calMinimised) << "calendar window";
 
     // Saving keeps the normal rectangle and the flag.
     finish();

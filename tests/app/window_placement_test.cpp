@@ -46,7 +46,9 @@ std::string savedLine(const std::string& key)
 {
     const std::string saved = readFile("DEFAULT.CAL");
     const std::size_t at = saved.find("\n" + key + "=");
-    return at == std::string::npos ? "" : saved.substr(at + 1, saved.find_first_of("\r\n", at + 1) - at - 1);
+    return at == std::string::npos
+               ? ""
+               : saved.substr(at + 1, saved.find_first_of("\r\n", at + 1) - at - 1);
 }
 
 TEST_F(WindowPlacementTest, AnUnreachableWindowComesUpAtItsDefaultAndIsStoredAsRead)
@@ -61,13 +63,14 @@ TEST_F(WindowPlacementTest, AnUnreachableWindowComesUpAtItsDefaultAndIsStoredAsR
 
     const Rect byDefault{LONG(0.2 * desktop.cx), LONG(0.2 * desktop.cy), LONG(0.75 * desktop.cx),
                          LONG(0.75 * desktop.cy)};
-    EXPECT_EQ(windowRect(viewState.calendarHandles.frame), byDefault);
-    EXPECT_EQ(windowRect(viewState.toDoHandles.frame), (Rect{20, 20, 320, 240})) << "reachable";
+    EXPECT_EQ(windowRect(viewState.handles.calendar.frame), byDefault);
+    EXPECT_EQ(windowRect(viewState.handles.toDo.frame), (Rect{20, 20, 320, 240})) << "reachable";
     ASSERT_TRUE(saveCalendar());
-    EXPECT_EQ(savedLine("CalWindow"), far.substr(0, far.size() - 2) + ",0") << "written back as read";
+    EXPECT_EQ(savedLine("CalWindow"), far.substr(0, far.size() - 2) + ",0")
+        << "written back as read";
 
     // Once the user moves it, where it is now is stored.
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 50, 60, 0, 0, SWP_MOVE);
+    WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, 50, 60, 0, 0, SWP_MOVE);
     finish();
     EXPECT_EQ(savedLine("CalWindow"), "CalWindow=50,60," + std::to_string(byDefault.cx) + "," +
                                           std::to_string(byDefault.cy) + ",0");

@@ -5,9 +5,9 @@
 
 #include "app/app_fixture.h"
 #include "edit/event_editor.h"
+#include "edit/event_editor_ids.h"
 #include "edit/event_list.h"
 #include "platform/seam/dialog_seam.h"
-#include "resources/event_editor_ids.h"
 
 #include <functional>
 #include <string>
@@ -98,22 +98,22 @@ protected:
         int position = positionNamed(name);
         EXPECT_GE(position, 0) << name;
         pmtest::onDialog(EventEditorDialogId, std::move(handler));
-        return editEvent(viewState.calendarHandles.client, std::uint8_t(position));
+        return editEvent(viewState.handles.calendar.client, std::uint8_t(position));
     }
 
     // The event list of day of the displayed month, driven by handler.
     void openEventList(int day, std::function<void(HWND)> handler)
     {
-        viewState.selectedDay = std::uint8_t(day);
+        viewState.input.selectedDay = std::uint8_t(day);
         pmtest::onDialog(EventListDialogId, std::move(handler));
-        WinDlgBox(HWND_DESKTOP, viewState.calendarHandles.client, eventListDialogProc, NULLHANDLE,
+        WinDlgBox(HWND_DESKTOP, viewState.handles.calendar.client, eventListDialogProc, NULLHANDLE,
                   EventListDialogId, nullptr);
     }
 
     void showMonth(int month, int year)
     {
-        viewState.displayedMonth = std::uint8_t(month);
-        viewState.displayedYear = std::int16_t(year);
+        viewState.dates.displayedMonth = std::uint8_t(month);
+        viewState.dates.displayedYear = std::int16_t(year);
     }
 };
 

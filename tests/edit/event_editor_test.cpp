@@ -194,8 +194,8 @@ TEST_F(EditorTest, LeadRadioButtonsExcludeEachOther)
         shown();
         cancel(d);
     });
-    EXPECT_EQ(seen, (std::vector<std::string>{"days 0", "minutes 1", "days 0", "minutes 1",
-                                              "days 0"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"days 0", "minutes 1", "days 0", "minutes 1", "days 0"}));
 }
 
 TEST_F(EditorTest, OkWithBothBoxesStoresEveryMonthOfEveryYear)
@@ -247,8 +247,10 @@ TEST_F(EditorTest, TypedLeadsStoreWhatTheSpinShows)
         int stored;
     };
     const Case cases[] = {
-        {EditorMinutesSpin, "300", false, "255", 255}, {EditorMinutesSpin, "300", true, "255", 255},
-        {EditorMinutesSpin, "250", true, "250", 250},  {EditorDaysSpin, "45", false, "30", 30},
+        {EditorMinutesSpin, "300", false, "255", 255},
+        {EditorMinutesSpin, "300", true, "255", 255},
+        {EditorMinutesSpin, "250", true, "250", 250},
+        {EditorDaysSpin, "45", false, "30", 30},
     };
     startWith({eventAt(1, 20, 2024, "lead")});
     for (const Case& c : cases) {
@@ -378,13 +380,13 @@ TEST_F(EditorTest, SuppressionComesBackAfterEveryWayOut)
     };
     startWith({eventAt(1, 20, 2024, "quiet")});
     for (const Case& c : cases) {
-        viewState.remindersSuppressed = c.before;
+        viewState.clock.remindersSuppressed = c.before;
         bool result = edit("quiet", [&c](HWND d) {
-            EXPECT_EQ(viewState.remindersSuppressed, 1) << c.what;
+            EXPECT_EQ(viewState.clock.remindersSuppressed, 1) << c.what;
             c.close(d);
         });
         EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(viewState.remindersSuppressed, c.before) << c.what;
+        EXPECT_EQ(viewState.clock.remindersSuppressed, c.before) << c.what;
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(EventListTest, NewEventCancelledLeavesEveryOtherEvent)
         done(d);
     });
     EXPECT_EQ(tableFields(), before);
-    EXPECT_EQ(pmtest::mleText(viewState.toDoHandles.extra), "* before\n* later")
+    EXPECT_EQ(pmtest::mleText(viewState.handles.toDo.extra), "* before\n* later")
         << "the To Do list no longer lists the removed event";
 }
 
@@ -206,7 +206,7 @@ TEST_F(EventListTest, FullTableShowsTheNoRoomBoxAndAddsNothing)
     ASSERT_EQ(answeredBoxes.size(), 1u);
     EXPECT_EQ(answeredBoxes[0].text, NoRoomMessage);
     EXPECT_EQ(answeredBoxes[0].caption, ErrorCaption);
-    EXPECT_EQ(answeredBoxes[0].owner, viewState.calendarHandles.frame);
+    EXPECT_EQ(answeredBoxes[0].owner, viewState.handles.calendar.frame);
 }
 
 // Reminders stay off while the list and the editors it opens are up, and come back as they
@@ -233,20 +233,20 @@ TEST_F(EventListTest, SuppressionComesBackWhenTheListCloses)
     startWith({eventAt(6, 12, 1995, "first")});
     showMonth(6, 1995);
     for (const Case& c : cases) {
-        viewState.remindersSuppressed = 0;
+        viewState.clock.remindersSuppressed = 0;
         openEventList(12, [&c](HWND d) {
-            EXPECT_EQ(viewState.remindersSuppressed, 1) << c.what;
+            EXPECT_EQ(viewState.clock.remindersSuppressed, 1) << c.what;
             pmtest::onDialog(EventEditorDialogId,
                              [](HWND editor) { clickItem(editor, EditorCancelButton); });
             press(d, EventListModifyButton);
-            EXPECT_EQ(viewState.remindersSuppressed, 1) << c.what << ": after the editor";
+            EXPECT_EQ(viewState.clock.remindersSuppressed, 1) << c.what << ": after the editor";
             pmtest::onDialog(EventEditorDialogId,
                              [](HWND editor) { clickItem(editor, EditorOkButton); });
             press(d, EventListNewButton);
-            EXPECT_EQ(viewState.remindersSuppressed, 1) << c.what << ": after the new event";
+            EXPECT_EQ(viewState.clock.remindersSuppressed, 1) << c.what << ": after the new event";
             c.close(d);
         });
-        EXPECT_EQ(viewState.remindersSuppressed, 0) << c.what;
+        EXPECT_EQ(viewState.clock.remindersSuppressed, 0) << c.what;
     }
 }
 

@@ -256,7 +256,12 @@ TEST_F(Import, LossesAreCounted)
 TEST_F(Import, NeverPastTheTableAndNothingInItIsDropped)
 {
     for (int i = 0; i < 250; ++i)
-        appendEvent(makeEvent(0, 0, 0, 1, 1, 2020, 0, 0, 0, 4, 0, 0, 0, "A.WAV", "mine"));
+        appendEvent(makeEvent({.month = 1,
+                               .day = 1,
+                               .year = 2020,
+                               .reminderKind = 4,
+                               .soundFile = "A.WAV",
+                               .name = "mine"}));
     std::string body;
     for (int i = 0; i < 6; ++i)
         body += event("new" + std::to_string(i), "DTSTART:20270101T100000\r\n");

@@ -39,10 +39,39 @@ TEST(ICalOtherReaders, TheExportLoadsInLibicalAndPythonIcalendar)
 {
     ASSERT_TRUE(std::filesystem::exists(Python)) << "scripts/install-deps.sh installs it";
     clearEvents();
-    appendEvent(makeEvent(1, 0, 14, 12, 25, 1, 0, 0, 0, 6, 0, 0, 14, "DEFAULT.WAV", "Christmas"));
-    appendEvent(
-        makeEvent(0, 0, 3, 13, 31, 2026, 9, 5, 1, 6, 1, 30, 2, "/s/bell.wav", "Rent, flat; 日本"));
-    appendEvent(makeEvent(0, 0, 9, 13, 15, 1, 23, 59, 1, 4, 0, 0, 2, "DEFAULT.WAV", "Monthly"));
+    appendEvent(makeEvent({.onToDoList = 1,
+                           .toDoDaysAhead = 14,
+                           .month = 12,
+                           .day = 25,
+                           .year = 1,
+                           .reminderKind = 6,
+                           .daysBefore = 14,
+                           .soundFile = "DEFAULT.WAV",
+                           .name = "Christmas"}));
+    appendEvent(makeEvent({.toDoDaysAhead = 3,
+                           .month = 13,
+                           .day = 31,
+                           .year = 2026,
+                           .hour = 9,
+                           .minute = 5,
+                           .reminderOn = 1,
+                           .reminderKind = 6,
+                           .remindByMinutes = 1,
+                           .minutesBefore = 30,
+                           .daysBefore = 2,
+                           .soundFile = "/s/bell.wav",
+                           .name = "Rent, flat; 日本"}));
+    appendEvent(makeEvent({.toDoDaysAhead = 9,
+                           .month = 13,
+                           .day = 15,
+                           .year = 1,
+                           .hour = 23,
+                           .minute = 59,
+                           .reminderOn = 1,
+                           .reminderKind = 4,
+                           .daysBefore = 2,
+                           .soundFile = "DEFAULT.WAV",
+                           .name = "Monthly"}));
     const std::string text = exportOf();
     clearEvents();
 

@@ -72,8 +72,21 @@ TEST(ICalRoundTrip, GivesBackEveryEventLine)
 {
     clearEvents();
     for (const Line& l : Lines)
-        appendEvent(makeEvent(l.toDo, l.done, l.ahead, l.month, l.day, l.year, l.hour, l.minute,
-                              l.on, l.kind, l.byMinutes, l.minutes, l.days, l.sound, l.name));
+        appendEvent(makeEvent({.onToDoList = l.toDo,
+                               .completed = l.done,
+                               .toDoDaysAhead = l.ahead,
+                               .month = l.month,
+                               .day = l.day,
+                               .year = l.year,
+                               .hour = l.hour,
+                               .minute = l.minute,
+                               .reminderOn = l.on,
+                               .reminderKind = l.kind,
+                               .remindByMinutes = l.byMinutes,
+                               .minutesBefore = l.minutes,
+                               .daysBefore = l.days,
+                               .soundFile = l.sound,
+                               .name = l.name}));
     sortEvents();
     const std::vector<std::string> before = tableLines();
     std::string exported;
@@ -85,9 +98,21 @@ TEST(ICalRoundTrip, AFullTableComesBackWhole)
 {
     clearEvents();
     for (int i = 0; i < MaxEvents; ++i)
-        appendEvent(makeEvent(i % 2, i % 3 == 0, i % 181, 1 + i % 13, 1 + i % 28,
-                              i % 5 == 0 ? 1 : 1990 + i, i % 24, i % 60, i % 2, 4 + i % 3, i % 2, i,
-                              i % 31, "DEFAULT.WAV", "Event №" + std::to_string(i)));
+        appendEvent(makeEvent({.onToDoList = i % 2,
+                               .completed = i % 3 == 0,
+                               .toDoDaysAhead = i % 181,
+                               .month = 1 + i % 13,
+                               .day = 1 + i % 28,
+                               .year = i % 5 == 0 ? 1 : 1990 + i,
+                               .hour = i % 24,
+                               .minute = i % 60,
+                               .reminderOn = i % 2,
+                               .reminderKind = 4 + i % 3,
+                               .remindByMinutes = i % 2,
+                               .minutesBefore = i,
+                               .daysBefore = i % 31,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = "Event №" + std::to_string(i)}));
     sortEvents();
     const std::vector<std::string> before = tableLines();
     EXPECT_EQ(roundTrip(), before);

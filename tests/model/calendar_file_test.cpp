@@ -127,8 +127,8 @@ protected:
     {
         fileFault = {};
         pmtest::clearModalHandlers();
-        WinDestroyWindow(viewState.calendarHandles.frame);
-        WinDestroyWindow(viewState.toDoHandles.frame);
+        WinDestroyWindow(viewState.handles.calendar.frame);
+        WinDestroyWindow(viewState.handles.toDo.frame);
         viewState = ViewState{};
         calendarFileName.reset();
         clearEvents();
@@ -150,13 +150,13 @@ protected:
         HWND calClient = NULLHANDLE;
         const HWND calFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &calFlags, "TestCalendar",
                                                  "Nudgelet", 0, NULLHANDLE, 2, &calClient);
-        viewState.calendarHandles = {calFrame,
-                                     calClient,
-                                     WinWindowFromID(calFrame, FID_MENU),
-                                     WinWindowFromID(calFrame, FID_SYSMENU),
-                                     WinWindowFromID(calFrame, FID_MINMAX),
-                                     WinWindowFromID(calFrame, FID_TITLEBAR),
-                                     NULLHANDLE};
+        viewState.handles.calendar = {calFrame,
+                                      calClient,
+                                      WinWindowFromID(calFrame, FID_MENU),
+                                      WinWindowFromID(calFrame, FID_SYSMENU),
+                                      WinWindowFromID(calFrame, FID_MINMAX),
+                                      WinWindowFromID(calFrame, FID_TITLEBAR),
+                                      NULLHANDLE};
 
         ULONG toDoFlags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON;
         HWND toDoClient = NULLHANDLE;
@@ -165,13 +165,13 @@ protected:
         const HWND mle = WinCreateWindow(toDoClient, WC_MLE, "", WS_VISIBLE | MLS_READONLY, 0, 0,
                                          100, 100, toDoClient, HWND_TOP, 1, nullptr, nullptr);
         ASSERT_NE(mle, NULLHANDLE) << "the To Do list's entry field";
-        viewState.toDoHandles = {toDoFrame,
-                                 toDoClient,
-                                 NULLHANDLE,
-                                 NULLHANDLE,
-                                 WinWindowFromID(toDoFrame, FID_MINMAX),
-                                 WinWindowFromID(toDoFrame, FID_TITLEBAR),
-                                 mle};
+        viewState.handles.toDo = {toDoFrame,
+                                  toDoClient,
+                                  NULLHANDLE,
+                                  NULLHANDLE,
+                                  WinWindowFromID(toDoFrame, FID_MINMAX),
+                                  WinWindowFromID(toDoFrame, FID_TITLEBAR),
+                                  mle};
 
         WinSetWindowPos(calFrame, NULLHANDLE, 200, 150, 700, 500, SWP_MOVE | SWP_SIZE);
         WinSetWindowPos(toDoFrame, NULLHANDLE, 20, 15, 250, 190, SWP_MOVE | SWP_SIZE);
@@ -218,21 +218,21 @@ TEST_F(CalendarFileTest, SaveAndLoadTheBuiltInCalendarWithoutAMessage)
 {
     ASSERT_TRUE(saveCalendar());
     const Settings saved = settings;
-    const WindowRect calRect = framePos(viewState.calendarHandles.frame);
-    const WindowRect toDoRect = framePos(viewState.toDoHandles.frame);
+    const WindowRect calRect = framePos(viewState.handles.calendar.frame);
+    const WindowRect toDoRect = framePos(viewState.handles.toDo.frame);
     EXPECT_EQ(saved.CalWindow, calRect);
     EXPECT_EQ(saved.ToDoWindow, toDoRect);
 
     // Disturb everything the load must bring back.
     clearEvents();
     settings = Settings{};
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 5, 5, 300, 300,
+    WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, 5, 5, 300, 300,
                     SWP_MOVE | SWP_SIZE);
     loadCalendar();
     EXPECT_EQ(boxesShown(), Boxes{});
     EXPECT_EQ(settings, saved);
-    EXPECT_EQ(framePos(viewState.calendarHandles.frame), calRect);
-    EXPECT_EQ(framePos(viewState.toDoHandles.frame), toDoRect);
+    EXPECT_EQ(framePos(viewState.handles.calendar.frame), calRect);
+    EXPECT_EQ(framePos(viewState.handles.toDo.frame), toDoRect);
     EXPECT_EQ(tableNames(),
               (std::vector<std::string>{"New Years", "Quen's Birthday", "Christmas"}));
     EXPECT_TRUE(fs::exists(DefaultCalendarName));
@@ -273,7 +273,7 @@ TEST_F(CalendarFileTest, OpeningFailures)
         replaceText(calendarFileName, c.name);
         buildBuiltInCalendar();
         settings = Settings{};
-        viewState.calMinimised = 1;
+        viewState.loaded.calMinimised = 1;
         boxesBefore = pmtest::messageBoxes().size();
         answerBoxes(static_cast<int>(c.boxes.size()));
         loadCalendar();
@@ -281,7 +281,7 @@ TEST_F(CalendarFileTest, OpeningFailures)
         EXPECT_EQ(tableNames(), c.names);
         EXPECT_EQ(settings.DayAlign, c.defaultExists ? 1 : 3);
         EXPECT_EQ(calendarFileName, c.name) << "the name stays set";
-        EXPECT_EQ(viewState.calMinimised, 0);
+        EXPECT_EQ(viewState.loaded.calMinimised, 0);
     }
 }
 
@@ -323,8 +323,8 @@ TEST_F(CalendarFileTest, WrongVersionGivesTheBuiltInCalendar)
 
 TEST_F(CalendarFileTest, SettingsReachTheWindowsAtOnce)
 {
-    const FrameHandles& cal = viewState.calendarHandles;
-    const FrameHandles& toDo = viewState.toDoHandles;
+    const FrameHandles& cal = viewState.handles.calendar;
+    const FrameHandles& toDo = viewState.handles.toDo;
     setFontOf(cal.client, "9.Helv");
     writeText(DefaultCalendarName,
               calendarText({"ToDoWindow=30,40,300,200,1", "CalWindow=250,160,640,480,257",
@@ -334,8 +334,8 @@ TEST_F(CalendarFileTest, SettingsReachTheWindowsAtOnce)
     EXPECT_EQ(boxesShown(), Boxes{});
     EXPECT_EQ(framePos(toDo.frame), (WindowRect{30, 40, 300, 200}));
     EXPECT_EQ(framePos(cal.frame), (WindowRect{250, 160, 640, 480}));
-    EXPECT_EQ(viewState.toDoMinimised, 1);
-    EXPECT_EQ(viewState.calMinimised, 1);
+    EXPECT_EQ(viewState.loaded.toDoMinimised, 1);
+    EXPECT_EQ(viewState.loaded.calMinimised, 1);
     EXPECT_FALSE(minimised(toDo.frame)) << "start-up minimises, not the reader";
     EXPECT_EQ(
         static_cast<LONG>(LONGFROMMR(WinSendMsg(toDo.extra, MLM_QUERYBACKCOLOR, MPVOID, MPVOID))),
@@ -349,7 +349,7 @@ TEST_F(CalendarFileTest, SettingsReachTheWindowsAtOnce)
 
 TEST_F(CalendarFileTest, SaveMeasuresFramesWithControlsAndKeepsMinimisedWindows)
 {
-    const FrameHandles cal = viewState.calendarHandles;
+    const FrameHandles cal = viewState.handles.calendar;
     const WindowRect normal = framePos(cal.frame);
     // Controls off, then minimised: the file must still hold the normal frame with controls.
     settings.ShwCalCtrls = 0;
@@ -371,7 +371,7 @@ TEST_F(CalendarFileTest, SaveMeasuresFramesWithControlsAndKeepsMinimisedWindows)
 
 TEST_F(CalendarFileTest, FontsAreWrittenFromTheWindows)
 {
-    setFontOf(viewState.calendarHandles.client, "10.System");
+    setFontOf(viewState.handles.calendar.client, "10.System");
     ASSERT_TRUE(saveCalendar());
     const std::string text = fileText(DefaultCalendarName);
     EXPECT_NE(text.find("\nCalFont=10.System\n"), std::string::npos) << text;
@@ -425,7 +425,7 @@ TEST_F(CalendarFileTest, FailedSaveKeepsTheOldFileShowsTheErrorAndMinimisesAgain
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         writeText("mine.cal", old);
-        WinSetWindowPos(viewState.toDoHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+        WinSetWindowPos(viewState.handles.toDo.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
         boxesBefore = pmtest::messageBoxes().size();
         fileFault = c.fault;
         answerBoxes(1);
@@ -435,7 +435,7 @@ TEST_F(CalendarFileTest, FailedSaveKeepsTheOldFileShowsTheErrorAndMinimisesAgain
             EXPECT_EQ(fileText("mine.cal"), old);
         }
         EXPECT_EQ(boxesShown(), Boxes{WriteBox});
-        EXPECT_TRUE(minimised(viewState.toDoHandles.frame));
+        EXPECT_TRUE(minimised(viewState.handles.toDo.frame));
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir))
             names.push_back(entry.path().filename().string());

@@ -170,7 +170,14 @@ TEST_F(CalendarTextTest, VersionRule)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         buildBuiltInCalendar();
-        appendEvent(makeEvent(1, 0, 7, 1, 1, 2000, 0, 0, 0, 4, 0, 0, 0, "a", "extra"));
+        appendEvent(makeEvent({.onToDoList = 1,
+                               .toDoDaysAhead = 7,
+                               .month = 1,
+                               .day = 1,
+                               .year = 2000,
+                               .reminderKind = 4,
+                               .soundFile = "a",
+                               .name = "extra"}));
         recorder.calls.clear();
         settings = Settings{};
         read(c.text + "DayAlign=1\nNumReminders=0\n");
@@ -245,7 +252,14 @@ TEST_F(CalendarTextTest, CountRule)
         SCOPED_TRACE(c.id);
         clearEvents();
         for (int i = 0; i < c.eventsBefore; ++i)
-            appendEvent(makeEvent(1, 0, 7, 1, 1, 1999, 0, 0, 0, 4, 0, 0, 0, "a", "old"));
+            appendEvent(makeEvent({.onToDoList = 1,
+                                   .toDoDaysAhead = 7,
+                                   .month = 1,
+                                   .day = 1,
+                                   .year = 1999,
+                                   .reminderKind = 4,
+                                   .soundFile = "a",
+                                   .name = "old"}));
         recorder.calls.clear();
         read(calendarText(c.lines));
         EXPECT_EQ(recorder.calls, c.calls);
@@ -257,8 +271,17 @@ TEST_F(CalendarTextTest, TwoHundredEventsRoundTrip)
 {
     clearEvents();
     for (int i = 0; i < 200; ++i)
-        appendEvent(makeEvent(1, 0, 7, 1 + i % 12, 1 + i % 28, 1990 + i / 12, i % 24, i % 60, 1, 4,
-                              0, 0, 0, "x.wav", "event " + std::to_string(i)));
+        appendEvent(makeEvent({.onToDoList = 1,
+                               .toDoDaysAhead = 7,
+                               .month = 1 + i % 12,
+                               .day = 1 + i % 28,
+                               .year = 1990 + i / 12,
+                               .hour = i % 24,
+                               .minute = i % 60,
+                               .reminderOn = 1,
+                               .reminderKind = 4,
+                               .soundFile = "x.wav",
+                               .name = "event " + std::to_string(i)}));
     sortEvents();
     const std::string text = formatCalendar(settings, {});
     EXPECT_NE(text.find("\nNumReminders=200\n"), std::string::npos);
@@ -292,7 +315,20 @@ TEST_F(CalendarTextTest, TextsThroughSaveAndLoad)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         clearEvents();
-        appendEvent(makeEvent(1, 0, 7, 5, 6, 2001, 7, 8, 1, 6, 1, 30, 2, c.sound, c.name));
+        appendEvent(makeEvent({.onToDoList = 1,
+                               .toDoDaysAhead = 7,
+                               .month = 5,
+                               .day = 6,
+                               .year = 2001,
+                               .hour = 7,
+                               .minute = 8,
+                               .reminderOn = 1,
+                               .reminderKind = 6,
+                               .remindByMinutes = 1,
+                               .minutesBefore = 30,
+                               .daysBefore = 2,
+                               .soundFile = c.sound,
+                               .name = c.name}));
         const std::string text = formatCalendar(settings, {});
         read(text);
         ASSERT_EQ(eventCount(), 1);
@@ -331,8 +367,21 @@ TEST_F(CalendarTextTest, LongEventLinesAreCutSoThatTheyReadBackUnchanged)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         clearEvents();
-        appendEvent(makeEvent(255, 255, 255, 255, 255, 65535, 255, 255, 255, 255, 255, 255, 255,
-                              c.sound, c.name));
+        appendEvent(makeEvent({.onToDoList = 255,
+                               .completed = 255,
+                               .toDoDaysAhead = 255,
+                               .month = 255,
+                               .day = 255,
+                               .year = 65535,
+                               .hour = 255,
+                               .minute = 255,
+                               .reminderOn = 255,
+                               .reminderKind = 255,
+                               .remindByMinutes = 255,
+                               .minutesBefore = 255,
+                               .daysBefore = 255,
+                               .soundFile = c.sound,
+                               .name = c.name}));
         const std::string written = formatCalendar(settings, {});
         const std::size_t at = written.find("\nEvent=") + 1;
         const std::string line = written.substr(at, written.find('\n', at) - at);

@@ -34,7 +34,16 @@ protected:
     }
     void add(const char* name, int day)
     {
-        appendEvent(makeEvent(0, 0, 7, 3, day, 2026, 9, 0, 0, 4, 1, 5, 0, "DEFAULT.WAV", name));
+        appendEvent(makeEvent({.toDoDaysAhead = 7,
+                               .month = 3,
+                               .day = day,
+                               .year = 2026,
+                               .hour = 9,
+                               .reminderKind = 4,
+                               .remindByMinutes = 1,
+                               .minutesBefore = 5,
+                               .soundFile = "DEFAULT.WAV",
+                               .name = name}));
     }
     void save() { ASSERT_TRUE(writeCalendarFile(settings, {})); }
     // A run later: the file read back with its stored identities.

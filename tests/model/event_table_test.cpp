@@ -11,8 +11,16 @@ namespace {
 std::unique_ptr<Event> datedEvent(int year, int month, int day, int hour, int minute,
                                   const std::string& name)
 {
-    return makeEvent(1, 0, 7, month, day, year, hour, minute, 0, ReminderVisual, 0, 0, 0,
-                     "DEFAULT.WAV", name);
+    return makeEvent({.onToDoList = 1,
+                      .toDoDaysAhead = 7,
+                      .month = month,
+                      .day = day,
+                      .year = year,
+                      .hour = hour,
+                      .minute = minute,
+                      .reminderKind = ReminderVisual,
+                      .soundFile = "DEFAULT.WAV",
+                      .name = name});
 }
 
 std::vector<std::string> tableNames()

@@ -68,8 +68,20 @@ struct ReminderCase {
 
 Event eventAtTime(const ReminderCase& c)
 {
-    return Event(1, 0, 7, c.month, c.day, c.year, c.hour, c.minute, 1, ReminderVisual,
-                 c.remindByMinutes, c.minutesBefore, c.daysBefore, "DEFAULT.WAV", "Test");
+    return Event({.onToDoList = 1,
+                  .toDoDaysAhead = 7,
+                  .month = c.month,
+                  .day = c.day,
+                  .year = c.year,
+                  .hour = c.hour,
+                  .minute = c.minute,
+                  .reminderOn = 1,
+                  .reminderKind = ReminderVisual,
+                  .remindByMinutes = c.remindByMinutes,
+                  .minutesBefore = c.minutesBefore,
+                  .daysBefore = c.daysBefore,
+                  .soundFile = "DEFAULT.WAV",
+                  .name = "Test"});
 }
 
 TEST(ReminderMinute, Borrows)
@@ -110,15 +122,36 @@ TEST(ReminderMinute, Borrows)
 
 TEST(ReminderMinute, EveryYearReminderStaysAboveDatedEvents)
 {
-    const Event newYear(1, 0, 6, 1, 1, EveryYear, 0, 0, 0, ReminderBoth, 0, 0, 14, "DEFAULT.WAV",
-                        "New Years");
+    const Event newYear({.onToDoList = 1,
+                         .toDoDaysAhead = 6,
+                         .month = 1,
+                         .day = 1,
+                         .year = EveryYear,
+                         .reminderKind = ReminderBoth,
+                         .daysBefore = 14,
+                         .soundFile = "DEFAULT.WAV",
+                         .name = "New Years"});
     EXPECT_GT(newYear.reminderMinute(), 1u << 31);
     EXPECT_EQ(newYear.eventMinute(), 3277710976u);
 }
 
 TEST(Event, ConstructorStoresInFieldWidthsInFileOrder)
 {
-    const Event event(257, 2, -76, 13, 31, 65537, 23, 59, 1, 5, 1, 255, 30, "a.wav", "Name");
+    const Event event({.onToDoList = 257,
+                       .completed = 2,
+                       .toDoDaysAhead = -76,
+                       .month = 13,
+                       .day = 31,
+                       .year = 65537,
+                       .hour = 23,
+                       .minute = 59,
+                       .reminderOn = 1,
+                       .reminderKind = 5,
+                       .remindByMinutes = 1,
+                       .minutesBefore = 255,
+                       .daysBefore = 30,
+                       .soundFile = "a.wav",
+                       .name = "Name"});
     EXPECT_EQ(event.onToDoList(), 1);
     EXPECT_EQ(event.completed(), 2);
     EXPECT_EQ(event.toDoDaysAhead(), 180);
@@ -138,7 +171,17 @@ TEST(Event, ConstructorStoresInFieldWidthsInFileOrder)
 
 TEST(Event, WriteAccessorsLeaveMinutesUntilRecompute)
 {
-    Event event(1, 0, 7, 3, 1, 2000, 0, 10, 1, ReminderVisual, 1, 20, 0, std::nullopt, "x");
+    Event event({.onToDoList = 1,
+                 .toDoDaysAhead = 7,
+                 .month = 3,
+                 .day = 1,
+                 .year = 2000,
+                 .minute = 10,
+                 .reminderOn = 1,
+                 .reminderKind = ReminderVisual,
+                 .remindByMinutes = 1,
+                 .minutesBefore = 20,
+                 .name = "x"});
     event.setDay(2);
     event.setMinutesBefore(5);
     EXPECT_EQ(event.eventMinute(), 53657290u);
@@ -171,7 +214,14 @@ TEST(ReplaceText, EmptyIsAbsentAndASecondTextReplacesTheFirst)
 
 TEST(Event, EmptyNameAndSoundFileAreAbsent)
 {
-    Event event(1, 0, 7, 1, 1, 2000, 0, 0, 0, ReminderVisual, 0, 0, 0, "", "");
+    Event event({.onToDoList = 1,
+                 .toDoDaysAhead = 7,
+                 .month = 1,
+                 .day = 1,
+                 .year = 2000,
+                 .reminderKind = ReminderVisual,
+                 .soundFile = "",
+                 .name = ""});
     EXPECT_FALSE(event.name().has_value());
     EXPECT_FALSE(event.soundFile().has_value());
     event.setName("Dentist");

@@ -14,8 +14,8 @@ TEST(EventTableListeners, AreToldOfEachChangeUntilTheyStop)
         heard.push_back(change);
         countsSeen.push_back(eventCount());
     });
-    appendEvent(makeEvent(0, 0, 7, 5, 2, 2031, 9, 0, 0, 4, 0, 0, 0, "DEFAULT.WAV", "later"));
-    appendEvent(makeEvent(0, 0, 7, 5, 1, 2031, 9, 0, 0, 4, 0, 0, 0, "DEFAULT.WAV", "earlier"));
+    appendEvent(makeEvent({0, 0, 7, 5, 2, 2031, 9, 0, 0, 4, 0, 0, 0, "DEFAULT.WAV", "later"}));
+    appendEvent(makeEvent({0, 0, 7, 5, 1, 2031, 9, 0, 0, 4, 0, 0, 0, "DEFAULT.WAV", "earlier"}));
     sortEvents();
     eventAt(0)->setName("renamed");
     tableEventChanged();

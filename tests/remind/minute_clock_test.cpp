@@ -20,33 +20,35 @@ bool completedNow(const std::string& name)
 }
 
 struct FirstTickCase {
-    const char* started;
-    int second;
+    const char* name;
+    int second;  // of 10:15, when the clock starts
     ULONG firstInterval;
 };
 
+class FirstTickTest : public RemindTest, public ::testing::WithParamInterface<FirstTickCase> {};
+
 // The first tick falls at the next full minute, then one comes every minute on the minute.
-TEST_F(RemindTest, TicksFallOnFullMinutes)
+TEST_P(FirstTickTest, TicksFallOnFullMinutes)
 {
-    for (FirstTickCase c :
-         {FirstTickCase{"10:15:42", 42, 18000}, FirstTickCase{"10:15:00", 0, 60000}}) {
-        SCOPED_TRACE(c.started);
-        TearDown();
-        SetUp();
-        startAt({{"first", 2026, 6, 10, 10, 16, ReminderAudible},
-                 {"third", 2026, 6, 10, 10, 18, ReminderAudible}},
-                10, 15, c.second);
-        pmtest::advance(c.firstInterval - 1);
-        EXPECT_FALSE(completedNow("first")) << "early, at " << clockText();
-        pmtest::advance(1);
-        EXPECT_TRUE(completedNow("first")) << "at " << clockText();
-        pmtest::advance(2 * MinutePeriodMs - 1);
-        EXPECT_FALSE(completedNow("third")) << "early, at " << clockText();
-        pmtest::advance(1);
-        EXPECT_TRUE(completedNow("third")) << "at " << clockText();
-        EXPECT_EQ(clockText(), "10:18:00");
-    }
+    const FirstTickCase& c = GetParam();
+    startAt({{"first", 2026, 6, 10, 10, 16, ReminderAudible},
+             {"third", 2026, 6, 10, 10, 18, ReminderAudible}},
+            10, 15, c.second);
+    pmtest::advance(c.firstInterval - 1);
+    EXPECT_FALSE(completedNow("first")) << "early, at " << clockText();
+    pmtest::advance(1);
+    EXPECT_TRUE(completedNow("first")) << "at " << clockText();
+    pmtest::advance(2 * MinutePeriodMs - 1);
+    EXPECT_FALSE(completedNow("third")) << "early, at " << clockText();
+    pmtest::advance(1);
+    EXPECT_TRUE(completedNow("third")) << "at " << clockText();
+    EXPECT_EQ(clockText(), "10:18:00");
 }
+
+INSTANTIATE_TEST_SUITE_P(StartedAt, FirstTickTest,
+                         ::testing::Values(FirstTickCase{"FromSecond42", 42, 18000},
+                                           FirstTickCase{"FromSecond0", 0, 60000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A reminder that passed while the program was not running comes at the first tick; two
 // visual ones of one minute come one after the other in table order, the second as soon as
@@ -90,10 +92,10 @@ TEST_F(RemindTest, EventsThatAreNeverDue)
 TEST_F(RemindTest, SuppressedTicksRaiseNothingAndRearm)
 {
     startAt({{"due", 2026, 6, 10, 10, 17}}, 10, 15, 42);
-    viewState.remindersSuppressed = 1;
+    viewState.clock.remindersSuppressed = 1;
     pmtest::advance(18000 + 2 * MinutePeriodMs);
-    EXPECT_FALSE(viewState.firstTickPending);
-    viewState.remindersSuppressed = 0;
+    EXPECT_FALSE(viewState.clock.firstTickPending);
+    viewState.clock.remindersSuppressed = 0;
     answerReminder(MarkDoneButton);
     pmtest::advance(MinutePeriodMs - 1);
     EXPECT_TRUE(reminders.empty());
@@ -106,7 +108,8 @@ TEST_F(RemindTest, SuppressedTicksRaiseNothingAndRearm)
 TEST_F(RemindTest, StoppedClockGivesNothingUntilRestarted)
 {
     startAt({{"due", 2026, 6, 10, 10, 17}}, 10, 15, 42);
-    WinStopTimer(viewState.hab, viewState.calendarHandles.client, viewState.minuteTimer);
+    WinStopTimer(viewState.handles.hab, viewState.handles.calendar.client,
+                 viewState.clock.minuteTimer);
     pmtest::advance(5 * MinutePeriodMs + 1500);  // 10:20:43.5
     startMinuteClock();
     answerReminder(MarkDoneButton);
@@ -174,7 +177,8 @@ TEST_F(RemindTest, ARequestToEndStopsTheScanAtTheReminderInHand)
         EXPECT_EQ(completedNow("first"), kind == ReminderAudible);
         EXPECT_FALSE(completedNow("second"));
         QMSG msg;
-        EXPECT_TRUE(WinPeekMsg(viewState.hab, &msg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_TRUE(
+            WinPeekMsg(viewState.handles.hab, &msg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE));
     }
 }
 
@@ -198,29 +202,31 @@ struct ClockJumpCase {
     const char* nextTick;      // the tick after the one that found itself off the minute
 };
 
+class ClockJumpTest : public RemindTest, public ::testing::WithParamInterface<ClockJumpCase> {};
+
 // The machine slept (its wall clock jumped on while the timer did not count) or its clock
 // was set: the tick that comes then gives what fell due, and the next is on the minute again.
-TEST_F(RemindTest, TickOffTheMinuteRealignsTheClock)
+TEST_P(ClockJumpTest, TickOffTheMinuteRealignsTheClock)
 {
-    for (ClockJumpCase c : {ClockJumpCase{"woke after hours", 13, 45, 10, "13:46:00"},
-                            ClockJumpCase{"set back", 9, 50, 20, "09:51:00"}}) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        startAt({{"while asleep", 2026, 6, 10, 10, 30, ReminderAudible}}, 10, 15, 42);
-        pmtest::advance(18000 + 30000);  // 10:16:30, the first tick given
-        pmtest::setClock(2026, 6, 10, UCHAR(c.hour), UCHAR(c.minute), UCHAR(c.second));
-        appendSpec({"on the minute", 2026, 6, 10, c.hour, c.minute + 1, ReminderAudible});
-        pmtest::advance(30000);
-        EXPECT_EQ(completedNow("while asleep"), c.hour > 10) << "at " << clockText();
-        EXPECT_FALSE(completedNow("on the minute")) << "at " << clockText();
-        std::string next = c.nextTick;
-        while (clockText() < next)
-            pmtest::advance(1000);
-        EXPECT_EQ(clockText(), next);
-        EXPECT_TRUE(completedNow("on the minute")) << "at " << clockText();
-    }
+    const ClockJumpCase& c = GetParam();
+    startAt({{"while asleep", 2026, 6, 10, 10, 30, ReminderAudible}}, 10, 15, 42);
+    pmtest::advance(18000 + 30000);  // 10:16:30, the first tick given
+    pmtest::setClock(2026, 6, 10, UCHAR(c.hour), UCHAR(c.minute), UCHAR(c.second));
+    appendSpec({"on the minute", 2026, 6, 10, c.hour, c.minute + 1, ReminderAudible});
+    pmtest::advance(30000);
+    EXPECT_EQ(completedNow("while asleep"), c.hour > 10) << "at " << clockText();
+    EXPECT_FALSE(completedNow("on the minute")) << "at " << clockText();
+    std::string next = c.nextTick;
+    while (clockText() < next)
+        pmtest::advance(1000);
+    EXPECT_EQ(clockText(), next);
+    EXPECT_TRUE(completedNow("on the minute")) << "at " << clockText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Clock, ClockJumpTest,
+                         ::testing::Values(ClockJumpCase{"WokeAfterHours", 13, 45, 10, "13:46:00"},
+                                           ClockJumpCase{"SetBack", 9, 50, 20, "09:51:00"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace remindtest

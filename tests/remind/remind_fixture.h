@@ -5,7 +5,7 @@
 #include "app/app_fixture.h"
 
 #include "platform/seam/dialog_seam.h"
-#include "resources/reminder_ids.h"
+#include "remind/reminder_ids.h"
 
 #include <cstdio>
 #include <string>
@@ -36,9 +36,20 @@ inline std::string eventLine(const EventSpec& e)
 // The event as the calendar file would give it, added last to the table.
 inline void appendSpec(const EventSpec& e)
 {
-    appendEvent(makeEvent(0, e.completed, 7, e.month, e.day, e.year, e.hour, e.minute, e.reminderOn,
-                          e.kind, e.byMinutes, e.minutesBefore, e.daysBefore, "DEFAULT.WAV",
-                          e.name));
+    appendEvent(makeEvent({.completed = e.completed,
+                           .toDoDaysAhead = 7,
+                           .month = e.month,
+                           .day = e.day,
+                           .year = e.year,
+                           .hour = e.hour,
+                           .minute = e.minute,
+                           .reminderOn = e.reminderOn,
+                           .reminderKind = e.kind,
+                           .remindByMinutes = e.byMinutes,
+                           .minutesBefore = e.minutesBefore,
+                           .daysBefore = e.daysBefore,
+                           .soundFile = "DEFAULT.WAV",
+                           .name = e.name}));
 }
 
 // "hh:mm:ss" of the layer's clock.

@@ -2,9 +2,9 @@
 // deferral rules, case by case.
 #include "remind_fixture.h"
 
+#include "edit/event_editor_ids.h"
 #include "remind/minute_clock.h"
 #include "remind/reminder_dialog.h"
-#include "resources/event_editor_ids.h"
 
 namespace remindtest {
 namespace {
@@ -134,9 +134,9 @@ TEST_F(RemindTest, EveryWayOutRestoresSuppressionAndTheClock)
         pmtest::onDialog(ReminderDialogId, [&](HWND dialog) {
             if (c.way == WayOut::EraseAsked)
                 apptest::answerBoxes(1, MBID_YES);
-            EXPECT_EQ(viewState.remindersSuppressed, 1);
-            EXPECT_FALSE(WinIsWindowEnabled(viewState.calendarHandles.frame));
-            EXPECT_FALSE(WinIsWindowEnabled(viewState.toDoHandles.frame));
+            EXPECT_EQ(viewState.clock.remindersSuppressed, 1);
+            EXPECT_FALSE(WinIsWindowEnabled(viewState.handles.calendar.frame));
+            EXPECT_FALSE(WinIsWindowEnabled(viewState.handles.toDo.frame));
             EXPECT_NE(WinQueryWindowULong(dialog, QWL_STYLE) & FS_SYSMODAL, 0u);
             pmtest::advance(70000);  // 10:17:10: no tick meanwhile, the clock is stopped
             EXPECT_FALSE(findEvent("next minute")->completed());
@@ -163,8 +163,8 @@ TEST_F(RemindTest, EveryWayOutRestoresSuppressionAndTheClock)
         });
         pmtest::advance(18000);
         EXPECT_EQ(pmtest::pendingModalHandlers(), 0u);
-        EXPECT_EQ(viewState.remindersSuppressed, 0);
-        EXPECT_TRUE(WinIsWindowEnabled(viewState.calendarHandles.frame));
+        EXPECT_EQ(viewState.clock.remindersSuppressed, 0);
+        EXPECT_TRUE(WinIsWindowEnabled(viewState.handles.calendar.frame));
         Event* reminded = findEvent("reminded");
         switch (c.way) {
         case WayOut::MarkDone:
@@ -195,12 +195,12 @@ TEST_F(RemindTest, EveryWayOutRestoresSuppressionAndTheClock)
 TEST_F(RemindTest, SuppressionComesBackAsItWas)
 {
     startAt({{"nested", 2026, 6, 10, 10, 16}}, 10, 15, 42);
-    viewState.remindersSuppressed = 1;
-    viewState.remindedEvent = 0;
+    viewState.clock.remindersSuppressed = 1;
+    viewState.clock.remindedEvent = 0;
     answerReminder(MarkDoneButton);
-    WinDlgBox(HWND_DESKTOP, viewState.calendarHandles.client, reminderDialogProc, NULLHANDLE,
+    WinDlgBox(HWND_DESKTOP, viewState.handles.calendar.client, reminderDialogProc, NULLHANDLE,
               ReminderDialogId, nullptr);
-    EXPECT_EQ(viewState.remindersSuppressed, 1);
+    EXPECT_EQ(viewState.clock.remindersSuppressed, 1);
 }
 
 // Erase answered No leaves the event and the dialog, its replay timer still running.
@@ -262,8 +262,8 @@ TEST_F(RemindTest, ReplayTimerFollowsReplaySoundAndTheKind)
             pmtest::clickItem(dialog, MarkDoneButton);
             pmtest::runUntilIdle();
         });
-        viewState.remindedEvent = 0;
-        WinDlgBox(HWND_DESKTOP, viewState.calendarHandles.client, countReplayTicks, NULLHANDLE,
+        viewState.clock.remindedEvent = 0;
+        WinDlgBox(HWND_DESKTOP, viewState.handles.calendar.client, countReplayTicks, NULLHANDLE,
                   ReminderDialogId, nullptr);
         EXPECT_EQ(replayTicks, c.ticks);
         replayTicks.clear();
@@ -277,8 +277,8 @@ TEST_F(RemindTest, ReplayTimerFollowsReplaySoundAndTheKind)
 TEST_F(RemindTest, ShowsOverAMinimisedCalendarWithTheFocus)
 {
     startAt({{"wherever you are", 2026, 6, 10, 10, 16}}, 10, 15, 42);
-    WinSetWindowPos(viewState.calendarHandles.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-    WinShowWindow(viewState.toDoHandles.frame, FALSE);
+    WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    WinShowWindow(viewState.handles.toDo.frame, FALSE);
     pmtest::runUntilIdle();
     bool visible = false, focused = false;
     answerReminder(MarkDoneButton, [&](HWND dialog) {
@@ -315,7 +315,7 @@ TEST_F(RemindTest, ReviseFollowsTheEventThroughTheEditor)
         answerReminder(0, [&](HWND dialog) {
             pmtest::onDialog(EventEditorDialogId, [&](HWND editor) {
                 editorOpened = true;
-                EXPECT_EQ(viewState.remindersSuppressed, 1);
+                EXPECT_EQ(viewState.clock.remindersSuppressed, 1);
                 if (confirmed) {
                     WinSetDlgItemText(editor, EditorNameField, "revised");
                     pmtest::clickItem(editor, EditorOkButton);
@@ -327,9 +327,9 @@ TEST_F(RemindTest, ReviseFollowsTheEventThroughTheEditor)
             });
             pmtest::clickItem(dialog, ReviseButton);
             pmtest::runUntilIdle();
-            stayedOpen = viewState.remindersSuppressed == 1;  // every way out restores it
+            stayedOpen = viewState.clock.remindersSuppressed == 1;  // every way out restores it
             if (stayedOpen) {
-                EXPECT_EQ(eventAt(viewState.remindedEvent), findEvent("reminded"));
+                EXPECT_EQ(eventAt(viewState.clock.remindedEvent), findEvent("reminded"));
                 pmtest::clickItem(dialog, MarkDoneButton);
                 pmtest::runUntilIdle();
             }
@@ -337,7 +337,7 @@ TEST_F(RemindTest, ReviseFollowsTheEventThroughTheEditor)
         pmtest::advance(18000);
         EXPECT_TRUE(editorOpened);
         EXPECT_EQ(stayedOpen, !confirmed);
-        EXPECT_EQ(viewState.remindersSuppressed, 0);
+        EXPECT_EQ(viewState.clock.remindersSuppressed, 0);
         if (confirmed) {
             ASSERT_TRUE(findEvent("revised"));
             EXPECT_EQ(findEvent("revised")->completed(), 0);

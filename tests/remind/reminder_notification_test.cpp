@@ -173,12 +173,13 @@ TEST_F(NotificationTest, DialogReminderIsNotifiedAndItsActionsAnswerTheDialog)
             EXPECT_THAT(notify, HasSubstr("\"body\": \"Dentist &lt;at&gt; ten &amp; more\\n"
                                           "June 10, 2026 at 10:16\""));
             EXPECT_THAT(notify, HasSubstr("\"icon\": \"nudgelet\""));
-            EXPECT_THAT(notify, HasSubstr("\"actions\": [\"0\", \"Mark As Done\", \"1\", \"Defer\"]"));
+            EXPECT_THAT(notify,
+                        HasSubstr("\"actions\": [\"0\", \"Mark As Done\", \"1\", \"Defer\"]"));
             EXPECT_THAT(notify, HasSubstr("\"urgency\": 2"));
             EXPECT_THAT(notify, HasSubstr("\"desktop-entry\": \"org.nudgelet.Nudgelet\""));
             invoke(int(field(notify, "id")), c.key);
             // The closing sequence has run once the flag is back.
-            closedByAction = pumpUntil([&] { return viewState.remindersSuppressed == 0; });
+            closedByAction = pumpUntil([&] { return viewState.clock.remindersSuppressed == 0; });
         });
         pmtest::advance(18000);
         EXPECT_TRUE(closedByAction) << "the action closed the dialog";
@@ -186,7 +187,7 @@ TEST_F(NotificationTest, DialogReminderIsNotifiedAndItsActionsAnswerTheDialog)
         ASSERT_TRUE(e);
         EXPECT_EQ(e->completed() != 0, c.completed);
         EXPECT_EQ(e->minutesBefore(), c.completed ? 20 : 11);
-        EXPECT_EQ(viewState.remindersSuppressed, 0);
+        EXPECT_EQ(viewState.clock.remindersSuppressed, 0);
         TearDown();
         SetUp();
         startService();
@@ -263,7 +264,7 @@ TEST_F(NotificationTest, NoServiceOrASilentOneChangesNothing)
         }
         pumpUntil([] { return false; }, 600ms);  // past every timeout
         EXPECT_TRUE(calls(record, "Notify").empty());
-        EXPECT_EQ(viewState.remindersSuppressed, 0);
+        EXPECT_EQ(viewState.clock.remindersSuppressed, 0);
         TearDown();
         SetUp();
     }

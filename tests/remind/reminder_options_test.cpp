@@ -2,7 +2,7 @@
 // Escape and Close store nothing.
 #include "remind_fixture.h"
 
-#include "resources/reminder_options_ids.h"
+#include "remind/reminder_options_ids.h"
 #include "resources/resource_ids.h"
 
 namespace remindtest {
@@ -41,7 +41,7 @@ TEST_F(RemindTest, OptionsShowTheSettingsInRange)
         });
         command(CmdReminderOptions);
         EXPECT_EQ(shown, (std::vector<LONG>{c.snooze, c.replay, c.days}));
-        EXPECT_EQ(owner, viewState.calendarHandles.client);
+        EXPECT_EQ(owner, viewState.handles.calendar.client);
         // OK stores what the spin buttons show.
         EXPECT_EQ(
             std::vector<int>({settings.SnoozeTime, settings.ReplaySound, settings.DaysInAdvance}),

@@ -74,7 +74,7 @@ private:
 EventList oneEvent(const char* name)
 {
     EventList events;
-    events.push_back(makeEvent(0, 0, 7, 3, 14, 2031, 9, 30, 0, 4, 0, 0, 0, "DEFAULT.WAV", name));
+    events.push_back(makeEvent({0, 0, 7, 3, 14, 2031, 9, 30, 0, 4, 0, 0, 0, "DEFAULT.WAV", name}));
     events.back()->setUid("one@test");
     return events;
 }

@@ -13,7 +13,7 @@ namespace {
 
 HWND list()
 {
-    return viewState.toDoHandles.extra;
+    return viewState.handles.toDo.extra;
 }
 std::string listText()
 {
@@ -62,7 +62,7 @@ TEST_F(ToDoListTest, ListsUpToTheLastDayOfEachEvent)
         pmtest::start();
         pmtest::setClock(USHORT(c.year), UCHAR(c.month), UCHAR(c.day), 9, 0, 0);
         startWith({c.event});
-        ASSERT_EQ(viewState.today.day, c.day);
+        ASSERT_EQ(viewState.dates.today.day, c.day);
         EXPECT_EQ(listText(), c.listed ? "* e" : "");
         EXPECT_EQ(ToDoLineCount, c.listed ? 1 : 0);
     }

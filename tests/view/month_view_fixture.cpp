@@ -66,9 +66,9 @@ void MonthViewTest::SetUp()
 {
     settings = Settings{};
     viewState = ViewState{};
-    viewState.today = {2024, 1, 15};
-    viewState.displayedYear = 2024;
-    viewState.displayedMonth = 1;
+    viewState.dates.today = {2024, 1, 15};
+    viewState.dates.displayedYear = 2024;
+    viewState.dates.displayedMonth = 1;
     clearEvents();
     firstWeekdayConversion = weekdayOfFirst;
     ASSERT_TRUE(WinRegisterClass(session_.layer.hab, TestClass, testWindowProc, CS_SIZEREDRAW, 0));
@@ -93,8 +93,8 @@ void MonthViewTest::setFont(const char* font)
 
 void MonthViewTest::show(int year, int month)
 {
-    viewState.displayedYear = static_cast<std::int16_t>(year);
-    viewState.displayedMonth = static_cast<std::uint8_t>(month);
+    viewState.dates.displayedYear = static_cast<std::int16_t>(year);
+    viewState.dates.displayedMonth = static_cast<std::uint8_t>(month);
     repaint();
 }
 
@@ -113,15 +113,20 @@ Picture MonthViewTest::picture() const
 
 void MonthViewTest::addEvent(int year, int month, int day, bool completed)
 {
-    appendEvent(makeEvent(0, completed ? 1 : 0, 0, month, day, year, 12, 0, 0, ReminderVisual, 0, 0,
-                          0, std::nullopt, "event"));
+    appendEvent(makeEvent({.completed = completed ? 1 : 0,
+                           .month = month,
+                           .day = day,
+                           .year = year,
+                           .hour = 12,
+                           .reminderKind = ReminderVisual,
+                           .name = "event"}));
 }
 
 Cell MonthViewTest::cell(int row, int column) const
 {
-    const float cw = viewState.gridWidth / 7;
-    const float rh = viewState.gridHeight / 6;
-    const GridRect& g = viewState.gridRect;
+    const float cw = viewState.layout.gridWidth / 7;
+    const float rh = viewState.layout.gridHeight / 6;
+    const GridRect& g = viewState.layout.gridRect;
     Cell c;
     c.area = {static_cast<LONG>(g.left + cw * column), static_cast<LONG>(g.top - rh * (row + 1)),
               static_cast<LONG>(g.left + cw * (column + 1)), static_cast<LONG>(g.top - rh * row)};
@@ -132,7 +137,8 @@ Cell MonthViewTest::cell(int row, int column) const
 
 Cell MonthViewTest::cellOfDay(int day) const
 {
-    int o = day - 1 + zellerWeekday(viewState.displayedYear, viewState.displayedMonth, 1);
+    int o =
+        day - 1 + zellerWeekday(viewState.dates.displayedYear, viewState.dates.displayedMonth, 1);
     return cell(o / 7, o % 7);
 }
 

@@ -35,10 +35,12 @@ TEST_F(MonthViewTest, DaysFallInTheirCells)
         for (int day = 1; day <= 31; ++day)
             addEvent(c.year, c.month, day);
         show(c.year, c.month);
-        EXPECT_EQ(viewState.daysInDisplayedMonth, c.days);
-        EXPECT_EQ(viewState.firstDayOffset, -zellerWeekday(c.year, c.month, 1));
+        EXPECT_EQ(viewState.layout.daysInDisplayedMonth, c.days);
+        EXPECT_EQ(viewState.layout.firstDayOffset, -zellerWeekday(c.year, c.month, 1));
         // The day each cell holds by the offset the paint left, as pointer input reads it.
-        auto dayIn = [](int r, int col) { return r * 7 + col + viewState.firstDayOffset + 1; };
+        auto dayIn = [](int r, int col) {
+            return r * 7 + col + viewState.layout.firstDayOffset + 1;
+        };
         EXPECT_EQ(dayIn(c.firstRow, c.firstColumn), 1);
         EXPECT_EQ(dayIn(c.lastRow, c.lastColumn), c.days);
         Picture p = picture();
@@ -244,9 +246,9 @@ TEST_F(MonthViewTest, LinePassesFlatAndEtched)
         settings.Drw3DCal = c.etched;
         show(2024, 3);
         Picture p = picture();
-        const float cw = viewState.gridWidth / 7;
-        const float rh = viewState.gridHeight / 6;
-        const float top = static_cast<float>(viewState.gridRect.top);
+        const float cw = viewState.layout.gridWidth / 7;
+        const float rh = viewState.layout.gridHeight / 6;
+        const float top = static_cast<float>(viewState.layout.gridRect.top);
         LONG x = static_cast<LONG>(cw * 4 + c.offset);
         LONG y = static_cast<LONG>(top - rh * 2 + c.offset);
         EXPECT_EQ(p.at(x, static_cast<LONG>(top - rh * 3.5f)), rgb(c.colour)) << "vertical";
@@ -266,8 +268,8 @@ TEST_F(MonthViewTest, BottomRowOpenFromTheThirdColumnAndStripCleared)
         settings.Drw3DCal = static_cast<std::uint8_t>(etched);
         show(2024, 3);
         Picture p = picture();
-        const float cw = viewState.gridWidth / 7;
-        const float rh = viewState.gridHeight / 6;
+        const float cw = viewState.layout.gridWidth / 7;
+        const float rh = viewState.layout.gridHeight / 6;
         const ULONG line = rgb(settings.Clr_Dark);
         const LONG offset = etched ? 1 : 0;  // where the dark pass runs
         for (int i = 0; i < 7; ++i) {
@@ -277,7 +279,7 @@ TEST_F(MonthViewTest, BottomRowOpenFromTheThirdColumnAndStripCleared)
                       i < 3 ? line : rgb(settings.Clr_Middle))
                 << "bottom row, line " << i;
         }
-        const RECTL strip = {viewState.quickBox.left, 0, viewState.quickBox.right, 3};
+        const RECTL strip = {viewState.layout.quickBox.left, 0, viewState.layout.quickBox.right, 3};
         EXPECT_EQ(p.count(strip, rgb(settings.Clr_Middle)), (strip.xRight - strip.xLeft) * 3);
         EXPECT_EQ(p.at(static_cast<LONG>(cw * 0.5f), offset), line) << "bottom edge, left";
     }
@@ -313,8 +315,8 @@ TEST_F(MonthViewTest, TodaysFrameOnlyInTodaysMonth)
         }
         // 15 January 2024 is a Monday in the third row; the frame runs on its grid lines.
         Cell cl = cell(2, 1);
-        const float cw = viewState.gridWidth / 7;
-        const float rh = viewState.gridHeight / 6;
+        const float cw = viewState.layout.gridWidth / 7;
+        const float rh = viewState.layout.gridHeight / 6;
         LONG x0 = static_cast<LONG>(cw), y0 = static_cast<LONG>(3 * rh);
         LONG x1 = static_cast<LONG>(x0 + cw), y1 = static_cast<LONG>(y0 + rh);
         LONG midY = (y0 + y1) / 2, midX = (x0 + x1) / 2;
@@ -338,8 +340,8 @@ TEST_F(MonthViewTest, TodaysFrameStaysOnTheStartUpDayPastMidnight)
     pmtest::advance(2 * 60 * 1000);  // 16 January, 00:01
     show(2024, 1);
     Picture p = picture();
-    const float cw = viewState.gridWidth / 7;
-    const float rh = viewState.gridHeight / 6;
+    const float cw = viewState.layout.gridWidth / 7;
+    const float rh = viewState.layout.gridHeight / 6;
     ULONG dayColour = rgb(settings.Clr_DayColor);
     LONG midY = static_cast<LONG>(3.5f * rh);
     EXPECT_EQ(p.at(static_cast<LONG>(cw), midY), dayColour) << "the 15th";
@@ -358,12 +360,12 @@ TEST_F(MonthViewTest, FailedConversionBeepsOnEveryPaintAndStartsOnSunday)
         EXPECT_EQ(pmtest::beeps()[i].frequency, 300u);
         EXPECT_EQ(pmtest::beeps()[i].duration, 300u);
     }
-    EXPECT_EQ(viewState.firstDayOffset, 0);
+    EXPECT_EQ(viewState.layout.firstDayOffset, 0);
     Picture p = picture();
     Cell sunday = cell(0, 0);
     EXPECT_EQ(p.at(sunday.free.x, sunday.free.y), rgb(settings.Clr_Highlight));
     // Painting went on: the last day is there too.
-    EXPECT_EQ(viewState.daysInDisplayedMonth, 31);
+    EXPECT_EQ(viewState.layout.daysInDisplayedMonth, 31);
 }
 
 TEST_F(MonthViewTest, SuccessfulConversionDoesNotBeep)
@@ -393,22 +395,22 @@ TEST_F(MonthViewTest, GeometryLeftForPointerInput)
         show(2024, 3);
         RECTL extent = measure("2024 March");
         float titleHeight = static_cast<float>(std::abs(extent.yTop - extent.yBottom - 1));
-        EXPECT_EQ(viewState.titleBottom, static_cast<float>(extent.yBottom));
+        EXPECT_EQ(viewState.layout.titleBottom, static_cast<float>(extent.yBottom));
         EXPECT_EQ(extent.yTop, Height) << "the title stands at the top edge";
-        EXPECT_EQ(viewState.titleHeight, titleHeight);
+        EXPECT_EQ(viewState.layout.titleHeight, titleHeight);
         LONG gridTop = extent.yBottom - 1 - (c.labelDays ? static_cast<LONG>(titleHeight) : 0);
-        EXPECT_EQ(viewState.gridRect.left, 0);
-        EXPECT_EQ(viewState.gridRect.bottom, 0);
-        EXPECT_EQ(viewState.gridRect.right, Width);
-        EXPECT_EQ(viewState.gridRect.top, gridTop);
-        EXPECT_EQ(viewState.gridWidth, static_cast<float>(Width));
-        EXPECT_EQ(viewState.gridHeight, static_cast<float>(gridTop));
-        EXPECT_EQ(viewState.quickBox.left, 203);  // 700 / 7 x 2 + 3
-        EXPECT_EQ(viewState.quickBox.bottom, 0);
-        EXPECT_EQ(viewState.quickBox.right, Width);
-        EXPECT_EQ(viewState.quickBox.top, static_cast<LONG>(gridTop / 6.0f - 3));
-        EXPECT_EQ(viewState.firstDayOffset, -5);  // 1 March 2024 is a Friday
-        EXPECT_EQ(viewState.daysInDisplayedMonth, 31);
+        EXPECT_EQ(viewState.layout.gridRect.left, 0);
+        EXPECT_EQ(viewState.layout.gridRect.bottom, 0);
+        EXPECT_EQ(viewState.layout.gridRect.right, Width);
+        EXPECT_EQ(viewState.layout.gridRect.top, gridTop);
+        EXPECT_EQ(viewState.layout.gridWidth, static_cast<float>(Width));
+        EXPECT_EQ(viewState.layout.gridHeight, static_cast<float>(gridTop));
+        EXPECT_EQ(viewState.layout.quickBox.left, 203);  // 700 / 7 x 2 + 3
+        EXPECT_EQ(viewState.layout.quickBox.bottom, 0);
+        EXPECT_EQ(viewState.layout.quickBox.right, Width);
+        EXPECT_EQ(viewState.layout.quickBox.top, static_cast<LONG>(gridTop / 6.0f - 3));
+        EXPECT_EQ(viewState.layout.firstDayOffset, -5);  // 1 March 2024 is a Friday
+        EXPECT_EQ(viewState.layout.daysInDisplayedMonth, 31);
         if (c.font[0] == '1') {
             smallTitle = titleHeight;
         } else {
@@ -421,9 +423,9 @@ TEST_F(MonthViewTest, NavigationMarksLieInTheirClickRegions)
 {
     show(2024, 3);
     Picture p = picture();
-    const float w = viewState.gridWidth;
-    const float b = viewState.titleBottom;
-    const float h = viewState.titleHeight;
+    const float w = viewState.layout.gridWidth;
+    const float b = viewState.layout.titleBottom;
+    const float h = viewState.layout.titleHeight;
     // The regions pointer input tests, in its order: next, previous, today.
     const struct {
         const char* name;
@@ -469,9 +471,10 @@ TEST_F(MonthViewTest, WeekdayLabels)
         Picture p = picture();
         LONG w = Width / 7;
         for (int i = 0; i < 7; ++i) {
-            RECTL label = {w * i + 1,
-                           static_cast<LONG>(viewState.titleBottom - viewState.titleHeight),
-                           w * (i + 1) - 1, static_cast<LONG>(viewState.titleBottom)};
+            RECTL label = {
+                w * i + 1,
+                static_cast<LONG>(viewState.layout.titleBottom - viewState.layout.titleHeight),
+                w * (i + 1) - 1, static_cast<LONG>(viewState.layout.titleBottom)};
             RECTL ink = p.bounds(label, rgb(settings.Clr_Text));
             ASSERT_LE(ink.xLeft, ink.xRight) << "label " << i;
             LONG inkWidth = ink.xRight - ink.xLeft + 1;
@@ -493,7 +496,7 @@ TEST_F(MonthViewTest, TitleNamesTheMonthFullOrAbbreviated)
         settings.AbbrvMonth = abbreviated;
         show(1995, 1);
         Picture p = picture();
-        RECTL titleLine = {0, static_cast<LONG>(viewState.titleBottom), Width, Height};
+        RECTL titleLine = {0, static_cast<LONG>(viewState.layout.titleBottom), Width, Height};
         RECTL ink = p.bounds(titleLine, rgb(settings.Clr_Text));
         ASSERT_LE(ink.xLeft, ink.xRight);
         LONG inkWidth = ink.xRight - ink.xLeft + 1;

@@ -98,25 +98,25 @@ TEST_F(SampleCalendarTest, PaintLeavesTheCalendarGeometryAlone)
 {
     show(2024, 3);
     const ViewState before = viewState;
-    viewState.displayedMonth = 4;  // the sample shows April, the window's last paint March
+    viewState.dates.displayedMonth = 4;  // the sample shows April, the window's last paint March
     repaintSample();
-    EXPECT_EQ(viewState.gridRect.top, before.gridRect.top);
-    EXPECT_EQ(viewState.gridRect.right, Width);
-    EXPECT_EQ(viewState.gridWidth, before.gridWidth);
-    EXPECT_EQ(viewState.gridHeight, before.gridHeight);
-    EXPECT_EQ(viewState.titleBottom, before.titleBottom);
-    EXPECT_EQ(viewState.titleHeight, before.titleHeight);
-    EXPECT_EQ(viewState.quickBox.left, before.quickBox.left);
-    EXPECT_EQ(viewState.quickBox.top, before.quickBox.top);
-    EXPECT_EQ(viewState.firstDayOffset, -5);        // March 2024, not April (-1)
-    EXPECT_EQ(viewState.daysInDisplayedMonth, 31);  // not April's 30
+    EXPECT_EQ(viewState.layout.gridRect.top, before.layout.gridRect.top);
+    EXPECT_EQ(viewState.layout.gridRect.right, Width);
+    EXPECT_EQ(viewState.layout.gridWidth, before.layout.gridWidth);
+    EXPECT_EQ(viewState.layout.gridHeight, before.layout.gridHeight);
+    EXPECT_EQ(viewState.layout.titleBottom, before.layout.titleBottom);
+    EXPECT_EQ(viewState.layout.titleHeight, before.layout.titleHeight);
+    EXPECT_EQ(viewState.layout.quickBox.left, before.layout.quickBox.left);
+    EXPECT_EQ(viewState.layout.quickBox.top, before.layout.quickBox.top);
+    EXPECT_EQ(viewState.layout.firstDayOffset, -5);        // March 2024, not April (-1)
+    EXPECT_EQ(viewState.layout.daysInDisplayedMonth, 31);  // not April's 30
 }
 
 TEST_F(SampleCalendarTest, ShowsTheCurrentSettingsUnderTheControlFrame)
 {
     addEvent(2024, 3, 12);
-    viewState.displayedYear = 2024;
-    viewState.displayedMonth = 3;
+    viewState.dates.displayedYear = 2024;
+    viewState.dates.displayedMonth = 3;
     repaintSample();
     Picture p = samplePicture();
     ASSERT_EQ(p.width, sampleWidth_);
