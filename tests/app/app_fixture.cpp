@@ -1,6 +1,7 @@
 // The fixture of the shell's tests.
 #include "app_fixture.h"
 
+#include "edit/event_list_ids.h"
 #include "platform/seam/dialog_seam.h"
 #include "todo/todo_list.h"
 
@@ -154,6 +155,15 @@ void answerFileDialog(const std::string& path, std::string* opened)
         if (opened)
             *opened = dialog.directory + dialog.filter;
         return path;
+    });
+}
+
+void expectEventListOf(int day, int* opened)
+{
+    pmtest::onDialog(EventListDialogId, [day, opened](HWND dialog) {
+        ++*opened;
+        EXPECT_EQ(viewState.input.selectedDay, day);
+        WinDismissDlg(dialog, DID_CANCEL);
     });
 }
 

@@ -69,6 +69,9 @@ extern std::vector<pmtest::ModalInfo> answeredBoxes;
 // The next file dialog chooses the full path, or is cancelled when path is empty; the directory
 // and filter it opened with are stored in *opened ("/home/me/*.CAL").
 void answerFileDialog(const std::string& path, std::string* opened = nullptr);
+// The next event list that opens shows the day expected (the selected day) and is cancelled;
+// *opened counts the lists opened.
+void expectEventListOf(int day, int* opened);
 
 class AppTest : public ::testing::Test {
 protected:

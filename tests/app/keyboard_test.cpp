@@ -3,7 +3,6 @@
 #include "app/app_fixture.h"
 
 #include "app/keyboard_input.h"
-#include "edit/event_list_ids.h"
 #include "platform/seam/dialog_seam.h"
 
 namespace apptest {
@@ -148,24 +147,17 @@ TEST_F(KeyboardTest, EnterAndSpaceOpenTheCursorsDay)
 {
     startCalendar();
     int opened = 0;
-    auto expectList = [&](int day) {
-        pmtest::onDialog(EventListDialogId, [&, day](HWND dialog) {
-            ++opened;
-            EXPECT_EQ(viewState.input.selectedDay, day);
-            WinDismissDlg(dialog, DID_CANCEL);
-        });
-    };
     press(VK_NEWLINE);
     EXPECT_EQ(opened, 0) << "no cursor, no day";
     press(VK_RIGHT);
-    expectList(16);
+    expectEventListOf(16, &opened);
     press(VK_NEWLINE);
     EXPECT_EQ(opened, 1);
     press(VK_RIGHT);
-    expectList(17);
+    expectEventListOf(17, &opened);
     press(VK_SPACE);
     EXPECT_EQ(opened, 2);
-    expectList(17);
+    expectEventListOf(17, &opened);
     press(VK_ENTER);
     EXPECT_EQ(opened, 3);
 }

@@ -3,7 +3,6 @@
 #include "app/app_fixture.h"
 
 #include "app/pointer_input.h"
-#include "edit/event_list_ids.h"
 #include "platform/seam/dialog_seam.h"
 #include "resources/resource_ids.h"
 
@@ -359,20 +358,13 @@ TEST_F(PointerTest, DoubleClickOnADayOpensItsEventList)
     settings.LabelDays = 1;
     repaint();
     int opened = 0;
-    auto expectList = [&](int day) {
-        pmtest::onDialog(EventListDialogId, [&, day](HWND dialog) {
-            ++opened;
-            EXPECT_EQ(viewState.input.selectedDay, day);
-            WinDismissDlg(dialog, DID_CANCEL);
-        });
-    };
-    expectList(17);
+    expectEventListOf(17, &opened);
     POINTL p = cellMiddle(2, 3);
     pmtest::doubleClick(client, 1, p.x, p.y);
     pmtest::runUntilIdle();
     EXPECT_EQ(opened, 1);
     // The weekday labels open the top row's day below them.
-    expectList(4);
+    expectEventListOf(4, &opened);
     p = cellMiddle(0, 4);
     pmtest::doubleClick(client, 1, p.x, viewState.layout.gridRect.top + 3);
     pmtest::runUntilIdle();

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 
 namespace {
 
 constexpr std::time_t Now = 1798200000;  // 25 December 2026 12:00 UTC
-constexpr const char* Samples = "/work/shared/icalendar-samples/";
+// The files other calendar programs wrote, in the project's shared folder beside the
+// repository (not copied into it).
+constexpr const char* Samples = NUDGELET_SHARED "/icalendar-samples/";
 
 class Import : public ::testing::Test {
 protected:
@@ -61,6 +64,8 @@ protected:
 
 TEST_F(Import, FilesOtherProgramsWrote)
 {
+    if (!std::filesystem::is_directory(Samples))
+        GTEST_SKIP() << "no shared samples at " << Samples;
     // London winter time to New York; the first of two DISPLAY alarms, a week, kept.
     EXPECT_EQ(importSample("thunderbird-london-alarms.ics"),
               std::vector<std::string>{"Event=0,0,7,12,9,2024,6,0,1,4,0,0,7,DEFAULT.WAV,"
@@ -96,6 +101,8 @@ TEST_F(Import, FilesOtherProgramsWrote)
 
 TEST_F(Import, ASecondImportOfTheSameFileAddsNothing)
 {
+    if (!std::filesystem::is_directory(Samples))
+        GTEST_SKIP() << "no shared samples at " << Samples;
     for (const char* sample :
          {"plone-utf8-utc.ics", "google-yearly-override.ics", "thunderbird-london-alarms.ics"}) {
         const std::vector<std::string> first = importSample(sample);
