@@ -7,7 +7,10 @@ void startMinuteClock()
 {
     DATETIME now{};
     DosGetDateTime(&now);
-    ULONG firstInterval = (60 - now.seconds % 60) * 1000;  // a whole minute at second 0
+    // To the next full minute from this moment, which is itself some way into its second:
+    // counted in whole seconds, every tick (and every reminder) came up to a second late.
+    ULONG intoMinute = ULONG(now.seconds % 60) * 1000 + ULONG(now.hundredths % 100) * 10;
+    ULONG firstInterval = 60000 - intoMinute;
     viewState.clock.minuteTimer = WinStartTimer(
         viewState.handles.hab, viewState.handles.calendar.client, MinuteTimerId, firstInterval);
     viewState.clock.firstTickPending = true;

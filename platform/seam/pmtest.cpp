@@ -304,9 +304,10 @@ bool runUntilIdle()
     return false;
 }
 
-void setClock(USHORT year, UCHAR month, UCHAR day, UCHAR hours, UCHAR minutes, UCHAR seconds)
+void setClock(USHORT year, UCHAR month, UCHAR day, UCHAR hours, UCHAR minutes, UCHAR seconds,
+              UCHAR hundredths)
 {
-    pmcore::setVirtualClock(DATETIME{hours, minutes, seconds, 0, day, month, year, 0, 0});
+    pmcore::setVirtualClock(DATETIME{hours, minutes, seconds, hundredths, day, month, year, 0, 0});
 }
 
 void advance(ULONG ms)

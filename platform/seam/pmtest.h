@@ -43,7 +43,8 @@ bool runUntilIdle();
 void whenIdle(std::function<void()> step);
 
 // ---- Virtual clock ----
-void setClock(USHORT year, UCHAR month, UCHAR day, UCHAR hours, UCHAR minutes, UCHAR seconds);
+void setClock(USHORT year, UCHAR month, UCHAR day, UCHAR hours, UCHAR minutes, UCHAR seconds,
+              UCHAR hundredths = 0);
 // Moves the clock forward in steps to each timer's due time in order, running the queue at each
 // (timers fire through the queue, also inside a nested modal loop the hook runs in).
 void advance(ULONG ms);

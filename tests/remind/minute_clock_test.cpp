@@ -22,6 +22,7 @@ bool completedNow(const std::string& name)
 struct FirstTickCase {
     const char* name;
     int second;  // of 10:15, when the clock starts
+    int hundredths;
     ULONG firstInterval;
 };
 
@@ -33,7 +34,7 @@ TEST_P(FirstTickTest, TicksFallOnFullMinutes)
     const FirstTickCase& c = GetParam();
     startAt({{"first", 2026, 6, 10, 10, 16, ReminderAudible},
              {"third", 2026, 6, 10, 10, 18, ReminderAudible}},
-            10, 15, c.second);
+            10, 15, c.second, {}, 2026, 6, 10, c.hundredths);
     pmtest::advance(c.firstInterval - 1);
     EXPECT_FALSE(completedNow("first")) << "early, at " << clockText();
     pmtest::advance(1);
@@ -46,8 +47,12 @@ TEST_P(FirstTickTest, TicksFallOnFullMinutes)
 }
 
 INSTANTIATE_TEST_SUITE_P(StartedAt, FirstTickTest,
-                         ::testing::Values(FirstTickCase{"FromSecond42", 42, 18000},
-                                           FirstTickCase{"FromSecond0", 0, 60000}),
+                         ::testing::Values(FirstTickCase{"FromSecond42", 42, 0, 18000},
+                                           FirstTickCase{"FromSecond0", 0, 0, 60000},
+                                           // Started into a second, it still ticks on the
+                                           // minute, not up to a second after it.
+                                           FirstTickCase{"FromSecond42AndAHalf", 42, 50, 17500},
+                                           FirstTickCase{"FromSecond59AndMore", 59, 99, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A reminder that passed while the program was not running comes at the first tick; two
@@ -113,9 +118,10 @@ TEST_F(RemindTest, StoppedClockGivesNothingUntilRestarted)
     pmtest::advance(5 * MinutePeriodMs + 1500);  // 10:20:43.5
     startMinuteClock();
     answerReminder(MarkDoneButton);
-    pmtest::advance(16999);
+    // On the full minute itself, not half a second after it.
+    pmtest::advance(16499);
     EXPECT_TRUE(reminders.empty());
-    pmtest::advance(1000);
+    pmtest::advance(1);
     EXPECT_EQ(reminders, (std::vector<std::string>{"due at 10:21:00"}));
 }
 

@@ -77,7 +77,7 @@ protected:
     // program in it.
     void startAt(const std::vector<EventSpec>& events, int hour, int minute, int second,
                  const std::vector<std::string>& settingLines = {}, int year = 2026, int month = 6,
-                 int day = 10)
+                 int day = 10, int hundredths = 0)
     {
         std::vector<std::string> lines = settingLines;
         lines.push_back("NumReminders=" + std::to_string(events.size()));
@@ -85,7 +85,7 @@ protected:
             lines.push_back(eventLine(e));
         apptest::writeFile("DEFAULT.CAL", apptest::calendarText(lines));
         pmtest::setClock(USHORT(year), UCHAR(month), UCHAR(day), UCHAR(hour), UCHAR(minute),
-                         UCHAR(second));
+                         UCHAR(second), UCHAR(hundredths));
         start();
     }
 
