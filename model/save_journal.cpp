@@ -56,7 +56,7 @@ bool isAbsolute(const char* path)
 
 std::optional<std::string> journalFolder()
 {
-    // The base directory specification: a relative path in XDG_STATE_HOME is to be ignored.
+    // A relative XDG_STATE_HOME is ignored, as the XDG folders are meant to be absolute.
     if (const char* state = std::getenv("XDG_STATE_HOME"); isAbsolute(state))
         return std::string(state) + "/nudgelet";
     if (const char* home = std::getenv("HOME"); isAbsolute(home))
