@@ -10,12 +10,6 @@ constexpr ULONG FrameControlsLayout = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON
 // Keyboard step of a drag, in pixels.
 constexpr LONG DragKeyboardStep = 8;
 
-// A sum or difference of places and sizes, made in 64 bits, held to LONG's range.
-static LONG heldToLong(std::int64_t v)
-{
-    return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // The rectangle of a place and size; one that reaches beyond LONG's range ends at its end.
 static RECTL frameRectangle(const SWP& swp)
 {

@@ -200,12 +200,7 @@ bool writeIdentities(const std::string& calendarPath)
     const std::string path = identityStatePath(calendarPath);
     if (path.empty())
         return false;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code error;
-    if (std::filesystem::create_directories(folder, error))
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, error);
-    if (!std::filesystem::is_directory(folder, error))
+    if (!makePrivateFolder(std::filesystem::path(path).parent_path().string()))
         return false;
     return replaceFileContents(path, formatIdentities());
 }

@@ -411,6 +411,11 @@ bool writeInPlace(const std::string& path, std::string_view bytes, bool journale
 
 }  // namespace
 
+bool makePrivateFolder(const std::string& folder)
+{
+    return makeFolder(folder);
+}
+
 std::optional<std::string> readWholeFile(const std::string& path)
 {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.

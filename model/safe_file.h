@@ -22,6 +22,10 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // overwrite killed half-way is completed by completeInterruptedReplacement.
 bool replaceFileContents(const std::string& path, std::string_view bytes);
 
+// Makes folder with the parents it lacks, each new one private to the user (mode 0700); true
+// when folder is a folder afterwards.
+bool makePrivateFolder(const std::string& folder);
+
 // Completes an in-place replacement of path's contents that was interrupted (by a kill, a
 // power cut or a failed write), so that path holds either its old contents whole or the new
 // ones. Silent; a journal that cannot be completed stays for the next time.

@@ -2,6 +2,7 @@
 // window positions, queue messages and the date record, with the packing helpers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 typedef uint32_t ULONG;
@@ -20,6 +21,12 @@ typedef const char* PCCH;
 typedef void* PVOID;
 typedef ULONG* PULONG;
 typedef LONG* PLONG;
+
+// A sum of places and sizes made in 64 bits, held to LONG's range (the layer's own helper).
+inline LONG heldToLong(std::int64_t v)
+{
+    return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 #ifndef TRUE
 #define TRUE 1

@@ -32,15 +32,6 @@ std::string calendarKey(const std::string& calendarPath)
     return name;
 }
 
-bool makePrivateFolder(const std::string& folder)
-{
-    std::error_code error;
-    if (std::filesystem::create_directories(folder, error))
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, error);
-    return std::filesystem::is_directory(folder, error);
-}
-
 // Writes text to path with mode 0600 from its first byte, replacing the file at once.
 bool writePrivateFile(const std::string& path, const std::string& text)
 {

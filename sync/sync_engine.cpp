@@ -468,13 +468,6 @@ void replaceTable(EventList events)
 
 std::string tableFingerprint()
 {
-    std::string text;
-    for (unsigned p = 0; p < eventCount(); ++p) {
-        Event& event = *eventAt(static_cast<std::uint8_t>(p));
-        text += identityOf(event);
-        text += '\t';
-        text += formatEventLine(event);
-        text += '\n';
-    }
-    return text;
+    // The text the identities' state file holds: every UID with its event line.
+    return formatIdentities();
 }

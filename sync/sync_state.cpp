@@ -127,7 +127,6 @@ bool writeSyncState(const std::string& calendarPath, const SyncState& state)
     const std::string path = syncStatePath(calendarPath);
     if (path.empty())
         return false;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    makePrivateFolder(std::filesystem::path(path).parent_path().string());
     return replaceFileContents(path, formatSyncState(state));
 }

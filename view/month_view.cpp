@@ -64,11 +64,6 @@ struct Layout {
     int cursorDay;  // the keyboard's day cursor in the calendar window; 0 for none
 };
 
-LONG toLong(std::int64_t v)
-{
-    return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 void drawBox(HPS hps, LONG colour, LONG control, LONG x0, LONG y0, LONG x1, LONG y1)
 {
     POINTL from = {x0, y0};
@@ -238,8 +233,8 @@ void drawNumberFrame(HPS hps, const Layout& layout, const char* number, const RE
             box.x0 = static_cast<std::int64_t>(double(box.x0) + shift);
             box.x1 = static_cast<std::int64_t>(double(box.x1) + shift);
         }
-        drawBox(hps, box.colour, DRO_OUTLINE, toLong(box.x0), toLong(box.y0), toLong(box.x1),
-                toLong(box.y1));
+        drawBox(hps, box.colour, DRO_OUTLINE, heldToLong(box.x0), heldToLong(box.y0),
+                heldToLong(box.x1), heldToLong(box.y1));
     }
 }
 
@@ -265,7 +260,8 @@ void drawCursor(HPS hps, const char* number, const RECTL& cell, DayStatus status
                   : status == DayStatus::Incomplete ? settings.Clr_HighTxt
                                                     : settings.Clr_Text;
     GpiSetLineType(hps, LINETYPE_DOT);
-    drawBox(hps, colour, DRO_OUTLINE, toLong(left), toLong(bottom), toLong(right), toLong(top));
+    drawBox(hps, colour, DRO_OUTLINE, heldToLong(left), heldToLong(bottom), heldToLong(right),
+            heldToLong(top));
     GpiSetLineType(hps, LINETYPE_DEFAULT);
 }
 

@@ -673,12 +673,9 @@ BOOL calcFrameRectWith(HWND frame, PRECTL rect, BOOL clientFromFrame, ULONG fram
     FrameInsets in = insetsWith(frame, frameControls);
     std::int64_t s = clientFromFrame ? 1 : -1;
     // An edge at the end of LONG's range stays there.
-    auto moved = [](LONG edge, std::int64_t by) {
-        return LONG(std::clamp<std::int64_t>(edge + by, INT32_MIN, INT32_MAX));
-    };
-    rect->xLeft = moved(rect->xLeft, s * in.left);
-    rect->yBottom = moved(rect->yBottom, s * in.bottom);
-    rect->xRight = moved(rect->xRight, -s * in.right);
-    rect->yTop = moved(rect->yTop, -s * in.top);
+    rect->xLeft = heldToLong(std::int64_t(rect->xLeft) + s * in.left);
+    rect->yBottom = heldToLong(std::int64_t(rect->yBottom) + s * in.bottom);
+    rect->xRight = heldToLong(std::int64_t(rect->xRight) - s * in.right);
+    rect->yTop = heldToLong(std::int64_t(rect->yTop) - s * in.top);
     return TRUE;
 }

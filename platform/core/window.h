@@ -37,12 +37,6 @@ struct FrameState {
     LONG setCy = 0;
 };
 
-// A sum of places and sizes made in 64 bits, held to LONG's range.
-inline LONG heldToLong(std::int64_t v)
-{
-    return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // The edge a window of size extent reaches from from, held to LONG's range: a window at the end
 // of the range ends there, its size as set kept in its FrameState.
 inline LONG farEdge(LONG from, LONG extent)

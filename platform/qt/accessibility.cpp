@@ -82,7 +82,9 @@ bool isPmWidget(QObject* o)
     return dynamic_cast<PmWidget*>(o) != nullptr;
 }
 
-QAccessibleInterface* interfaceOf(HWND hwnd, SHORT item);
+// The interface of a window (item -1) or of one of its items. described is the window's own
+// description when the caller has it already.
+QAccessibleInterface* interfaceOf(HWND hwnd, SHORT item, const ACCESSINFO* described = nullptr);
 
 // The menu items that open each submenu, as the submenu's items were last reached.
 std::map<HWND, std::pair<HWND, SHORT>>& submenuOwners()
@@ -247,9 +249,10 @@ private:
             pmcore::Window* c = pmcore::findWindow(child);
             if (!c || !c->visibleFlag())
                 continue;
-            if (query(c->hwnd, -1).role == ACCROLE_NONE)
+            const ACCESSINFO described = query(c->hwnd, -1);
+            if (described.role == ACCROLE_NONE)
                 continue;
-            if (QAccessibleInterface* ci = interfaceOf(c->hwnd, -1))
+            if (QAccessibleInterface* ci = interfaceOf(c->hwnd, -1, &described))
                 all.push_back(ci);
         }
         for (LONG i = 0; i < info.items; ++i)
@@ -270,7 +273,7 @@ std::map<std::pair<HWND, SHORT>, QAccessible::Id>& itemInterfaces()
     return m;
 }
 
-QAccessibleInterface* interfaceOf(HWND hwnd, SHORT item)
+QAccessibleInterface* interfaceOf(HWND hwnd, SHORT item, const ACCESSINFO* described)
 {
     QWidget* w = theDriver ? theDriver->widgetOf(hwnd) : nullptr;
     if (!w)
@@ -282,7 +285,7 @@ QAccessibleInterface* interfaceOf(HWND hwnd, SHORT item)
         if (!isPmWidget(w) && w->focusProxy())
             w = w->focusProxy();
         if (!isPmWidget(w) && w->accessibleName().isEmpty()) {
-            ACCESSINFO info = query(hwnd, -1);
+            const ACCESSINFO info = described ? *described : query(hwnd, -1);
             if (info.name[0])
                 w->setAccessibleName(QString::fromUtf8(info.name));
         }

@@ -110,6 +110,16 @@ inline bool offscreenPlatform()
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
+// Raises a shown top-level widget (where the platform can) and asks for its activation; an
+// already active one is asked again only when evenIfActive is set.
+inline void raiseAndActivate(QWidget* wd, bool evenIfActive)
+{
+    if (!offscreenPlatform())
+        wd->raise();
+    if (evenIfActive || !wd->isActiveWindow())
+        wd->activateWindow();
+}
+
 // Drops the offscreen platform's warning for each raised native window (offscreen_messages.cpp).
 void quietOffscreenRaiseWarnings();
 

@@ -256,11 +256,7 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd)
     loop.cancelResult = DID_CANCEL;
     // The owner's window activated (by the window manager, or by a box closing) hands the
     // activation to the dialog (ModalDisplayTest.OpenDialogComesBackInFront...).
-    loop.bringToFront = [&dialog] {
-        if (!offscreenPlatform())
-            dialog.raise();
-        dialog.activateWindow();
-    };
+    loop.bringToFront = [&dialog] { raiseAndActivate(&dialog, true); };
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&loop](int code) {
         if (!loop.ended)
             pmcore::endModalLoop(loop, code == QDialog::Accepted ? DID_OK : DID_CANCEL);

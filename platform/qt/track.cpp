@@ -151,7 +151,6 @@ LONG snap(LONG v, LONG grid)
 // range (a frame placed there) overflows nothing.
 RECTL trackedRect(const TRACKINFO& start, LONG dx, LONG dy)
 {
-    using pmcore::heldToLong;
     const RECTL& t = start.rclTrack;
     std::int64_t left = t.xLeft, bottom = t.yBottom, right = t.xRight, top = t.yTop;
     if (start.fs & TF_GRID) {
@@ -251,7 +250,6 @@ BOOL WinTrackRect(HWND parent, HPS, PTRACKINFO info)
     if (parent && parent != HWND_DESKTOP)
         offset = pmcore::mapPoint(parent, HWND_DESKTOP, POINTL{0, 0});
     auto shift = [](RECTL& r, POINTL by, std::int64_t sign = 1) {
-        using pmcore::heldToLong;
         r.xLeft = heldToLong(r.xLeft + sign * by.x);
         r.xRight = heldToLong(r.xRight + sign * by.x);
         r.yBottom = heldToLong(r.yBottom + sign * by.y);

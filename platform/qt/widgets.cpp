@@ -532,15 +532,11 @@ void QtDriver::restack(Window& parent)
 void QtDriver::activate(Window& topLevel)
 {
     applyPendingVisibility(topLevel.hwnd);
-    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
-        if (!offscreenPlatform())
-            wd->raise();
-        // The core also calls this when the display has just activated the window itself;
-        // asking again would answer each activation of another window with one of ours,
-        // and two windows would take turns for ever.
-        if (!wd->isActiveWindow())
-            wd->activateWindow();
-    }
+    // The core also calls this when the display has just activated the window itself; asking
+    // again would answer each activation of another window with one of ours, and two windows
+    // would take turns for ever.
+    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible())
+        raiseAndActivate(wd, false);
 }
 
 void QtDriver::raise(Window& topLevel)
@@ -553,11 +549,8 @@ void QtDriver::raise(Window& topLevel)
 void QtDriver::askActivation(Window& topLevel)
 {
     applyPendingVisibility(topLevel.hwnd);
-    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible()) {
-        if (!offscreenPlatform())
-            wd->raise();
-        wd->activateWindow();
-    }
+    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible())
+        raiseAndActivate(wd, true);
 }
 
 void QtDriver::setTitle(Window& topLevel)
