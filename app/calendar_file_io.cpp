@@ -172,12 +172,23 @@ void reportLineError(int lineNumber)
 
 void loadCalendar()
 {
+    loadCalendar(readCalendarFile());
+}
+
+void backUpAndLoadCalendar()
+{
+    const CalendarFileText read = readCalendarFile();
+    backupCalendar(read);
+    loadCalendar(read);
+}
+
+void loadCalendar(const CalendarFileText& read)
+{
     for (SetAside& s : setAside)
         s = SetAside{};  // the placements of this file are its own
     viewState.loaded.toDoMinimised = 0;
     viewState.loaded.calMinimised = 0;
 
-    const CalendarFileText read = readCalendarFile();
     if (read.namedUnreadable)
         showFileMessage(OpenNamedMessage, MB_ERROR);
     if (!read.text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/captions.h"
+#include "model/calendar_file.h"
 
 inline constexpr const char* OpenNamedMessage =
     "Error opening specified calendar file!  Using local default calendar file.";
@@ -18,6 +19,10 @@ inline constexpr const char* WriteMessage =
 // settings and the event table; applies fonts, To Do colours and window placement as it reads
 // them, and sets viewState's minimised flags. Every failure is shown in a message box.
 void loadCalendar();
+// The same over a text readCalendarFile has read.
+void loadCalendar(const CalendarFileText& read);
+// Copies the current calendar file to BACKUP.CAL and loads it, from one read of the file.
+void backUpAndLoadCalendar();
 // Writes settings, window placement, fonts and events to the current calendar file. On any
 // failure the old file stays as it was, the error is shown and the result is false.
 bool saveCalendar();

@@ -63,8 +63,7 @@ static MRESULT openCalendar(HWND client)
         replaceText(calendarFileName, viewState.fileDialog.szFullFile);
         trimToDirectory();
         completeInterruptedSave();
-        backupCalendar();
-        loadCalendar();
+        backUpAndLoadCalendar();
         minimiseAsRead();
         invalidateCalendar();
         refreshToDoList();

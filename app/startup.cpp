@@ -157,8 +157,7 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
         return StartUpResult::Failed;
     }
     completeInterruptedSave();
-    backupCalendar();
-    loadCalendar();
+    backUpAndLoadCalendar();
     startAutoSync();
 
     WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);

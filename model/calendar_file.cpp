@@ -52,3 +52,9 @@ void backupCalendar()
         return;
     replaceFileContents(BackupCalendarName, *text);
 }
+
+void backupCalendar(const CalendarFileText& read)
+{
+    if (read.text && !read.namedUnreadable)
+        replaceFileContents(BackupCalendarName, *read.text);
+}

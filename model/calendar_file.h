@@ -39,3 +39,7 @@ void completeInterruptedSave();
 
 // Copies the current calendar file to BACKUP.CAL; silent, also when it fails.
 void backupCalendar();
+// The same from the text readCalendarFile has just read, so that the file is opened once: a
+// text of DEFAULT.CAL read in place of a named file that could not be read is no backup of
+// the current file, and none is made.
+void backupCalendar(const CalendarFileText& read);

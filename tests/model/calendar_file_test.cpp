@@ -406,6 +406,33 @@ TEST_F(CalendarFileTest, NoCalendarFileNoBackup)
     EXPECT_EQ(boxesShown(), Boxes{});
 }
 
+// The backup made from the text the start-up has read (the file is opened once) is of the
+// current file only: the default calendar read in place of a named file that cannot be read
+// is not copied over the backup of the named one.
+TEST_F(CalendarFileTest, BackupFromTheTextReadIsOfTheCurrentFileOnly)
+{
+    writeText(DefaultCalendarName, "default\r\n");
+    writeText("other.cal", "other\r\n");
+    const struct {
+        const char* name;  // nullptr: no file named
+        const char* backup;
+    } cases[] = {
+        {"other.cal", "other\r\n"},
+        {"missing.cal", "other\r\n"},  // the backup made before stays
+        {nullptr, "default\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "no file named");
+        if (c.name)
+            replaceText(calendarFileName, c.name);
+        else
+            calendarFileName.reset();
+        backupCalendar(readCalendarFile());
+        EXPECT_EQ(fileText(BackupCalendarName), c.backup);
+    }
+    EXPECT_EQ(boxesShown(), Boxes{});
+}
+
 TEST_F(CalendarFileTest, FailedSaveKeepsTheOldFileShowsTheErrorAndMinimisesAgain)
 {
     struct Case {
