@@ -1,4 +1,5 @@
-// The X display connection: checked before Qt opens it, watched while the program runs.
+// The X display connection: Qt's one connection, tried twice as it is made, watched while the
+// program runs.
 #include "platform/qt/display_connection.h"
 
 #include <QAbstractEventDispatcher>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -112,10 +114,7 @@ bool displayLost()
 
 namespace {
 
-// The connection displayReachable opened, held until Qt has its own.
-xcb_connection_t* heldConnection = nullptr;
-
-// How long a second try waits for a display whose server is resetting.
+// How long the second try waits for a display whose server is resetting.
 constexpr std::chrono::milliseconds SecondTryAfter{250};
 
 std::string displayName()
@@ -124,7 +123,7 @@ std::string displayName()
     return environment("DISPLAY");
 }
 
-// While the connections are made: a server that closes one as it resets breaks the pipe the
+// While the connection is made: a server that closes it as it resets breaks the pipe the
 // connection writes to, which is an error of that connection, not the end of the program.
 // (Only then: the programs the program starts later inherit what it does with SIGPIPE.)
 class PipeErrorsAsErrors {
@@ -144,28 +143,57 @@ private:
     struct sigaction before_ {};
 };
 
-xcb_connection_t* connectTo(const std::string& name)
-{
-    PipeErrorsAsErrors pipeErrors;
-    xcb_connection_t* connection = xcb_connect(name.empty() ? nullptr : name.c_str(), nullptr);
-    if (xcb_connection_has_error(connection) == 0)
-        return connection;
-    xcb_disconnect(connection);
-    return nullptr;
-}
+// Qt tries the platforms of QT_QPA_PLATFORM in turn, the next when one cannot start. On X the
+// first is named twice while the application is made, so that a display that cannot be
+// reached is tried once more (a server that resets after its last client has left takes no
+// connection meanwhile) on Qt's one connection, with no connection of ours to check it first;
+// the variable is as it was once the application stands, for the programs started later.
+class SecondTryOnX {
+public:
+    SecondTryOnX()
+    {
+        if (!qtWouldUseXcb())
+            return;
+        const char* value = std::getenv("QT_QPA_PLATFORM");
+        if (value)
+            before_ = value;
+        const std::string first =
+            before_ ? before_->substr(0, before_->find(';')) : std::string("xcb");
+        setenv("QT_QPA_PLATFORM", (first + ";" + before_.value_or(first)).c_str(), 1);
+        set_ = true;
+    }
+    ~SecondTryOnX()
+    {
+        if (!set_)
+            return;
+        if (before_)
+            setenv("QT_QPA_PLATFORM", before_->c_str(), 1);
+        else
+            unsetenv("QT_QPA_PLATFORM");
+    }
+    SecondTryOnX(const SecondTryOnX&) = delete;
+    SecondTryOnX& operator=(const SecondTryOnX&) = delete;
 
-// While Qt makes its connection: its report that it could not connect, and the fatal message
-// that follows it, which would abort.
+private:
+    std::optional<std::string> before_;
+    bool set_ = false;
+};
+
+// While Qt makes its connection: its reports that it could not connect and could not load the
+// platform then, which are followed by its next try or by the fatal message that would abort.
 QtMessageHandler qtHandler = nullptr;
-bool qtCouldNotConnect = false;
+int failedConnections = 0;
 
 void duringConnection(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.contains(QLatin1String("could not connect to display")))
-        qtCouldNotConnect = true;
-    if (qtCouldNotConnect && type != QtFatalMsg)
-        return;  // what Qt says of its platform plugin after that: the line below says it all
-    if (qtCouldNotConnect) {
+    if (message.contains(QLatin1String("could not connect to display"))) {
+        if (++failedConnections == 1)
+            std::this_thread::sleep_for(SecondTryAfter);
+        return;
+    }
+    if (failedConnections > 0 && message.contains(QLatin1String("Could not load the Qt platform")))
+        return;  // the line below, or the next try, says it all
+    if (failedConnections > 0 && type == QtFatalMsg) {
         std::fprintf(stderr, NoDisplayMessage, displayName().c_str());
         std::fflush(stderr);
         std::_Exit(1);  // nothing of the program's has been read or made yet
@@ -178,39 +206,16 @@ void duringConnection(QtMsgType type, const QMessageLogContext& context, const Q
 
 }  // namespace
 
-bool displayReachable()
-{
-    if (!qtWouldUseXcb())
-        return true;
-    std::string name = displayName();
-    xcb_connection_t* connection = connectTo(name);
-    if (!connection) {
-        std::this_thread::sleep_for(SecondTryAfter);
-        connection = connectTo(name);
-    }
-    if (!connection) {
-        std::fprintf(stderr, NoDisplayMessage, name.c_str());
-        return false;
-    }
-    if (heldConnection)
-        xcb_disconnect(heldConnection);
-    heldConnection = connection;
-    return true;
-}
-
 void openApplication(int& argc, char** argv)
 {
-    qtCouldNotConnect = false;
+    failedConnections = 0;
     qtHandler = qInstallMessageHandler(&duringConnection);
     {
         PipeErrorsAsErrors pipeErrors;
+        SecondTryOnX secondTry;
         new QApplication(argc, argv);
     }
     qInstallMessageHandler(qtHandler);
-    if (heldConnection) {
-        xcb_disconnect(heldConnection);
-        heldConnection = nullptr;
-    }
 }
 
 }  // namespace pmqt

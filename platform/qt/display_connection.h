@@ -1,18 +1,15 @@
-// The driver's X display connection: whether it can be opened before Qt tries (Qt aborts when
-// it cannot), Qt's own connection, and what happens when it breaks while the program runs.
+// The driver's X display connection: Qt's own, made with a second try and the program's own
+// message when it cannot be made (Qt would abort), and what happens when it breaks while the
+// program runs.
 #pragma once
 
 namespace pmqt {
 
-// True unless Qt would run on X and cannot open its display (tried twice, a moment apart: a
-// server that resets after its last client has left takes none meanwhile); then says so on
-// standard error. The connection it opened stays open until openApplication has made Qt's,
-// so that the server has a client throughout and does not reset in between.
-bool displayReachable();
-
-// Makes the QApplication (argc and argv as Qt takes them). When Qt cannot connect to the display
-// after all (the server went away since displayReachable), the program says so as it does
-// without a display and ends with status 1, instead of Qt's abort.
+// Makes the QApplication (argc and argv as Qt takes them). On X, a display that cannot be
+// reached is tried once more a moment later (a server that resets after its last client has
+// left takes no connection meanwhile); when it still cannot, the program says so in one line on
+// standard error and ends with status 1, instead of Qt's abort. Qt's is the program's only
+// connection to the display: nothing checks the display before.
 void openApplication(int& argc, char** argv);
 
 // From now on a broken X connection (the server ended) posts WM_QUIT instead of letting Qt end

@@ -22,8 +22,8 @@ QtDriver* theDriver = nullptr;
 QtDriver::QtDriver()
 {
     if (!QApplication::instance()) {
-        // Qt aborts when it cannot reach the X display; makeQtDriver asked first and holds the
-        // display until Qt has connected.
+        // Qt aborts when it cannot reach the X display; openApplication says so in the
+        // program's words instead.
         static int argc = 1;
         static char name[] = "nudgelet";
         static char* argv[] = {name, nullptr};
@@ -165,11 +165,8 @@ namespace {
 
 pmcore::Driver* makeQtDriver()
 {
-    if (!pmqt::theDriver) {
-        if (!QApplication::instance() && !pmqt::displayReachable())
-            return nullptr;
+    if (!pmqt::theDriver)
         pmqt::theDriver = new pmqt::QtDriver;
-    }
     return pmqt::theDriver;
 }
 

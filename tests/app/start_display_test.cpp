@@ -1,7 +1,7 @@
 // Starting on a display that goes away under the program: a server that resets (and here ends)
-// when its last client has left, and a display that takes the program's first connection and
-// refuses the next, or refuses the first and takes the next. The program either runs or says
-// it cannot open the display and ends with status 1; it never aborts.
+// when its last client has left, and displays that take only the first connection, refuse the
+// first and take the next, or refuse every one. The program either runs on its one connection
+// or says it cannot open the display and ends with status 1; it never aborts.
 #include "app/app_fixture.h"
 #include "platform/seam/xdisplay.h"
 
@@ -225,38 +225,36 @@ TEST(StartOnAGoingDisplay, RunsOrSaysItCannotOpenTheDisplay)
 {
     if (!pmtest::XDisplay::xvfbInstalled())
         GTEST_SKIP() << "Xvfb is not installed";
-    enum class Display {
-        EndsWithItsLastClient,
-        TakesOnlyTheFirst,
-        RefusesTheFirst
-    };
+    // Through a relay, which passes the connections its rule takes (counted from 0) and
+    // closes the others at once.
+    const std::function<bool(int)> onlyTheFirst = [](int k) { return k == 0; };
+    const std::function<bool(int)> allButTheFirst = [](int k) { return k > 0; };
+    const std::function<bool(int)> none = [](int) { return false; };
     const struct {
         const char* name;
-        Display display;
+        const std::function<bool(int)>* relayed;  // nullptr: the server itself
         bool runs;  // else: the one line of no display and status 1
     } cases[] = {
-        {"a server that ends when its last client has left", Display::EndsWithItsLastClient, true},
-        {"a display that takes the first connection and refuses the next",
-         Display::TakesOnlyTheFirst, false},
-        {"a display that refuses the first connection and takes the next", Display::RefusesTheFirst,
+        {"a server that ends when its last client has left", nullptr, true},
+        // The program opens no connection besides the one it runs on.
+        {"a display that takes the first connection and refuses the next", &onlyTheFirst, true},
+        {"a display that refuses the first connection and takes the next", &allButTheFirst,
          true},
+        {"a display that refuses every connection", &none, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OwnServer server;
-        ASSERT_TRUE(
-            server.start(c.display == Display::EndsWithItsLastClient
-                             ? std::vector<std::string>{"-terminate"}
-                             // The relay passes bytes, not the file descriptors
-                             // that shared memory images pass.
-                             : std::vector<std::string>{"-noreset", "-extension", "MIT-SHM"}))
+        ASSERT_TRUE(server.start(!c.relayed ? std::vector<std::string>{"-terminate"}
+                                            // The relay passes bytes, not the file descriptors
+                                            // that shared memory images pass.
+                                            : std::vector<std::string>{"-noreset", "-extension",
+                                                                       "MIT-SHM"}))
             << "Xvfb did not start";
         DisplayRelay relay;
         std::string display = server.name();
-        if (c.display != Display::EndsWithItsLastClient) {
-            bool firstOnly = c.display == Display::TakesOnlyTheFirst;
-            ASSERT_TRUE(relay.start(server.name(),
-                                    [firstOnly](int k) { return firstOnly ? k == 0 : k > 0; }));
+        if (c.relayed) {
+            ASSERT_TRUE(relay.start(server.name(), *c.relayed));
             display = relay.name();
         }
         char pattern[] = "/tmp/nudgelet-going-display-XXXXXX";
