@@ -209,7 +209,9 @@ bool saveCalendar()
     const FrameHandles cal = viewState.handles.calendar;
     const FrameHandles toDo = viewState.handles.toDo;
     const bool calWasMinimised = isMinimised(cal.frame);
-    const bool toDoWasMinimised = isMinimised(toDo.frame);
+    // A To Do window whose list is not made yet is not shown yet: as the file said.
+    const bool toDoWasMinimised = toDo.extra != NULLHANDLE ? isMinimised(toDo.frame)
+                                                           : viewState.loaded.toDoMinimised != 0;
 
     measureFrame(toDo, settings.ShwToDoCtrls, settings.ToDoWindow);
     measureFrame(cal, settings.ShwCalCtrls, settings.CalWindow);
@@ -230,10 +232,21 @@ bool saveCalendar()
     return saved;
 }
 
-void minimiseAsRead()
+void minimiseToDoAsRead()
 {
     if (viewState.loaded.toDoMinimised)
         minimise(viewState.handles.toDo.frame);
+}
+
+void applyToDoFont()
+{
+    setFont(viewState.handles.toDo.extra, settings.ToDoFont);
+}
+
+void minimiseAsRead()
+{
+    if (viewState.handles.toDo.extra != NULLHANDLE)  // else when its list is made
+        minimiseToDoAsRead();
     if (viewState.loaded.calMinimised)
         minimise(viewState.handles.calendar.frame);
 }

@@ -28,5 +28,10 @@ void backUpAndLoadCalendar();
 bool saveCalendar();
 // Shows the bad-line message for a line of the calendar file; returns once it is closed.
 void reportLineError(int lineNumber);
-// Minimises the windows that the calendar file read last says were minimised.
+// Minimises the windows that the calendar file read last says were minimised (the To Do window
+// once its list is made).
 void minimiseAsRead();
+// The same for the To Do window alone.
+void minimiseToDoAsRead();
+// Gives the To Do list the font of the settings, if they have one.
+void applyToDoFont();

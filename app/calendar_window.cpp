@@ -6,6 +6,7 @@
 #include "app/keyboard_input.h"
 #include "app/pointer_input.h"
 #include "app/requests.h"
+#include "app/startup.h"
 #include "common/view_state.h"
 #include "platform/pm_instance.h"
 #include "remind/minute_clock.h"
@@ -16,6 +17,9 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_PAINT:
         return paintCalendarWindow(hwnd);
+    case WM_APPEARED:
+        completeToDoWindow();
+        return MRFROMLONG(0);
     case WM_QUERYACCESSINFO:
         return describeMonthView(hwnd, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
                                  SHORT(SHORT1FROMMP(mp2)));

@@ -133,14 +133,13 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
     placeByDefault(viewState.handles.calendar.frame, CalendarPlacement, SWP_MOVE | SWP_SIZE);
     viewState.handles.popupMenu = WinLoadMenu(HWND_DESKTOP, NULLHANDLE, CalendarResourceId);
 
+    // The To Do frame now, so that the calendar file places it as it is read; its list, and
+    // its showing, once the calendar window is on the screen (completeToDoWindow).
     FrameHandles& toDo = viewState.handles.toDo;
     toDo = createFrame(ToDoFrameFlags, ToDoListClass, ToDoTitle, ToDoResourceId);
     if (!created(toDo, ToDoTitle))
         return StartUpResult::Failed;
-    toDo.extra = createToDoList(toDo, editEvent);
     placeByDefault(toDo.frame, ToDoPlacement, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
-    WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
-    WinSendMsg(toDo.extra, MLM_SETBACKCOLOR, MPFROMLONG(settings.ToDoBColor), MPVOID);
 
     viewState.fileDialog = FILEDLG{};
     viewState.fileDialog.cbSize = sizeof(FILEDLG);
@@ -161,16 +160,35 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
     startAutoSync();
 
     WinInvalidateRegion(viewState.handles.calendar.client, NULLHANDLE, FALSE);
-    refreshToDoList();
     // The frames take their controls while still hidden: on a visible frame the change hides
     // it and shows it again, which on the screen is a second mapping of the window.
     showFrameControls(settings.ShwToDoCtrls, toDo);
     showFrameControls(settings.ShwCalCtrls, viewState.handles.calendar);
-    WinSetWindowPos(toDo.frame, NULLHANDLE, 0, 0, 0, 0, settings.ShwToDo ? SWP_SHOW : SWP_HIDE);
     WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
     minimiseAsRead();
+    // A calendar window that starts minimised is not shown on the screen: nothing to wait for.
+    if (viewState.loaded.calMinimised)
+        completeToDoWindow();
     startMinuteClock();
     return StartUpResult::Running;
+}
+
+void completeToDoWindow()
+{
+    FrameHandles& toDo = viewState.handles.toDo;
+    if (toDo.frame == NULLHANDLE || toDo.extra != NULLHANDLE)
+        return;
+    toDo.extra = createToDoList(toDo, editEvent);
+    // What the calendar file said of the list, read before the list was there.
+    WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
+    WinSendMsg(toDo.extra, MLM_SETBACKCOLOR, MPFROMLONG(settings.ToDoBColor), MPVOID);
+    applyToDoFont();
+    refreshToDoList();
+    // Active after start, as it was made: the calendar window, shown first, took the
+    // activation on the screen meanwhile.
+    WinSetWindowPos(toDo.frame, NULLHANDLE, 0, 0, 0, 0,
+                    settings.ShwToDo ? SWP_SHOW | SWP_ACTIVATE : SWP_HIDE);
+    minimiseToDoAsRead();
 }
 
 void runMessageLoop()

@@ -11,11 +11,17 @@ enum class StartUpResult {
 };
 
 // Start-up in its 22 steps; arguments are the command line without the program's name. Leaves
-// both windows created, placed and shown as the calendar file says, and the minute clock
-// running; after the command line, the calendar file is claimed for this program, and a file
+// both windows created and placed, the calendar window shown (the To Do window's list and its
+// showing follow, completeToDoWindow), and the minute clock running; after the command line, the calendar file is claimed for this program, and a file
 // another program holds ends the start. A result other than Running comes with a line on
 // standard error.
 StartUpResult startUp(const std::vector<std::string>& arguments);
+
+// The To Do window's list, filled, and the window shown or hidden and minimised as the
+// calendar file says: once the calendar window is on the screen (its WM_APPEARED), or at
+// once by startUp when the calendar window starts minimised, so that nothing of it delays the
+// calendar window's first picture. Does nothing after the first time.
+void completeToDoWindow();
 
 // Makes menu 2, the About box, the icons and every dialog template known to the window layer:
 // the resources' own and each subsystem's (registerViewDialogs and the like). The first thing

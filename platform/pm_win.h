@@ -112,6 +112,11 @@ constexpr ULONG WM_BUTTON2CLICK = 0x0416;
 constexpr ULONG WM_BUTTON3MOTIONSTART = 0x0417;
 constexpr ULONG WM_BUTTON3MOTIONEND = 0x0418;
 constexpr ULONG WM_BUTTON3CLICK = 0x0419;
+// The layer's own (PM has no such message): posted to the client of a top-level frame (to the
+// frame when it has none) when the display first shows the window after the program made it
+// visible, as its first picture goes to the screen; mp1 and mp2 are 0. A program with more to
+// make after its first window makes it then, and that window's first picture does not wait.
+constexpr ULONG WM_APPEARED = 0x0FE1;
 constexpr ULONG WM_USER = 0x1000;
 
 // Mouse messages: mp1 is the position in the window (x low 16 bits, y high 16 bits, y up),

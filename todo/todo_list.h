@@ -20,7 +20,8 @@ constexpr USHORT CmdStoreToDoColours = 261;
 extern std::array<std::uint8_t, MaxEvents> ToDoLineMap;
 extern std::uint8_t ToDoLineCount;
 
-// Makes the list control, a multi-line entry field filling the client of the To Do frame,
+// Makes the list control, a multi-line entry field filling the client of the To Do frame (as
+// it is sized now, and whenever it is sized later),
 // and extends it with toDoEntryFieldProc. The event editor lives on a floor above this
 // window: start-up passes editEvent, which opens the editor on a table position and gives
 // true after OK.

@@ -196,7 +196,8 @@ public:
     void askMinimized(bool minimized);
     // The display says the window is now minimised or not (frame_state.cpp).
     void displayReportedMinimized(bool minimized);
-    // The display shows the top-level window on the screen (frame_state.cpp).
+    // The display shows the top-level window on the screen (frame_state.cpp); the first time
+    // after each show of the layer's, the window hears of it (WM_APPEARED).
     void displayExposed();
 
     // X's reports on the top-level window while it is mapped (map_placement.cpp): it was
@@ -256,6 +257,7 @@ private:
     bool askedMinimized_ = false;    // the state the layer last asked the display for
     bool stateSettled_ = true;       // the display has reported that state since
     bool followingDisplay_ = false;  // the layer is taking in a change the display made
+    bool appeared_ = false;          // shown on the screen since the layer last showed it
 };
 
 // Lets the layer's record follow the window manager's minimise and restore (frame_state.cpp).

@@ -209,6 +209,7 @@ void PmWidget::hideEvent(QHideEvent* e)
 {
     if (!e->spontaneous()) {
         mapping_ = false;
+        appeared_ = false;
         endMapPlacement();
     }
     QWidget::hideEvent(e);
