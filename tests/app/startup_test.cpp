@@ -2,6 +2,7 @@
 // the settings applied after reading, and the saves at exit.
 #include "app_fixture.h"
 
+#include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
 #include "common/frame_controls.h"
 #include "model/event_table.h"
@@ -271,6 +272,29 @@ INSTANTIATE_TEST_SUITE_P(
                       MinimisedCase{"FlagOf257IsLowByte1", "ToDoWindow=30,40,300,200,257",
                                     "CalWindow=300,200,600,400,0", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The To Do window's list is made and shown once the calendar window is on the screen, not
+// before; a save in between (an end asked for at once) keeps what the file said of the To Do
+// window, its minimised flag too.
+TEST_F(StartupTest, TheToDoListComesOnceTheCalendarWindowIsOnTheScreen)
+{
+    writeFile("DEFAULT.CAL",
+              calendarText({"ToDoWindow=30,40,300,200,1", "CalWindow=300,200,600,400,0",
+                            "NumReminders=1", eventLine(3, "Listed")}));
+    ASSERT_EQ(startUp({}), StartUpResult::Running);
+    started = true;
+    const FrameHandles& toDo = viewState.handles.toDo;
+    EXPECT_EQ(toDo.extra, NULLHANDLE);
+    EXPECT_FALSE(WinIsWindowVisible(toDo.frame));
+    ASSERT_TRUE(saveCalendar());
+    EXPECT_NE(readFile("DEFAULT.CAL").find("ToDoWindow=30,40,300,200,1"), std::string::npos)
+        << readFile("DEFAULT.CAL");
+
+    pmtest::runUntilIdle();
+    EXPECT_TRUE(WinIsWindowVisible(toDo.frame));
+    EXPECT_TRUE(minimised(toDo.frame));
+    EXPECT_EQ(toDoText(), "* Listed");
+}
 
 TEST_F(StartupTest, ExitWritesTheFileTwiceAndTheBackupHoldsTheStartingFile)
 {
