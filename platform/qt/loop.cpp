@@ -17,8 +17,6 @@
 
 namespace pmqt {
 
-QtDriver* theDriver = nullptr;
-
 QtDriver::QtDriver()
 {
     if (!QApplication::instance()) {
@@ -40,8 +38,7 @@ QtDriver::QtDriver()
     watchNativeActivation();
     installAccessibility();
     watchDisplayConnection();
-    objectHolder_ = new QWidget;
-    objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
+    makeObjectHolder();
 }
 
 void QtDriver::waitForEvents(int timeoutMs)
