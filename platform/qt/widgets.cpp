@@ -632,14 +632,4 @@ void QtDriver::setModalFront(Window& topLevel, bool systemModal)
     wd->activateWindow();
 }
 
-void QtDriver::makePopup(Window& topLevel)
-{
-    preparePopupWindow(topLevel.hwnd);
-}
-
-void QtDriver::registerNativeClasses()
-{
-    registerNativeControlClasses();
-}
-
 }  // namespace pmqt
