@@ -210,8 +210,8 @@ bool saveCalendar()
     const FrameHandles toDo = viewState.handles.toDo;
     const bool calWasMinimised = isMinimised(cal.frame);
     // A To Do window whose list is not made yet is not shown yet: as the file said.
-    const bool toDoWasMinimised = toDo.extra != NULLHANDLE ? isMinimised(toDo.frame)
-                                                           : viewState.loaded.toDoMinimised != 0;
+    const bool toDoWasMinimised =
+        toDo.extra != NULLHANDLE ? isMinimised(toDo.frame) : viewState.loaded.toDoMinimised != 0;
 
     measureFrame(toDo, settings.ShwToDoCtrls, settings.ToDoWindow);
     measureFrame(cal, settings.ShwCalCtrls, settings.CalWindow);

@@ -12,9 +12,9 @@ enum class StartUpResult {
 
 // Start-up in its 22 steps; arguments are the command line without the program's name. Leaves
 // both windows created and placed, the calendar window shown (the To Do window's list and its
-// showing follow, completeToDoWindow), and the minute clock running; after the command line, the calendar file is claimed for this program, and a file
-// another program holds ends the start. A result other than Running comes with a line on
-// standard error.
+// showing follow, completeToDoWindow), and the minute clock running; after the command line, the
+// calendar file is claimed for this program, and a file another program holds ends the start. A
+// result other than Running comes with a line on standard error.
 StartUpResult startUp(const std::vector<std::string>& arguments);
 
 // The To Do window's list, filled, and the window shown or hidden and minimised as the

@@ -158,9 +158,9 @@ HWND createToDoList(const FrameHandles& toDo, EventEditor editor)
     // As large as the client is already; the client's WM_SIZE keeps it so from now on.
     RECTL area{};
     WinQueryWindowRect(toDo.client, &area);
-    HWND field = WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, area.xRight - area.xLeft,
-                                 area.yTop - area.yBottom, toDo.frame, HWND_TOP, 0, nullptr,
-                                 nullptr);
+    HWND field =
+        WinCreateWindow(toDo.client, WC_MLE, "", WS_VISIBLE, 0, 0, area.xRight - area.xLeft,
+                        area.yTop - area.yBottom, toDo.frame, HWND_TOP, 0, nullptr, nullptr);
     previousEntryFieldProc = WinSubclassWindow(field, toDoEntryFieldProc);
     toDoEventEditor = editor;
     return field;

@@ -107,11 +107,11 @@ void PmWidget::displayReportedMinimized(bool minimized)
 void PmWidget::displayExposed()
 {
     endMapping();
-    if (appeared_)
+    if (appearanceAnnounced_)
         return;
     // Posted before Qt paints and flushes what the expose asks for: the window's procedure
     // hears of it once the picture is on its way.
-    appeared_ = true;
+    appearanceAnnounced_ = true;
     const HWND client = WinWindowFromID(hwnd_, FID_CLIENT);
     WinPostMsg(client != NULLHANDLE ? client : hwnd_, WM_APPEARED, MPVOID, MPVOID);
 }

@@ -233,23 +233,22 @@ TEST(StartOnAGoingDisplay, RunsOrSaysItCannotOpenTheDisplay)
     const struct {
         const char* name;
         const std::function<bool(int)>* relayed;  // nullptr: the server itself
-        bool runs;  // else: the one line of no display and status 1
+        bool runs;                                // else: the one line of no display and status 1
     } cases[] = {
         {"a server that ends when its last client has left", nullptr, true},
         // The program opens no connection besides the one it runs on.
         {"a display that takes the first connection and refuses the next", &onlyTheFirst, true},
-        {"a display that refuses the first connection and takes the next", &allButTheFirst,
-         true},
+        {"a display that refuses the first connection and takes the next", &allButTheFirst, true},
         {"a display that refuses every connection", &none, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OwnServer server;
-        ASSERT_TRUE(server.start(!c.relayed ? std::vector<std::string>{"-terminate"}
-                                            // The relay passes bytes, not the file descriptors
-                                            // that shared memory images pass.
-                                            : std::vector<std::string>{"-noreset", "-extension",
-                                                                       "MIT-SHM"}))
+        ASSERT_TRUE(server.start(
+            !c.relayed ? std::vector<std::string>{"-terminate"}
+                       // The relay passes bytes, not the file descriptors
+                       // that shared memory images pass.
+                       : std::vector<std::string>{"-noreset", "-extension", "MIT-SHM"}))
             << "Xvfb did not start";
         DisplayRelay relay;
         std::string display = server.name();
