@@ -381,6 +381,9 @@ struct PRESPARAMS {
 
 // ---- System services -------------------------------------------------------------------------
 APIRET DosGetDateTime(PDATETIME dateTime);  // local date and time (the test seam can set it)
+// The layer's own (PM's time of day ends at hundredths): DosGetDateTime with the milliseconds
+// of its second (0-999) from the same reading of the clock.
+APIRET DosGetDateTimeMs(PDATETIME dateTime, PULONG milliseconds);
 APIRET DosBeep(ULONG frequency, ULONG durationMs);
 APIRET DosSleep(ULONG ms);
 constexpr ULONG WA_WARNING = 0;

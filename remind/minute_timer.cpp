@@ -6,10 +6,12 @@
 void startMinuteClock()
 {
     DATETIME now{};
-    DosGetDateTime(&now);
+    ULONG milliseconds = 0;
+    DosGetDateTimeMs(&now, &milliseconds);
     // To the next full minute from this moment, which is itself some way into its second:
-    // counted in whole seconds, every tick (and every reminder) came up to a second late.
-    ULONG intoMinute = ULONG(now.seconds % 60) * 1000 + ULONG(now.hundredths % 100) * 10;
+    // counted in whole seconds, every tick (and every reminder) came up to a second late, and
+    // in hundredths up to 10 ms.
+    ULONG intoMinute = ULONG(now.seconds % 60) * 1000 + milliseconds % 1000;
     ULONG firstInterval = 60000 - intoMinute;
     viewState.clock.minuteTimer = WinStartTimer(
         viewState.handles.hab, viewState.handles.calendar.client, MinuteTimerId, firstInterval);

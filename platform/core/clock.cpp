@@ -39,7 +39,7 @@ int64_t clockMs()
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-DATETIME clockLocalTime()
+DATETIME clockLocalTime(int* milliseconds)
 {
     if (virtualMode) {
         // The virtual local time is kept as if it were UTC, so no daylight-saving jump or
@@ -48,6 +48,8 @@ DATETIME clockLocalTime()
         std::time_t t = std::time_t(ms / 1000);
         std::tm tm{};
         gmtime_r(&t, &tm);
+        if (milliseconds)
+            *milliseconds = int(ms % 1000);
         return fromBrokenDown(tm, int((ms % 1000) / 10));
     }
     using namespace std::chrono;
@@ -55,7 +57,9 @@ DATETIME clockLocalTime()
     std::time_t t = system_clock::to_time_t(now);
     std::tm tm{};
     localtime_r(&t, &tm);
-    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    auto ms = duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    if (milliseconds)
+        *milliseconds = int(ms);
     return fromBrokenDown(tm, int(ms / 10));
 }
 

@@ -8,8 +8,9 @@
 
 namespace pmcore {
 
-int64_t clockMs();          // monotonic milliseconds, counting suspend (CLOCK_BOOTTIME)
-DATETIME clockLocalTime();  // local date and time now
+int64_t clockMs();  // monotonic milliseconds, counting suspend (CLOCK_BOOTTIME)
+// Local date and time now; the milliseconds of its second too, when asked for.
+DATETIME clockLocalTime(int* milliseconds = nullptr);
 
 // Virtual clock (test seam): time stands still until advanced. The local time moves with the
 // milliseconds, so a timer due in 60000 ms fires as the local minute changes.

@@ -73,6 +73,16 @@ APIRET DosGetDateTime(PDATETIME dateTime)
     return 0;
 }
 
+APIRET DosGetDateTimeMs(PDATETIME dateTime, PULONG milliseconds)
+{
+    if (!dateTime || !milliseconds)
+        return 87;  // invalid parameter
+    int ms = 0;
+    *dateTime = clockLocalTime(&ms);
+    *milliseconds = ULONG(ms);
+    return 0;
+}
+
 // A tone on the sound output when the sound code has installed one, else the display's bell.
 APIRET DosBeep(ULONG frequency, ULONG durationMs)
 {

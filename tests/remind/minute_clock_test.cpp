@@ -23,6 +23,7 @@ struct FirstTickCase {
     const char* name;
     int second;  // of 10:15, when the clock starts
     int hundredths;
+    int milliseconds;  // into the hundredth
     ULONG firstInterval;
 };
 
@@ -34,7 +35,7 @@ TEST_P(FirstTickTest, TicksFallOnFullMinutes)
     const FirstTickCase& c = GetParam();
     startAt({{"first", 2026, 6, 10, 10, 16, ReminderAudible},
              {"third", 2026, 6, 10, 10, 18, ReminderAudible}},
-            10, 15, c.second, {}, 2026, 6, 10, c.hundredths);
+            10, 15, c.second, {}, 2026, 6, 10, c.hundredths, c.milliseconds);
     pmtest::advance(c.firstInterval - 1);
     EXPECT_FALSE(completedNow("first")) << "early, at " << clockText();
     pmtest::advance(1);
@@ -47,12 +48,15 @@ TEST_P(FirstTickTest, TicksFallOnFullMinutes)
 }
 
 INSTANTIATE_TEST_SUITE_P(StartedAt, FirstTickTest,
-                         ::testing::Values(FirstTickCase{"FromSecond42", 42, 0, 18000},
-                                           FirstTickCase{"FromSecond0", 0, 0, 60000},
+                         ::testing::Values(FirstTickCase{"FromSecond42", 42, 0, 0, 18000},
+                                           FirstTickCase{"FromSecond0", 0, 0, 0, 60000},
                                            // Started into a second, it still ticks on the
-                                           // minute, not up to a second after it.
-                                           FirstTickCase{"FromSecond42AndAHalf", 42, 50, 17500},
-                                           FirstTickCase{"FromSecond59AndMore", 59, 99, 10}),
+                                           // minute, not up to a second after it, nor up to
+                                           // a hundredth.
+                                           FirstTickCase{"FromSecond42AndAHalf", 42, 50, 0, 17500},
+                                           FirstTickCase{"FromSecond42AndAHalfAnd7Ms", 42, 50, 7,
+                                                         17493},
+                                           FirstTickCase{"FromSecond59AndMore", 59, 99, 0, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A reminder that passed while the program was not running comes at the first tick; two

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app_fixture.h"
+#include "platform/core/clock.h"
 
 #include "platform/seam/dialog_seam.h"
 #include "remind/reminder_ids.h"
@@ -77,7 +78,7 @@ protected:
     // program in it.
     void startAt(const std::vector<EventSpec>& events, int hour, int minute, int second,
                  const std::vector<std::string>& settingLines = {}, int year = 2026, int month = 6,
-                 int day = 10, int hundredths = 0)
+                 int day = 10, int hundredths = 0, int milliseconds = 0)
     {
         std::vector<std::string> lines = settingLines;
         lines.push_back("NumReminders=" + std::to_string(events.size()));
@@ -86,6 +87,7 @@ protected:
         apptest::writeFile("DEFAULT.CAL", apptest::calendarText(lines));
         pmtest::setClock(USHORT(year), UCHAR(month), UCHAR(day), UCHAR(hour), UCHAR(minute),
                          UCHAR(second), UCHAR(hundredths));
+        pmcore::advanceVirtualClock(milliseconds);  // within the hundredth
         start();
     }
 
