@@ -3,7 +3,7 @@
 
 A file calls another when one of the symbols its object file leaves undefined is defined by the
 other's object file. The check reads the symbols with nm over the object files of a build (the
-program's libraries; tests, benchmarks and Qt's generated code aside), links each undefined
+program's and its libraries'; tests, benchmarks and Qt's generated code aside), links each undefined
 symbol to the file that defines it, and looks for strongly connected sets of files in that
 graph. Inline functions and template instances (nm's W and V) are defined in every file that
 uses them and tie nobody. Each circle is printed with the symbols on each of its edges; the
@@ -37,8 +37,7 @@ def object_files(build):
         parts = os.path.relpath(root, build).split(os.sep)
         if parts[0] in ('tests', 'bench', '_deps'):
             continue
-        # The program's own executable holds main() over the libraries; nothing calls it.
-        if 'CMakeFiles' not in parts or 'nudgelet.dir' in parts:
+        if 'CMakeFiles' not in parts:
             continue
         for f in files:
             if f.endswith('.o') and not f.startswith('moc_') and 'mocs_compilation' not in f:

@@ -20,7 +20,8 @@ constexpr HMQ TheQueue = 1;
 bool queueExists = false;
 
 // What the floors below leave to the ones above them, installed at every start: the control
-// classes a dialog creates by name, and what WinDefWindowProc tells assistive technology.
+// classes (made in dialogs and outside them, a plain WC_MLE child window), and what
+// WinDefWindowProc tells assistive technology.
 void installUpperFloors()
 {
     registerControlClasses();
