@@ -6,7 +6,7 @@
 #include "app/keyboard_input.h"
 #include "app/pointer_input.h"
 #include "app/requests.h"
-#include "app/startup.h"
+#include "app/todo_window.h"
 #include "common/view_state.h"
 #include "platform/pm_instance.h"
 #include "remind/minute_clock.h"

@@ -1,14 +1,15 @@
 // Start-up, the message loop and shutdown.
 #include "app/startup.h"
 
+#include "app/auto_sync.h"
 #include "app/autostart.h"
 #include "app/calendar_file_io.h"
-#include "app/auto_sync.h"
 #include "app/calendar_window.h"
 #include "app/command_line.h"
 #include "app/ical_commands.h"
 #include "app/requests.h"
 #include "app/sync_commands.h"
+#include "app/todo_window.h"
 #include "common/frame_controls.h"
 #include "common/view_state.h"
 #include "edit/dialogs.h"
@@ -171,24 +172,6 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
         completeToDoWindow();
     startMinuteClock();
     return StartUpResult::Running;
-}
-
-void completeToDoWindow()
-{
-    FrameHandles& toDo = viewState.handles.toDo;
-    if (toDo.frame == NULLHANDLE || toDo.extra != NULLHANDLE)
-        return;
-    toDo.extra = createToDoList(toDo, editEvent);
-    // What the calendar file said of the list, read before the list was there.
-    WinSendMsg(toDo.extra, MLM_SETTEXTCOLOR, MPFROMLONG(settings.ToDoFColor), MPVOID);
-    WinSendMsg(toDo.extra, MLM_SETBACKCOLOR, MPFROMLONG(settings.ToDoBColor), MPVOID);
-    applyToDoFont();
-    refreshToDoList();
-    // Active after start, as it was made: the calendar window, shown first, took the
-    // activation on the screen meanwhile.
-    WinSetWindowPos(toDo.frame, NULLHANDLE, 0, 0, 0, 0,
-                    settings.ShwToDo ? SWP_SHOW | SWP_ACTIVATE : SWP_HIDE);
-    minimiseToDoAsRead();
 }
 
 void runMessageLoop()

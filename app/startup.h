@@ -17,12 +17,6 @@ enum class StartUpResult {
 // result other than Running comes with a line on standard error.
 StartUpResult startUp(const std::vector<std::string>& arguments);
 
-// The To Do window's list, filled, and the window shown or hidden and minimised as the
-// calendar file says: once the calendar window is on the screen (its WM_APPEARED), or at
-// once by startUp when the calendar window starts minimised, so that nothing of it delays the
-// calendar window's first picture. Does nothing after the first time.
-void completeToDoWindow();
-
 // Makes menu 2, the About box, the icons and every dialog template known to the window layer:
 // the resources' own and each subsystem's (registerViewDialogs and the like). The first thing
 // start-up does on the new queue; a test that opens the program's dialogs without starting it
