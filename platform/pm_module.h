@@ -1,9 +1,9 @@
 // The program's own modules: shared objects that hold the rooms whose outside libraries a start
 // does not need (iCalendar, HTTP, the Secret Service, desktop notifications). Each room's door,
 // linked into the program, implements the room's header by calling into its module, which is
-// opened when the room is first used and stays open. A module lives in lib/nudgelet/ beside the
-// program's own folder (/usr/bin/nudgelet: /usr/lib/nudgelet/), the build tree laid out alike;
-// nothing from the environment changes where it is looked for.
+// opened when the room is first used and stays open. A module lives in lib/<multiarch>/nudgelet/
+// beside the program's own folder (/usr/bin/nudgelet: /usr/lib/x86_64-linux-gnu/nudgelet/), the
+// build tree laid out alike; nothing from the environment changes where it is looked for.
 #pragma once
 
 #include <stdexcept>

@@ -19,8 +19,9 @@ struct Opened {
 std::mutex openedLock;
 std::map<std::string, Opened> opened;  // by module name
 
-// The folder of the modules: lib/nudgelet/ beside the folder of the running executable, as the
-// kernel names it (never the environment or the working directory).
+// The folder of the modules: NUDGELET_MODULE_DIR (lib/<multiarch>/nudgelet) beside the folder
+// of the running executable, as the kernel names it (never the environment or the working
+// directory).
 std::string moduleFolder(std::string& problem)
 {
     char exe[PATH_MAX];
@@ -31,7 +32,7 @@ std::string moduleFolder(std::string& problem)
     }
     std::string path(exe, std::size_t(length));
     path.erase(path.rfind('/') + 1);
-    return path + "../lib/nudgelet/";
+    return path + "../" NUDGELET_MODULE_DIR "/";
 }
 
 Opened open(const char* name, unsigned version)

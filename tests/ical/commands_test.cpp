@@ -199,12 +199,12 @@ TEST_F(ICalCommand, RefusedFilesAndTyposLeaveEverythingAlone)
 // loader's reason and leaves the calendar alone.
 TEST_F(ICalCommand, TheICalendarModuleIsFoundBesideTheProgramOrTheCommandSaysWhyNot)
 {
-    const fs::path built = fs::path(NUDGELET_BINARY).parent_path() / "../lib/nudgelet";
+    const fs::path built = fs::path(NUDGELET_BINARY).parent_path() / ".." / NUDGELET_MODULES;
     fs::create_directories(dir / "bin");
-    fs::create_directories(dir / "lib/nudgelet");
+    fs::create_directories(dir / NUDGELET_MODULES);
     const std::string program = (dir / "bin/nudgelet").string();
     fs::copy_file(NUDGELET_BINARY, program);
-    const fs::path module = dir / "lib/nudgelet/libnudgelet-ical.so";
+    const fs::path module = dir / NUDGELET_MODULES / "libnudgelet-ical.so";
     write("in.ics", Ics);
 
     fs::copy_file(built / "libnudgelet-ical.so", module);
@@ -226,9 +226,9 @@ TEST_F(ICalCommand, TheICalendarModuleIsFoundBesideTheProgramOrTheCommandSaysWhy
         if (c.module && std::string(c.module) == "secret")
             fs::copy_file(built / "libnudgelet-secret.so", module);
         else if (c.module)
-            write("lib/nudgelet/libnudgelet-ical.so", std::string(4096, '#'));
+            std::ofstream(module, std::ios::binary) << std::string(4096, '#');
         const std::string reason = std::string("the iCalendar module could not be loaded: ") +
-                                   dir.string() + "/bin/../lib/nudgelet/" + c.reason;
+                                   dir.string() + "/bin/../" + NUDGELET_MODULES + "/" + c.reason;
         EXPECT_EQ(run("--export -", "/dev/null", program), 1);
         EXPECT_EQ(out, "");
         EXPECT_EQ(err.rfind("nudgelet: " + reason, 0), 0u) << err;
