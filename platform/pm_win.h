@@ -113,6 +113,11 @@ constexpr ULONG WM_BUTTON3MOTIONSTART = 0x0417;
 constexpr ULONG WM_BUTTON3MOTIONEND = 0x0418;
 constexpr ULONG WM_BUTTON3CLICK = 0x0419;
 constexpr ULONG WM_USER = 0x1000;
+// Posted to a top-level window once it has appeared: shown, and its first picture gone to the
+// display (where the display does not say so, AppearedWaitMs after the show). Work that must
+// not delay that picture (opening a module, a desktop notification) waits for it. mp1, mp2: 0.
+constexpr ULONG WM_APPEARED = 0x0F90;
+constexpr ULONG AppearedWaitMs = 250;
 
 // Mouse messages: mp1 is the position in the window (x low 16 bits, y high 16 bits, y up),
 // mp2's high 16 bits the KC_ shift state.

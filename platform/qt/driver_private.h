@@ -198,6 +198,9 @@ public:
     void displayReportedMinimized(bool minimized);
     // The display shows the top-level window on the screen (frame_state.cpp).
     void displayExposed();
+    // The window's first picture since the layer showed it has gone to the display: posts
+    // WM_APPEARED, once a show (frame_state.cpp).
+    void appeared();
 
     // X's reports on the top-level window while it is mapped (map_placement.cpp): it was
     // reparented (into a window manager's frame or back to the root), it has this place, as
@@ -237,6 +240,8 @@ private:
     // user cannot have acted on a window not yet shown, so none of them changes the window's
     // record.
     bool mapping_ = false;
+    // From the layer's show of a top-level window until WM_APPEARED is posted.
+    bool appearing_ = false;
     // The window manager's placement of the window as it maps it, which it may report after
     // the window is on the screen: from the layer's show until the window manager has said
     // where it put the window (or X, when no window manager takes the window into a frame),

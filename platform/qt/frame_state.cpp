@@ -8,9 +8,11 @@
 // until the display has reported that state (FramesTest.MinimiseMaximiseRestoreKeep...).
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/core/input.h"
+#include "platform/qt/display_flush.h"
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {
@@ -107,6 +109,20 @@ void PmWidget::displayReportedMinimized(bool minimized)
 void PmWidget::displayExposed()
 {
     endMapping();
+    appeared();
+}
+
+void PmWidget::appeared()
+{
+    if (!appearing_)
+        return;
+    appearing_ = false;
+    // The display's expose is being handled: Qt paints the window from its backing and hands
+    // the picture to the display once this returns. The message follows that picture.
+    QTimer::singleShot(0, this, [this] {
+        flushDisplay();
+        WinPostMsg(hwnd_, WM_APPEARED, MPVOID, MPVOID);
+    });
 }
 
 void PmWidget::endMapping()

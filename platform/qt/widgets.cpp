@@ -202,6 +202,10 @@ void PmWidget::showEvent(QShowEvent* e)
         mapping_ = true;
         beginMapPlacement();
     }
+    if (!e->spontaneous() && isWindow()) {
+        appearing_ = true;
+        QTimer::singleShot(std::chrono::milliseconds(AppearedWaitMs), this, [this] { appeared(); });
+    }
     QWidget::showEvent(e);
 }
 
@@ -209,6 +213,7 @@ void PmWidget::hideEvent(QHideEvent* e)
 {
     if (!e->spontaneous()) {
         mapping_ = false;
+        appearing_ = false;
         endMapPlacement();
     }
     QWidget::hideEvent(e);
