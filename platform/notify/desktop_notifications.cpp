@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+PostMessage postToProgram = nullptr;
+
 namespace {
 
 constexpr const char* Service = "org.freedesktop.Notifications";

@@ -2,8 +2,6 @@
 #include "platform/notify/notify_room.h"
 #include "platform/pm_module.h"
 
-PostMessage postToProgram = nullptr;
-
 namespace {
 
 const NotifyRoom room = {

@@ -14,5 +14,5 @@ struct NotifyRoom {
 };
 constexpr unsigned NotifyRoomVersion = 1;
 
-// In the module: the program's WinPostMsg, as start gave it.
+// In the module (desktop_notifications.cpp): the program's WinPostMsg, as start gave it.
 extern PostMessage postToProgram;
