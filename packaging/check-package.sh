@@ -28,6 +28,8 @@ for path in ./usr/bin/nudgelet ./usr/share/man/man1/nudgelet.1.gz \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
+# The program's packed relocations need glibc 2.36.
+grep -qF 'libc6 (>= 2.36)' <<<"$depends" || fail "does not depend on libc6 (>= 2.36): $depends"
 # The program's own libraries and those its modules link (libical, libcurl, libsecret; gio is
 # GLib's).
 for package in libqt6widgets6 libglib2.0-0 libregina3 libsndfile1 libasound2 libical3 \
