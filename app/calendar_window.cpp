@@ -26,10 +26,6 @@ MRESULT calendarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_TIMER:
         if (SHORT1FROMMP(mp1) == SyncTimerId)
             return onSyncTimer(hwnd);
-        if (SHORT1FROMMP(mp1) == ToDoWindowTimerId) {
-            completeToDoWindow();
-            return MRFROMLONG(0);
-        }
         return checkDueReminders(hwnd, msg, mp1, mp2);
     case WM_COMMAND:
         return onCommand(hwnd, mp1, mp2);

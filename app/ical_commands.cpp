@@ -12,6 +12,7 @@
 #include "model/icalendar_merge.h"
 #include "model/safe_file.h"
 #include "platform/pm_instance.h"
+#include "platform/pm_module.h"
 
 #include <cstdio>
 #include <ctime>
@@ -76,6 +77,19 @@ std::string importSummary(const ICalReading& r, const MergeCounts& c)
     return line;
 }
 
+// What the iCalendar room reads from text; a reading refused with the reason where its module
+// cannot be opened.
+ICalReading readText(const std::string& text)
+{
+    try {
+        return readICalendar(text, std::time(nullptr));
+    } catch (const ModuleUnavailable& unavailable) {
+        ICalReading refused;
+        refused.error = unavailable.what();
+        return refused;
+    }
+}
+
 }  // namespace
 
 int exportCalendar(const std::string& icsFile, const std::string& calendar)
@@ -90,7 +104,13 @@ int exportCalendar(const std::string& icsFile, const std::string& calendar)
     std::vector<ICalEntry> entries;
     for (unsigned p = 0; p < eventCount(); ++p)
         entries.push_back(entryOf(*eventAt(static_cast<std::uint8_t>(p))));
-    const std::string text = formatICalendar(entries);
+    std::string text;
+    try {
+        text = formatICalendar(entries);
+    } catch (const ModuleUnavailable& unavailable) {
+        say(std::string(unavailable.what()) + "; nothing was exported");
+        return 1;
+    }
     if (icsFile == Stream) {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
             std::fflush(stdout) != 0) {
@@ -198,7 +218,7 @@ int importCalendar(const std::string& icsFile, const std::string& calendar)
         say(icsFile + ": " + problem + "; nothing was imported");
         return 1;
     }
-    const ICalReading reading = readICalendar(*text, std::time(nullptr));
+    const ICalReading reading = readText(*text);
     if (reading.error) {
         say(icsFile + ": " + *reading.error + "; nothing was imported");
         return 1;
@@ -237,7 +257,7 @@ ImportAnswer importIntoTable(const std::string& icsFile, int daysAhead)
     const std::optional<std::string> text = readIcs(icsFile, problem);
     if (!text)
         return {false, icsFile + ": " + problem + "; nothing was imported"};
-    const ICalReading reading = readICalendar(*text, std::time(nullptr));
+    const ICalReading reading = readText(*text);
     if (reading.error)
         return {false, icsFile + ": " + *reading.error + "; nothing was imported"};
     return {true, importSummary(reading, mergeEntries(reading.entries, daysAhead))};

@@ -166,7 +166,6 @@ StartUpResult startUp(const std::vector<std::string>& arguments)
     showFrameControls(settings.ShwToDoCtrls, toDo);
     showFrameControls(settings.ShwCalCtrls, viewState.handles.calendar);
     WinSetWindowPos(viewState.handles.calendar.frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
-    awaitCalendarOnScreen(viewState.handles.calendar.client);
     minimiseAsRead();
     // A calendar window that starts minimised is not shown on the screen: nothing to wait for.
     if (viewState.loaded.calMinimised)

@@ -7,14 +7,8 @@
 #include "model/settings.h"
 #include "todo/todo_list.h"
 
-void awaitCalendarOnScreen(HWND calendarClient)
-{
-    WinStartTimer(viewState.handles.hab, calendarClient, ToDoWindowTimerId, ToDoWindowWaitMs);
-}
-
 void completeToDoWindow()
 {
-    WinStopTimer(viewState.handles.hab, viewState.handles.calendar.client, ToDoWindowTimerId);
     FrameHandles& toDo = viewState.handles.toDo;
     if (toDo.frame == NULLHANDLE || toDo.extra != NULLHANDLE)
         return;

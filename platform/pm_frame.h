@@ -168,15 +168,24 @@ struct MenuTemplate {
 void registerMenuTemplate(const MenuTemplate& menu);
 const MenuTemplate* findMenuTemplate(ULONG id);
 
-// An icon resource: rows from the top, 0xAARRGGBB pixels; and, where the icon has one, the
-// SVG document it is drawn from, which the desktop's icon is rendered from at every size (on a
-// high-density screen the pixels would be scaled up).
+// An icon drawn beforehand from its SVG document at each size a desktop shows a window's icon
+// at (platform/tools/render_icon.cpp, when the program is built), compressed as Qt's qCompress
+// keeps data: for each size in turn, the size as a 32-bit big-endian word, then its
+// premultiplied 0xAARRGGBB pixels, rows from the top.
+struct IconPictures {
+    const unsigned char* bytes = nullptr;
+    ULONG length = 0;
+};
+
+// An icon resource: rows from the top, 0xAARRGGBB pixels; and, where the icon has a scalable
+// form, its pictures at every size, from which the desktop's icon is taken (on a high-density
+// screen the pixels would be scaled up).
 struct IconTemplate {
     ULONG id = 0;
     LONG width = 0;
     LONG height = 0;
     std::vector<ULONG> pixels;
-    std::string scalable;
+    IconPictures drawn;
 };
 void registerIconTemplate(const IconTemplate& icon);
 // The same from an image file's bytes (PNG, BMP, ...); FALSE when they are no image.

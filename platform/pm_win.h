@@ -112,12 +112,12 @@ constexpr ULONG WM_BUTTON2CLICK = 0x0416;
 constexpr ULONG WM_BUTTON3MOTIONSTART = 0x0417;
 constexpr ULONG WM_BUTTON3MOTIONEND = 0x0418;
 constexpr ULONG WM_BUTTON3CLICK = 0x0419;
-// The layer's own (PM has no such message): posted to the client of a top-level frame (to the
-// frame when it has none) when the display first shows the window after the program made it
-// visible, as its first picture goes to the screen; mp1 and mp2 are 0. A program with more to
-// make after its first window makes it then, and that window's first picture does not wait.
-constexpr ULONG WM_APPEARED = 0x0FE1;
 constexpr ULONG WM_USER = 0x1000;
+// Posted to a top-level window once it has appeared: shown, and its first picture gone to the
+// display (where the display does not say so, AppearedWaitMs after the show). Work that must
+// not delay that picture (opening a module, a desktop notification) waits for it. mp1, mp2: 0.
+constexpr ULONG WM_APPEARED = 0x0F90;
+constexpr ULONG AppearedWaitMs = 250;
 
 // Mouse messages: mp1 is the position in the window (x low 16 bits, y high 16 bits, y up),
 // mp2's high 16 bits the KC_ shift state.

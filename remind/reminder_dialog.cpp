@@ -70,11 +70,18 @@ static MRESULT openReminder(HWND dialog, MPARAM mp1, MPARAM mp2)
     startReplayTimer(dialog);
     WinSetDlgItemText(dialog, ReminderNameField, event->name() ? event->name()->c_str() : "");
     labelDeferButton(dialog, *event);
-    notifyReminder(dialog, *event);
     // The first sound comes once the dialog is up and its loop runs.
     if (event->reminderKind() == ReminderBoth)
         WinPostMsg(dialog, WM_TIMER, MPFROMSHORT(ReplayTimerId), MPVOID);
     return WinDefDlgProc(dialog, WM_INITDLG, mp1, mp2);
+}
+
+// The desktop notification follows the dialog's first picture on the screen: opening the
+// notification module and the session bus must not delay it.
+static MRESULT notifyOnceShown(HWND dialog)
+{
+    notifyReminder(dialog, *eventAt(viewState.clock.remindedEvent));
+    return MRFROMLONG(0);
 }
 
 // A visual-only reminder stays silent although its replay timer runs. Playing blocks the
@@ -181,6 +188,8 @@ MRESULT reminderDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return replaySound();
     case WM_COMMAND:
         return onAnswer(hwnd, mp1);
+    case WM_APPEARED:
+        return notifyOnceShown(hwnd);
     case WM_NOTIFICATIONACTION:
         return onNotificationAction(hwnd, mp1);
     case WM_QUERYACCESSINFO:

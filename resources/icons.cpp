@@ -68,7 +68,7 @@ IconTemplate calendarIcon()
             LONG y = 14 + row * 4;
             c.fill(x, y, x + 2, y + 2, (row == 1 && col == 3) ? Today : DayCell);
         }
-    c.icon.scalable = CalendarIconDocument;
+    c.icon.drawn = CalendarIconPictures;
     return c.icon;
 }
 
@@ -95,6 +95,6 @@ IconTemplate toDoIcon()
             c.set(12, top + 2, Tick);
         }
     }
-    c.icon.scalable = ToDoIconDocument;
+    c.icon.drawn = ToDoIconPictures;
     return c.icon;
 }

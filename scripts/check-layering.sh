@@ -93,6 +93,16 @@ while IFS= read -r file; do
       report "$where: only platform/notify/ includes gio"
       continue
     fi
+    # A room's door is linked into every start: its library stays in the room's module.
+    if [[ $file == *_door.cpp && ( $header =~ $FOREIGN || $header =~ $ICAL_FOREIGN ||
+                                   -n ${ROOM_OF[$top]-} ) ]]; then
+      report "$where: a door includes nothing of its room's library, which only its module links"
+      continue
+    fi
+    if [[ $text == *\<dlfcn.h\>* && $file != platform/* ]]; then
+      report "$where: modules are opened by the layer's loader (platform/pm_module.h)"
+      continue
+    fi
     if [[ $folder == platform ]]; then
       if [[ $file == platform/core/* && $header =~ ^Q ]]; then
         report "$where: the window layer's core includes no Qt"

@@ -1,6 +1,7 @@
 // One sync with the configured server.
 #include "sync/server_sync.h"
 
+#include "platform/pm_module.h"
 #include "sync/caldav.h"
 
 #include <ctime>
@@ -28,6 +29,8 @@ SyncOutcome syncWithServer(const SyncConfig& config, const std::string& password
         outcome.ok = true;
     } catch (const SyncFailure& failure) {
         outcome.error = failure.what();
+    } catch (const ModuleUnavailable& unavailable) {
+        outcome.error = unavailable.what();
     }
     outcome.requests = client.requests();
     return outcome;

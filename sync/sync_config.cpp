@@ -4,6 +4,7 @@
 #include "model/event_identity.h"
 #include "model/program_config.h"
 #include "model/safe_file.h"
+#include "platform/pm_module.h"
 #include "secret/secret_store.h"
 #include "sync/sync_state.h"
 
@@ -150,7 +151,14 @@ std::optional<std::string> syncPassword(const SyncConfig& config, std::string& p
 {
     if (config.passwordFile.empty()) {
         std::string password;
-        switch (lookUpSecret(config.url, config.user, password)) {
+        SecretOutcome found;
+        try {
+            found = lookUpSecret(config.url, config.user, password);
+        } catch (const ModuleUnavailable& unavailable) {
+            problem = unavailable.what();
+            return std::nullopt;
+        }
+        switch (found) {
         case SecretOutcome::Done:
             return password;
         case SecretOutcome::NotFound:
@@ -194,7 +202,15 @@ std::optional<std::string> syncPassword(const SyncConfig& config, std::string& p
 bool storeSyncPassword(const std::string& calendarPath, SyncConfig& config,
                        const std::string& password, std::string& where, std::string& problem)
 {
-    if (storeSecret(config.url, config.user, password) == SecretOutcome::Done) {
+    SecretOutcome stored;
+    try {
+        stored = storeSecret(config.url, config.user, password);
+    } catch (const ModuleUnavailable& unavailable) {
+        // Not as a desktop without the service: the password stays out of a file.
+        problem = unavailable.what();
+        return false;
+    }
+    if (stored == SecretOutcome::Done) {
         config.passwordFile.clear();
         where = "the Secret Service";
         return true;

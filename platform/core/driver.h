@@ -83,8 +83,8 @@ public:
     virtual void setFocus(Window& w) = 0;         // keyboard focus to w's widget
     virtual void setTaskbarEntry(Window& topLevel, bool shown) = 0;
     virtual void setMinimized(Window& topLevel, bool minimized) = 0;  // iconify / deiconify
-    // The window manager's icon: drawn from icon.scalable at every size it asks for, when the
-    // icon has one, else from its pixels.
+    // The window manager's icon: icon.drawn's pictures, one for each size, when the icon has
+    // them, else its pixels.
     virtual void setIcon(Window& topLevel, const IconTemplate& icon) = 0;
     virtual void setModalFront(Window& topLevel, bool systemModal) = 0;  // stay above others
     // A top-level menu window before it is first shown: a pop-up the window manager leaves

@@ -231,6 +231,7 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_COMMAND:
     case WM_HELP:
     case WM_CONTROL:
+    case WM_APPEARED:  // the frame's client makes what waits for the frame's first picture
         return toClient(hwnd, msg, mp1, mp2);
     case WM_SYSCOMMAND:
         return onSysCommand(hwnd, USHORT(SHORT1FROMMP(mp1)));

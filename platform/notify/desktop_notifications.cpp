@@ -3,7 +3,7 @@
 // waits for the bus or the service.
 #include "platform/pm_notify.h"
 
-#include "platform/pm_win.h"
+#include "platform/notify/notify_room.h"
 
 #include <gio/gio.h>
 
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+PostMessage postToProgram = nullptr;
 
 namespace {
 
@@ -154,7 +156,7 @@ void actionInvoked(GDBusConnection*, const gchar*, const gchar*, const gchar*, c
     const unsigned long index = std::strtoul(key, &end, 10);
     if (end == key || *end != '\0' || index >= n->actions.size())
         return;  // "default" (the notification itself clicked) and keys we never gave
-    WinPostMsg(n->owner, WM_NOTIFICATIONACTION, MPFROMLONG(LONG(index)), MPVOID);
+    postToProgram(n->owner, WM_NOTIFICATIONACTION, MPFROMLONG(LONG(index)), MPVOID);
 }
 
 void notificationClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,

@@ -195,9 +195,11 @@ public:
     void askMinimized(bool minimized);
     // The display says the window is now minimised or not (frame_state.cpp).
     void displayReportedMinimized(bool minimized);
-    // The display shows the top-level window on the screen (frame_state.cpp); the first time
-    // after each show of the layer's, the window hears of it (WM_APPEARED).
+    // The display shows the top-level window on the screen (frame_state.cpp).
     void displayExposed();
+    // The window's first picture since the layer showed it has gone to the display: posts
+    // WM_APPEARED, once a show (frame_state.cpp).
+    void appeared();
 
     // X's reports on the top-level window while it is mapped (map_placement.cpp): it was
     // reparented (into a window manager's frame or back to the root), it has this place, as
@@ -237,6 +239,8 @@ private:
     // user cannot have acted on a window not yet shown, so none of them changes the window's
     // record.
     bool mapping_ = false;
+    // From the layer's show of a top-level window until WM_APPEARED is posted.
+    bool appearing_ = false;
     // The window manager's placement of the window as it maps it, which it may report after
     // the window is on the screen: from the layer's show until the window manager has said
     // where it put the window (or X, when no window manager takes the window into a frame),
@@ -251,12 +255,11 @@ private:
     QRect placedOnMap_;  // where the window manager (or X) put the window as it mapped it
     LONG windowWidth_ = 0, windowHeight_ = 0;  // the window's size, for the backing
     bool backingStale_ = false;                // resized since the backing was last sized
-    LONG backingWindowHeight_ = 0;      // the window's height when the backing was last sized
-    QRegion unwritten_;                 // the backing's pixels not yet written (fillUnwritten)
-    bool askedMinimized_ = false;       // the state the layer last asked the display for
-    bool stateSettled_ = true;          // the display has reported that state since
-    bool followingDisplay_ = false;     // the layer is taking in a change the display made
-    bool appearanceAnnounced_ = false;  // WM_APPEARED posted since the layer last showed it
+    LONG backingWindowHeight_ = 0;   // the window's height when the backing was last sized
+    QRegion unwritten_;              // the backing's pixels not yet written (fillUnwritten)
+    bool askedMinimized_ = false;    // the state the layer last asked the display for
+    bool stateSettled_ = true;       // the display has reported that state since
+    bool followingDisplay_ = false;  // the layer is taking in a change the display made
 };
 
 // Lets the layer's record follow the window manager's minimise and restore (frame_state.cpp).

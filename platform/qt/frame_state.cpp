@@ -8,9 +8,11 @@
 // until the display has reported that state (FramesTest.MinimiseMaximiseRestoreKeep...).
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/core/input.h"
+#include "platform/qt/display_flush.h"
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {
@@ -107,13 +109,20 @@ void PmWidget::displayReportedMinimized(bool minimized)
 void PmWidget::displayExposed()
 {
     endMapping();
-    if (appearanceAnnounced_)
+    appeared();
+}
+
+void PmWidget::appeared()
+{
+    if (!appearing_)
         return;
-    // Posted before Qt paints and flushes what the expose asks for: the window's procedure
-    // hears of it once the picture is on its way.
-    appearanceAnnounced_ = true;
-    const HWND client = WinWindowFromID(hwnd_, FID_CLIENT);
-    WinPostMsg(client != NULLHANDLE ? client : hwnd_, WM_APPEARED, MPVOID, MPVOID);
+    appearing_ = false;
+    // The display's expose is being handled: Qt paints the window from its backing and hands
+    // the picture to the display once this returns. The message follows that picture.
+    QTimer::singleShot(0, this, [this] {
+        flushDisplay();
+        WinPostMsg(hwnd_, WM_APPEARED, MPVOID, MPVOID);
+    });
 }
 
 void PmWidget::endMapping()

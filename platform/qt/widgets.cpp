@@ -12,7 +12,6 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QWindow>
 
@@ -196,6 +195,10 @@ void PmWidget::showEvent(QShowEvent* e)
         mapping_ = true;
         beginMapPlacement();
     }
+    if (!e->spontaneous() && isWindow()) {
+        appearing_ = true;
+        QTimer::singleShot(std::chrono::milliseconds(AppearedWaitMs), this, [this] { appeared(); });
+    }
     QWidget::showEvent(e);
 }
 
@@ -203,7 +206,7 @@ void PmWidget::hideEvent(QHideEvent* e)
 {
     if (!e->spontaneous()) {
         mapping_ = false;
-        appearanceAnnounced_ = false;
+        appearing_ = false;
         endMapPlacement();
     }
     QWidget::hideEvent(e);
@@ -578,27 +581,35 @@ void QtDriver::setMinimized(Window& topLevel, bool minimized)
         wd->showNormal();
 }
 
-// The sizes a desktop shows a window's icon at, from a menu entry to a task switcher on a
-// screen of twice the density.
-constexpr int ScalableIconSizes[] = {16, 22, 24, 32, 48, 64, 96, 128, 256};
+// The icon's pictures, drawn when the program was built, for every size: the same pixels as
+// drawing its SVG document here would give, without an SVG renderer in the program.
+static QIcon iconFromPictures(const IconPictures& drawn)
+{
+    const QByteArray pictures = qUncompress(drawn.bytes, qsizetype(drawn.length));
+    QIcon icon;
+    const auto* at = reinterpret_cast<const uchar*>(pictures.constData());
+    const uchar* end = at + pictures.size();
+    while (end - at >= 4) {
+        const int size = int(quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | at[3]);
+        at += 4;
+        if (size <= 0 || size > 4096 || end - at < qsizetype(size) * size * 4)
+            break;
+        // A copy: a pixmap may share an image's pixels, and these go with pictures.
+        icon.addPixmap(QPixmap::fromImage(
+            QImage(at, size, size, size * 4, QImage::Format_ARGB32_Premultiplied).copy()));
+        at += qsizetype(size) * size * 4;
+    }
+    return icon;
+}
 
 void QtDriver::setIcon(Window& topLevel, const IconTemplate& icon)
 {
     QWidget* wd = nativeWidget(topLevel.hwnd);
     if (!wd)
         return;
-    if (!icon.scalable.empty()) {
-        QSvgRenderer svg(QByteArray::fromStdString(icon.scalable));
-        if (svg.isValid()) {
-            QIcon drawn;
-            for (int size : ScalableIconSizes) {
-                QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-                img.fill(Qt::transparent);
-                QPainter painter(&img);
-                svg.render(&painter);
-                painter.end();
-                drawn.addPixmap(QPixmap::fromImage(img));
-            }
+    if (icon.drawn.bytes) {
+        const QIcon drawn = iconFromPictures(icon.drawn);
+        if (!drawn.isNull()) {
             wd->setWindowIcon(drawn);
             return;
         }

@@ -1,7 +1,9 @@
 // On a screen of twice the density, set by QT_SCALE_FACTOR=2 or by Xft.dpi: 192, the program's
 // windows are twice the size in the display's pixels, and the icon it gives the window manager
-// is drawn from its SVG document at each size, not scaled up from 32 pixels.
+// is drawn from its SVG document at each size, not scaled up from 32 pixels: the pictures the
+// program carries are those documents as Qt draws them.
 #include "display_fixture.h"
+#include "resources/icons.h"
 
 #include <QImage>
 #include <QPainter>
@@ -9,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <sstream>
 
 namespace apptest {
@@ -108,6 +111,41 @@ TEST_F(HighDensityTest, TheWindowIconIsDrawnFromTheSvgAtEverySize)
                                                    std::abs(qBlue(a) - qBlue(b)) > 3));
             }
         EXPECT_EQ(differing, 0) << "pixels unlike the SVG drawn at " << size;
+    }
+}
+
+// The pictures drawn when the program was built are each SVG document as Qt draws it here,
+// pixel for pixel, at every size a desktop shows a window's icon at.
+TEST(IconPictures, AreTheSvgDocumentsAsQtDrawsThemAtEverySize)
+{
+    const struct {
+        IconTemplate icon;
+        const char* document;
+    } icons[] = {{calendarIcon(), "nudgelet.svg"}, {toDoIcon(), "nudgelet-todo.svg"}};
+    for (const auto& [icon, document] : icons) {
+        SCOPED_TRACE(document);
+        QSvgRenderer svg(QString(NUDGELET_TEST_DATA "/../../resources/") + document);
+        ASSERT_TRUE(svg.isValid());
+        const QByteArray pictures = qUncompress(icon.drawn.bytes, qsizetype(icon.drawn.length));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(pictures.constData());
+        std::vector<int> sizes;
+        for (qsizetype at = 0; at + 4 <= pictures.size();) {
+            const int size = int(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                                 bytes[at + 3]);
+            at += 4;
+            sizes.push_back(size);
+            const qsizetype length = qsizetype(size) * size * 4;
+            ASSERT_LE(at + length, pictures.size()) << "cut at " << size;
+            QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            svg.render(&painter);
+            painter.end();
+            EXPECT_EQ(std::memcmp(bytes + at, drawn.constBits(), std::size_t(length)), 0)
+                << "unlike the document drawn at " << size;
+            at += length;
+        }
+        EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48, 64, 96, 128, 256}));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/calendar_file_io.h"
 #include "app/calendar_window.h"
-#include "app/todo_window.h"
 #include "common/frame_controls.h"
 #include "model/event_table.h"
 #include "resources/resource_ids.h"
@@ -294,24 +293,6 @@ TEST_F(StartupTest, TheToDoListComesOnceTheCalendarWindowIsOnTheScreen)
     pmtest::runUntilIdle();
     EXPECT_TRUE(WinIsWindowVisible(toDo.frame));
     EXPECT_TRUE(minimised(toDo.frame));
-    EXPECT_EQ(toDoText(), "* Listed");
-}
-
-// A display that never shows the calendar window (its WM_APPEARED taken away here) still gets
-// the To Do window, a while later.
-TEST_F(StartupTest, TheToDoListComesLaterWhenTheCalendarWindowIsNeverOnTheScreen)
-{
-    writeFile("DEFAULT.CAL", calendarText({"NumReminders=1", eventLine(3, "Listed")}));
-    ASSERT_EQ(startUp({}), StartUpResult::Running);
-    started = true;
-    QMSG appeared{};
-    EXPECT_TRUE(WinPeekMsg(viewState.handles.hab, &appeared, NULLHANDLE, WM_APPEARED, WM_APPEARED,
-                           PM_REMOVE));
-    pmtest::runUntilIdle();
-    EXPECT_EQ(viewState.handles.toDo.extra, NULLHANDLE);
-
-    pmtest::advance(ToDoWindowWaitMs);
-    EXPECT_TRUE(WinIsWindowVisible(viewState.handles.toDo.frame));
     EXPECT_EQ(toDoText(), "* Listed");
 }
 

@@ -60,10 +60,11 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the program in dir with TZ=UTC; its status, standard output and error.
-    int run(const std::string& arguments, const std::string& input = "/dev/null")
+    int run(const std::string& arguments, const std::string& input = "/dev/null",
+            const std::string& program = NUDGELET_BINARY)
     {
         const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY TZ=UTC '" +
-                                    NUDGELET_BINARY + "' " + arguments + " <" + input +
+                                    program + "' " + arguments + " <" + input +
                                     " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         out = read("out.txt");
@@ -191,6 +192,52 @@ TEST_F(ICalCommand, RefusedFilesAndTyposLeaveEverythingAlone)
     // ./--name names a calendar file.
     ASSERT_EQ(run("--import in.ics ./--name"), 0) << err;
     EXPECT_EQ(eventLines("--name").size(), 2u);
+}
+
+// The program copied elsewhere, with its modules' folder beside its own as installed, finds its
+// iCalendar module there; one missing, broken or of another room fails the command with the
+// loader's reason and leaves the calendar alone.
+TEST_F(ICalCommand, TheICalendarModuleIsFoundBesideTheProgramOrTheCommandSaysWhyNot)
+{
+    const fs::path built = fs::path(NUDGELET_BINARY).parent_path() / ".." / NUDGELET_MODULES;
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / NUDGELET_MODULES);
+    const std::string program = (dir / "bin/nudgelet").string();
+    fs::copy_file(NUDGELET_BINARY, program);
+    const fs::path module = dir / NUDGELET_MODULES / "libnudgelet-ical.so";
+    write("in.ics", Ics);
+
+    fs::copy_file(built / "libnudgelet-ical.so", module);
+    ASSERT_EQ(run("--import in.ics", "/dev/null", program), 0) << err;
+    const std::string calendar = read("DEFAULT.CAL");
+    ASSERT_EQ(run("--export -", "/dev/null", program), 0) << err;
+    EXPECT_NE(out.find("UID:one@test"), std::string::npos);
+
+    const struct {
+        const char* module;  // what stands in the module's place (another's, text), or none
+        const char* reason;
+    } cases[] = {
+        {nullptr, "libnudgelet-ical.so: cannot open shared object file"},
+        {"text", "libnudgelet-ical.so: invalid ELF header"},
+        {"secret", "libnudgelet-ical.so: not a module of this program"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(module);
+        if (c.module && std::string(c.module) == "secret")
+            fs::copy_file(built / "libnudgelet-secret.so", module);
+        else if (c.module)
+            std::ofstream(module, std::ios::binary) << std::string(4096, '#');
+        const std::string reason = std::string("the iCalendar module could not be loaded: ") +
+                                   dir.string() + "/bin/../" + NUDGELET_MODULES + "/" + c.reason;
+        EXPECT_EQ(run("--export -", "/dev/null", program), 1);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err.rfind("nudgelet: " + reason, 0), 0u) << err;
+        EXPECT_NE(err.find("; nothing was exported\n"), std::string::npos) << err;
+        EXPECT_EQ(run("--import in.ics", "/dev/null", program), 1);
+        EXPECT_EQ(err.rfind("nudgelet: in.ics: " + reason, 0), 0u) << err;
+        EXPECT_NE(err.find("; nothing was imported\n"), std::string::npos) << err;
+        EXPECT_EQ(read("DEFAULT.CAL"), calendar);
+    }
 }
 
 }  // namespace

@@ -191,6 +191,35 @@ class SyncTest(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertIn("plain http is refused", done.stderr)
 
+    def test_without_its_modules_the_sync_says_which_and_changes_nothing(self):
+        # The program copied with an empty folder of modules beside it, as installed.
+        import shutil
+        a = self.nudgelet("A", many_events(3), set_up=False)
+        copy = os.path.join(a.home, "bin", "nudgelet")
+        os.makedirs(os.path.dirname(copy))
+        os.makedirs(os.path.join(a.home, "lib", "x86_64-linux-gnu", "nudgelet"))
+        shutil.copy(BINARY, copy)
+        before = a.read()
+        done = subprocess.run([copy, "--sync-setup", self.server.collection, USER, a.calendar],
+                              input="pass\n", capture_output=True, text=True, env=a.env,
+                              cwd=a.home, timeout=60)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("the Secret Service module could not be loaded: ", done.stderr)
+        self.assertIn("libnudgelet-secret.so", done.stderr)
+        self.assertTrue(done.stderr.endswith("; nothing was set up\n"), done.stderr)
+        self.assertFalse(os.path.exists(os.path.join(a.home, "config", "nudgelet")))
+        # Set up by the program with its modules (a password file: no Secret Service here),
+        # the copy cannot send: it says so and leaves the calendar and the server alone.
+        a.set_up(self.server.collection)
+        done = subprocess.run([copy, "--sync", a.calendar], capture_output=True, text=True,
+                              env=a.env, cwd=a.home, timeout=60)
+        self.assertEqual((done.returncode, done.stdout), (1, ""))
+        self.assertIn(": the HTTP module could not be loaded: ", done.stderr)
+        self.assertTrue(done.stderr.endswith("; the calendar is unchanged\n"), done.stderr)
+        self.assertEqual(a.read(), before)
+        self.assertEqual(Phone(self.server).summaries(), [])
+        self.assertEqual(a.sync().stdout, summary(sent=3))
+
     def test_what_the_calendar_cannot_hold_stays_on_the_server(self):
         phone = Phone(self.server)
         phone.calendar.save_event(

@@ -1,12 +1,14 @@
 // The layer on a real X server: a frameless window is exactly its rectangle, titled with its
 // text, is painted before it is shown, shows its painted pixels with PM's origin at the lower
 // left, and of two windows shown together the second appears once the first is on the screen;
+// each window shown is told once, by WM_APPEARED, when the display has its pixels;
 // SIGTERM ends the program's loop cleanly. The program is this test executable, started
 // again on the display.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <unistd.h>
 
@@ -32,6 +34,11 @@ constexpr int AppearedTogether = 4;  // the child's exit status when it did not
 std::set<HWND> painted;
 bool shownUnpainted = false;
 constexpr int ShownUnpainted = 3;  // the child's exit status when a window was not
+// WM_APPEARED comes once a show, when the display has the window's pixels.
+std::map<HWND, int> appearances;
+bool appearedUnshown = false;
+constexpr int AppearedUnshown = 5;    // the child's exit status when one came before that
+constexpr int AppearedNotOnce = 6;    // or a window shown had none, or more than one
 
 MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -40,6 +47,12 @@ MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, 1);
         WinSetWindowPos(quietWindow, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
         WinSetWindowPos(followerWindow, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+        return MRVOID;
+    }
+    if (msg == WM_APPEARED) {
+        ++appearances[hwnd];
+        if (!pmtest::shownOnDisplay(hwnd))
+            appearedUnshown = true;
         return MRVOID;
     }
     if (msg == WM_PAINT) {
@@ -87,13 +100,19 @@ TEST(RealDisplayChild, ShowsAPaintedWindowUntilTerminated)
     while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &q);
     const bool appearedTogether = !pmtest::shownOnDisplayBefore(quiet, followerWindow);
+    const bool appearedOnce = appearances == std::map<HWND, int>{{w, 1}, {quiet, 1},
+                                                                 {followerWindow, 1}};
     WinDestroyWindow(followerWindow);
     WinDestroyWindow(quiet);
     WinDestroyWindow(w);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     // The loop ended through WM_QUIT: a clean exit.
-    std::_Exit(shownUnpainted ? ShownUnpainted : appearedTogether ? AppearedTogether : 0);
+    std::_Exit(shownUnpainted     ? ShownUnpainted
+               : appearedTogether ? AppearedTogether
+               : appearedUnshown  ? AppearedUnshown
+               : !appearedOnce    ? AppearedNotOnce
+                                  : 0);
 }
 
 TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
@@ -151,5 +170,8 @@ TEST(RealDisplay, FramelessWindowShowsItsPixelsAtItsPmRectangle)
     EXPECT_NE(status, ShownUnpainted) << "the display showed the window before it was painted";
     EXPECT_NE(status, AppearedTogether)
         << "a window shown with another appeared before the display had shown the other";
+    EXPECT_NE(status, AppearedUnshown)
+        << "WM_APPEARED came before the display had the window's pixels";
+    EXPECT_NE(status, AppearedNotOnce) << "each window shown gets WM_APPEARED once";
     EXPECT_EQ(status, 0) << "SIGTERM ends the loop through WM_QUIT";
 }
