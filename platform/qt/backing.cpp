@@ -126,9 +126,9 @@ void fillPixels(QRgb* line, qsizetype count, QRgb value)
         *line++ = value;
 }
 
-PmWidget::~PmWidget()
+void forgetLayoutOf(PmWidget* widget)
 {
-    std::erase(staleOwners(), this);
+    std::erase(staleOwners(), widget);
 }
 
 void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
@@ -146,19 +146,16 @@ PmWidget* PmWidget::owner()
 
 void PmWidget::ensureBacking()
 {
-    if (owner() != this) {
-        // Inside another top-level window now: its pixels are in that window's image.
-        if (!backing.isNull()) {
-            backing = QImage();
-            unwritten_ = QRegion();
-            backingWindowHeight_ = 0;
-        }
-        backingStale_ = true;
-        return;
-    }
     // Every drawing asks: only a resize since the last one has anything to do.
     if (!backingStale_)
         return;
+    if (owner() != this) {
+        // Inside another top-level window now: its pixels are in that window's image.
+        backing = QImage();
+        unwritten_ = QRegion();
+        backingWindowHeight_ = 0;
+        return;
+    }
     backingStale_ = false;
     const LONG windowWidth = windowWidth_, windowHeight = windowHeight_;
     QSize desktop = QGuiApplication::primaryScreen()
@@ -209,6 +206,8 @@ void PmWidget::settleLayout()
         top->settleLayout();
         return;
     }
+    if (!layoutStale_ && !backingStale_)
+        return;
     ensureBacking();
     if (!layoutStale_)
         return;

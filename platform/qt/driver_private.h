@@ -300,6 +300,8 @@ private:
 // Settles the layout of every top-level window whose windows changed (PmWidget::settleLayout),
 // before the queue looks for windows to paint (backing.cpp).
 void settleLayouts();
+// A widget going away is no longer an owner to settle (backing.cpp).
+void forgetLayoutOf(PmWidget* widget);
 // The widget's layout in its top-level window's image changes (it is moved, resized, shown,
 // hidden, restacked or reparented), whatever kind of widget it is (backing.cpp).
 void layoutChangedAt(QWidget* widget);

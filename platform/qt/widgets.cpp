@@ -40,6 +40,11 @@ PmWidget::PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
+PmWidget::~PmWidget()
+{
+    forgetLayoutOf(this);
+}
+
 bool PmWidget::event(QEvent* e)
 {
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) {
@@ -246,6 +251,8 @@ void QtDriver::reparentWidget(Window& w)
     r->widget->setParent(parent, flags);
     layoutChangedAt(r->widget);
     setGeometry(w);
+    if (r->drawn)
+        r->drawn->ensureBacking();  // a top-level window's image goes, a child's comes
     setVisible(w);
 }
 
