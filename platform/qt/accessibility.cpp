@@ -100,12 +100,12 @@ public:
 
     bool isValid() const override
     {
-        return pmcore::findWindow(hwnd_) && (item_ < 0 || theDriver->widgetOf(hwnd_));
+        return pmcore::findWindow(hwnd_) && (item_ < 0 || nativeWidget(hwnd_));
     }
-    QObject* object() const override { return item_ < 0 ? theDriver->widgetOf(hwnd_) : nullptr; }
+    QObject* object() const override { return item_ < 0 ? nativeWidget(hwnd_) : nullptr; }
     QWindow* window() const override
     {
-        QWidget* w = theDriver->widgetOf(hwnd_);
+        QWidget* w = nativeWidget(hwnd_);
         return w && w->window() ? w->window()->windowHandle() : nullptr;
     }
 
@@ -169,7 +169,7 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
-        QWidget* w = theDriver->widgetOf(hwnd_);
+        QWidget* w = nativeWidget(hwnd_);
         if (!w)
             return QRect();
         if (item_ < 0)
@@ -196,7 +196,7 @@ public:
         s.disabled = (info.state & ACCS_DISABLED) != 0;
         s.defaultButton = (info.state & ACCS_DEFAULT) != 0;
         s.hasPopup = (info.state & ACCS_HASPOPUP) != 0;
-        QWidget* w = theDriver->widgetOf(hwnd_);
+        QWidget* w = nativeWidget(hwnd_);
         s.invisible = !w || !w->isVisible();
         if (item_ < 0 && w && w->isWindow())
             s.active = w->isActiveWindow();
@@ -275,7 +275,7 @@ std::map<std::pair<HWND, SHORT>, QAccessible::Id>& itemInterfaces()
 
 QAccessibleInterface* interfaceOf(HWND hwnd, SHORT item, const ACCESSINFO* described)
 {
-    QWidget* w = theDriver ? theDriver->widgetOf(hwnd) : nullptr;
+    QWidget* w = nativeWidget(hwnd);
     if (!w)
         return nullptr;
     if (item < 0) {

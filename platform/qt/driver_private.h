@@ -1,8 +1,10 @@
-// Inside the Qt driver: the driver class and the records its files share. widgets.cpp holds the
-// windows' widgets, input.cpp Qt's input turned into the core's and the pointer, backing.cpp
-// the top-level windows' images and which window each pixel belongs to, drawing.cpp the
-// drawings into them and their painter, fonts.cpp the loaded fonts, loop.cpp the event loop,
-// the screen and the driver's registration with the core. Only platform/qt/ includes this.
+// Inside the Qt driver: the driver class and the records its files share. widget_table.cpp
+// holds the one driver and the widget of each window, widgets.cpp the windows' widgets,
+// input.cpp Qt's input turned into the core's and the pointer, backing.cpp the top-level
+// windows' images and which window each pixel belongs to, drawing.cpp the drawings into them
+// and their painter, fonts.cpp the loaded fonts, loop.cpp the event loop and the screen, and
+// driver.cpp, at the top, the driver put together and registered with the core. Only
+// platform/qt/ includes this.
 #pragma once
 
 #include <QColor>
@@ -162,9 +164,6 @@ private:
 };
 
 // ---- Widgets (widgets.cpp) ----
-
-// The factories of the native control classes, by class name.
-std::map<std::string, NativeFactory>& nativeFactories();
 
 // The widget of a PM-drawn window: it shows the backing image and hands input to the core.
 class PmWidget : public QWidget {
@@ -357,10 +356,13 @@ struct LoadedFont {
 
 class QtDriver : public pmcore::Driver {
 public:
-    QtDriver();  // loop.cpp
+    // The driver put together (driver.cpp). The destructor is declared first and defined
+    // there: as the class's key function it puts the vtable, which calls every part, in the
+    // file at the top.
+    ~QtDriver() override;
+    QtDriver();
 
     // Windows (widgets.cpp)
-    QWidget* widgetOf(HWND hwnd);
     // Input of a native control's widget made after its window (and of its children).
     void watchNativeInput(QWidget* w) { filter_.watch(w); }
     void createWidget(Window& w) override;
@@ -379,9 +381,9 @@ public:
     void setMinimized(Window& topLevel, bool minimized) override;
     void setIcon(Window& topLevel, const IconTemplate& icon) override;
     void setModalFront(Window& topLevel, bool systemModal) override;
-    void makePopup(Window& topLevel) override;
+    void makePopup(Window& topLevel) override;                           // driver.cpp
     void notifyAccessible(Window& w, SHORT item, ULONG event) override;  // accessibility.cpp
-    void registerNativeClasses() override;
+    void registerNativeClasses() override;                               // driver.cpp
     // Brings the widgets of windows shown or hidden since the last call in line with their
     // windows.
     void applyPendingVisibility();
@@ -410,7 +412,7 @@ public:
     // Event loop, screen and bell (loop.cpp)
     void waitForEvents(int timeoutMs) override;
     void wake() override;
-    void watchQuitSignals() override;
+    void watchQuitSignals() override;  // driver.cpp
     void watchDescriptor(int fd, std::function<void()> onReadable) override;
     void unwatchDescriptor(int fd) override;
     RECTL screenRect() override;
@@ -471,7 +473,6 @@ private:
     QSocketNotifier* wakeNotifier_ = nullptr;
     std::map<int, QSocketNotifier*> watched_;  // loop.cpp: the descriptors of watchDescriptor
 
-    QWidget* objectHolder_ = nullptr;
     std::set<HWND> pendingVisibility_;  // top-level windows whose widgets are yet to follow
     // The window that appeared last, until the display has shown it (or a while has passed):
     // the next one appears after it.
@@ -481,8 +482,14 @@ private:
     NativeInputFilter filter_;
 };
 
-// The one driver, once the core has asked for it (loop.cpp).
+// ---- The widget table (widget_table.cpp), below every other file of the driver ----
+
+// The one driver, once the core has asked for it (driver.cpp makes it).
 extern QtDriver* theDriver;
+// The factories of the native control classes, by class name (registerNativeClass).
+std::map<std::string, NativeFactory>& nativeFactories();
+// Makes the never-shown widget that holds the object windows' widgets, with the driver.
+void makeObjectHolder();
 
 // ---- Accessibility (accessibility.cpp) ----
 

@@ -1,10 +1,8 @@
-// The Qt driver's event loop, screen and bell, and the driver's registration with the core:
-// the core names no driver, so this file registers the Qt one (see platform/CMakeLists.txt).
+// The Qt driver's event loop, screen and bell.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <sys/timerfd.h>
@@ -13,36 +11,8 @@
 #include "platform/core/flip.h"
 #include "platform/qt/display_connection.h"
 #include "platform/qt/driver_private.h"
-#include "platform/qt/native_activation.h"
 
 namespace pmqt {
-
-QtDriver* theDriver = nullptr;
-
-QtDriver::QtDriver()
-{
-    if (!QApplication::instance()) {
-        // Qt aborts when it cannot reach the X display; makeQtDriver asked first and holds the
-        // display until Qt has connected.
-        static int argc = 1;
-        static char name[] = "nudgelet";
-        static char* argv[] = {name, nullptr};
-        openApplication(argc, argv);
-    }
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Qt's own widgets (the native controls, the file dialog, the palettes) speak in the
-    // layer's font: the text the windows draw and the text of a control look alike, and a
-    // control made before any font is set on it lays its text out in a font already loaded.
-    QApplication::setFont(toQFont(pmcore::defaultFont()));
-    quietOffscreenRaiseWarnings();
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest,
-                     [](QSessionManager&) { pmcore::deliverQuitRequest(); });
-    watchNativeActivation();
-    installAccessibility();
-    watchDisplayConnection();
-    objectHolder_ = new QWidget;
-    objectHolder_->setAttribute(Qt::WA_DontShowOnScreen);
-}
 
 void QtDriver::waitForEvents(int timeoutMs)
 {
@@ -106,11 +76,6 @@ void QtDriver::wake()
         d->wakeUp();
 }
 
-void QtDriver::watchQuitSignals()
-{
-    installQuitSignals();
-}
-
 void QtDriver::watchDescriptor(int fd, std::function<void()> onReadable)
 {
     unwatchDescriptor(fd);
@@ -163,32 +128,3 @@ void QtDriver::beep(ULONG, ULONG)
 }
 
 }  // namespace pmqt
-
-namespace {
-
-pmcore::Driver* makeQtDriver()
-{
-    if (!pmqt::theDriver) {
-        if (!QApplication::instance() && !pmqt::displayReachable())
-            return nullptr;
-        pmqt::theDriver = new pmqt::QtDriver;
-    }
-    return pmqt::theDriver;
-}
-
-const bool registered = pmcore::registerDefaultDriver(&makeQtDriver);
-
-}  // namespace
-
-// Named by the link option of nudgelet_platform_qt (platform/CMakeLists.txt), so that every
-// program linking the driver keeps this file and with it the registration above, though no
-// code calls into it.
-extern "C" const bool nudgelet_qt_driver = registered;
-
-// Sanitizer builds of the program and of its tests: fontconfig keeps a cache, and on X the
-// session bus connection keeps buffers, that Qt never frees; neither is our leak. (The
-// program's own processes, started by tests, need this too.)
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libdbus-1\n";
-}

@@ -23,11 +23,14 @@ HWND windowOfWidget(const QWidget* widget);
 // for another window.
 QPlainTextEdit* mleEditor(HWND hwnd);
 
-// What the driver does for the core through the files that own it: a menu window's widget
-// made a pop-up (menu_popup.cpp), the quit signals watched (quit_signals.cpp), the native
-// control classes registered (controls_native.cpp).
+// What the driver (driver.cpp) does for the core through the files that own it: a menu
+// window's widget made a pop-up (menu_popup.cpp), the quit signals watched (quit_signals.cpp),
+// each native control's class registered (controls_<kind>.cpp).
 void preparePopupWindow(HWND menu);
 void installQuitSignals();
-void registerNativeControlClasses();
+void registerEntryField();
+void registerMle();
+void registerListBox();
+void registerSpinButton();
 
 }  // namespace pmqt

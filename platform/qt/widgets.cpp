@@ -24,12 +24,6 @@
 
 namespace pmqt {
 
-std::map<std::string, NativeFactory>& nativeFactories()
-{
-    static std::map<std::string, NativeFactory> f;
-    return f;
-}
-
 PmWidget::PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), hwnd_(hwnd)
 {
@@ -166,21 +160,10 @@ void PmWidget::externalGeometry()
         pmcore::deliverExternalGeometry(hwnd_, r);
 }
 
-QWidget* QtDriver::widgetOf(HWND hwnd)
-{
-    if (hwnd == HWND_OBJECT)
-        return objectHolder_;
-    Window* w = pmcore::findWindow(hwnd);
-    if (!w || hwnd == HWND_DESKTOP)
-        return nullptr;
-    WidgetRecord* r = recordOf(*w);
-    return r ? r->widget : nullptr;
-}
-
 void QtDriver::createWidget(Window& w)
 {
     auto* rec = new WidgetRecord;
-    QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : widgetOf(w.parent);
+    QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : nativeWidget(w.parent);
     auto it = w.windowClass ? nativeFactories().find(w.windowClass->name) : nativeFactories().end();
     if (it != nativeFactories().end()) {
         rec->widget = it->second(w.hwnd, parent);
@@ -242,7 +225,7 @@ void QtDriver::reparentWidget(Window& w)
     WidgetRecord* r = recordOf(w);
     if (!r)
         return;
-    QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : widgetOf(w.parent);
+    QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : nativeWidget(w.parent);
     Qt::WindowFlags flags = parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint;
     // Its pixels go into another window's image: a paint open on the old one ends.
     if (paint_.image)
@@ -395,7 +378,7 @@ void QtDriver::applyPendingVisibility()
             // activated while it was hidden (the To Do window at start-up) asks for it now.
             // (A window shown through its activation is activated by the caller.)
             if (WinQueryActiveWindow(HWND_DESKTOP) == hwnd)
-                widgetOf(hwnd)->activateWindow();
+                nativeWidget(hwnd)->activateWindow();
             appeared_ = hwnd;
             appearedAt_ = std::chrono::steady_clock::now();
             // The loop looks again when the display's events come; this, if none does.
@@ -408,7 +391,7 @@ bool QtDriver::awaitingExposure()
 {
     if (appeared_ == NULLHANDLE)
         return false;
-    QWidget* wd = widgetOf(appeared_);
+    QWidget* wd = nativeWidget(appeared_);
     QWindow* handle = wd ? wd->windowHandle() : nullptr;
     const bool shown = !handle || !wd->isVisible() || handle->isExposed();
     if (shown || std::chrono::steady_clock::now() - appearedAt_ >= AppearanceWait) {
@@ -460,9 +443,9 @@ void QtDriver::setEnabled(Window& w)
 
 void QtDriver::restack(Window& parent)
 {
-    layoutChangedAt(widgetOf(parent.hwnd));
+    layoutChangedAt(nativeWidget(parent.hwnd));
     for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it)
-        if (QWidget* c = widgetOf(*it); c && (parent.hwnd != HWND_DESKTOP))
+        if (QWidget* c = nativeWidget(*it); c && (parent.hwnd != HWND_DESKTOP))
             c->raise();
 }
 
@@ -472,40 +455,40 @@ void QtDriver::activate(Window& topLevel)
     // The core also calls this when the display has just activated the window itself; asking
     // again would answer each activation of another window with one of ours, and two windows
     // would take turns for ever.
-    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible())
+    if (QWidget* wd = nativeWidget(topLevel.hwnd); wd && wd->isVisible())
         raiseAndActivate(wd, false);
 }
 
 void QtDriver::raise(Window& topLevel)
 {
     applyPendingVisibility(topLevel.hwnd);
-    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible() && !offscreenPlatform())
+    if (QWidget* wd = nativeWidget(topLevel.hwnd); wd && wd->isVisible() && !offscreenPlatform())
         wd->raise();
 }
 
 void QtDriver::askActivation(Window& topLevel)
 {
     applyPendingVisibility(topLevel.hwnd);
-    if (QWidget* wd = widgetOf(topLevel.hwnd); wd && wd->isVisible())
+    if (QWidget* wd = nativeWidget(topLevel.hwnd); wd && wd->isVisible())
         raiseAndActivate(wd, true);
 }
 
 void QtDriver::setTitle(Window& topLevel)
 {
-    if (QWidget* wd = widgetOf(topLevel.hwnd))
+    if (QWidget* wd = nativeWidget(topLevel.hwnd))
         wd->setWindowTitle(QString::fromStdString(topLevel.text));
 }
 
 void QtDriver::setFocus(Window& w)
 {
-    if (QWidget* wd = widgetOf(w.hwnd))
+    if (QWidget* wd = nativeWidget(w.hwnd))
         wd->setFocus(Qt::OtherFocusReason);
 }
 
 void QtDriver::setTaskbarEntry(Window& topLevel, bool shown)
 {
     applyPendingVisibility(topLevel.hwnd);
-    QWidget* wd = widgetOf(topLevel.hwnd);
+    QWidget* wd = nativeWidget(topLevel.hwnd);
     if (!wd || !wd->isWindow())
         return;
     bool visible = wd->isVisible();
@@ -520,7 +503,7 @@ void QtDriver::setTaskbarEntry(Window& topLevel, bool shown)
 void QtDriver::setMinimized(Window& topLevel, bool minimized)
 {
     applyPendingVisibility(topLevel.hwnd);
-    QWidget* wd = widgetOf(topLevel.hwnd);
+    QWidget* wd = nativeWidget(topLevel.hwnd);
     if (!wd || !wd->isWindow() || !wd->isVisible())
         return;
     if (auto* drawn = recordOf(topLevel)->drawn)
@@ -537,7 +520,7 @@ constexpr int ScalableIconSizes[] = {16, 22, 24, 32, 48, 64, 96, 128, 256};
 
 void QtDriver::setIcon(Window& topLevel, const IconTemplate& icon)
 {
-    QWidget* wd = widgetOf(topLevel.hwnd);
+    QWidget* wd = nativeWidget(topLevel.hwnd);
     if (!wd)
         return;
     if (!icon.scalable.empty()) {
@@ -569,7 +552,7 @@ void QtDriver::setIcon(Window& topLevel, const IconTemplate& icon)
 void QtDriver::setModalFront(Window& topLevel, bool systemModal)
 {
     applyPendingVisibility(topLevel.hwnd);
-    QWidget* wd = widgetOf(topLevel.hwnd);
+    QWidget* wd = nativeWidget(topLevel.hwnd);
     if (!wd || !wd->isWindow())
         return;
     if (systemModal) {
@@ -584,37 +567,6 @@ void QtDriver::setModalFront(Window& topLevel, bool systemModal)
     if (!offscreenPlatform())
         wd->raise();
     wd->activateWindow();
-}
-
-void QtDriver::makePopup(Window& topLevel)
-{
-    preparePopupWindow(topLevel.hwnd);
-}
-
-void QtDriver::registerNativeClasses()
-{
-    registerNativeControlClasses();
-}
-
-void registerNativeClass(PCSZ className, NativeFactory factory)
-{
-    if (className)
-        nativeFactories()[className] = std::move(factory);
-}
-
-QWidget* nativeWidget(HWND hwnd)
-{
-    return theDriver ? theDriver->widgetOf(hwnd) : nullptr;
-}
-
-HWND windowOfWidget(const QWidget* widget)
-{
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        QVariant v = w->property("pmHwnd");
-        if (v.isValid())
-            return HWND(v.toUInt());
-    }
-    return NULLHANDLE;
 }
 
 }  // namespace pmqt
