@@ -208,17 +208,33 @@ void PmWidget::settleLayout()
     }
     if (!layoutStale_ && !backingStale_)
         return;
-    ensureBacking();
-    if (!layoutStale_)
+    settleLayoutOf(this);
+}
+
+namespace {
+
+// The windows invalidated by the layouts settled since the queue last painted them.
+std::vector<HWND>& exposedWindows()
+{
+    static std::vector<HWND> windows;
+    return windows;
+}
+
+}  // namespace
+
+void PmWidget::settleLayoutOf(PmWidget* top)
+{
+    top->ensureBacking();
+    if (!top->layoutStale_)
         return;
-    layoutStale_ = false;
-    std::erase(staleOwners(), this);
+    top->layoutStale_ = false;
+    std::erase(staleOwners(), top);
     // The image's rows follow the window's lower left corner: as it grows, what was laid out
     // lies that much lower in the image.
-    const int heightChange = clampToQt(int64_t(windowHeight_) - layoutHeight_);
-    layoutHeight_ = windowHeight_;
-    layOut(this, heightChange);
-    forEachDrawnInside(this, [&](PmWidget* w) { w->layOut(this, heightChange); });
+    const int heightChange = clampToQt(int64_t(top->windowHeight_) - top->layoutHeight_);
+    top->layoutHeight_ = top->windowHeight_;
+    top->layOut(top, heightChange);
+    forEachDrawnInside(top, [&](PmWidget* w) { w->layOut(top, heightChange); });
 }
 
 void PmWidget::layOut(PmWidget* top, int heightChange)
@@ -246,6 +262,7 @@ void PmWidget::layOut(PmWidget* top, int heightChange)
         RECTL rc = fromQRect(q, w->cy());
         WinInvalidateRect(hwnd_, &rc, FALSE);
     }
+    exposedWindows().push_back(hwnd_);
 }
 
 void PmWidget::fillUnwritten(const QRect& area, const QRegion& within, QRgb colour)
@@ -265,6 +282,12 @@ void settleLayouts()
 {
     while (!staleOwners().empty())
         staleOwners().back()->settleLayout();
+    // Painted now, before the display is given the pixels Qt shows of them: they would show
+    // what another window left there until the queue's next WM_PAINT.
+    std::vector<HWND> exposed;
+    exposed.swap(exposedWindows());
+    for (HWND hwnd : exposed)
+        WinUpdateWindow(hwnd);
 }
 
 void layoutChangedAt(QWidget* widget)

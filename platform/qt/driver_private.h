@@ -291,6 +291,7 @@ private:
     QPoint lowerLeft_;
     PmWidget* laidOutIn_ = nullptr;  // the owner it was last laid out in
     void layOut(PmWidget* top, int heightChange);
+    static void settleLayoutOf(PmWidget* top);
     bool askedMinimized_ = false;    // the state the layer last asked the display for
     bool stateSettled_ = true;       // the display has reported that state since
     bool followingDisplay_ = false;  // the layer is taking in a change the display made

@@ -4,6 +4,7 @@
 #include "platform/core/flip.h"
 #include "platform/core/font.h"
 #include "platform/core/look.h"
+#include "platform/core/queue.h"
 #include "platform/qt/driver_private.h"
 
 #include <filesystem>
@@ -640,4 +641,14 @@ TEST_F(SharedImageTest, ChildrenKeepNoImageOfTheirOwn)
     EXPECT_EQ(widget(top)->backing.size(), QSize(100, 80));
     EXPECT_TRUE(widget(a)->backing.isNull());
     EXPECT_TRUE(widget(b)->backing.isNull());
+}
+
+// What a hidden window leaves is painted over as the loop next looks at the display's events,
+// before Qt gives the display the pixels there: not one frame shows the hidden window.
+TEST_F(SharedImageTest, AHiddenWindowIsPaintedOverBeforeTheDisplayShowsItsPlace)
+{
+    WinShowWindow(a, FALSE);
+    pmcore::processPendingEvents();
+    QImage shownNow = pmqt::nativeWidget(top)->grab().toImage();
+    EXPECT_EQ(shownNow.pixel(15, 80 - 1 - 15) & 0xFFFFFFu, Blue);
 }
