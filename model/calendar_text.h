@@ -3,18 +3,15 @@
 // calendar file operations put these to work.
 #pragma once
 
+#include "model/calendar_line.h"
 #include "model/settings.h"
 
-class Event;
 class StoredIdentities;
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-// Longest piece the reader takes at a time, in characters, its line end included.
-constexpr std::size_t MaxLinePieceChars = 511;
 
 inline constexpr const char* VersionMessage =
     "Error in calendar header file.  An incorrect version number (%g) was found.  That "
@@ -33,9 +30,6 @@ inline constexpr const char* MoreLinesMessage =
 inline constexpr const char* OneMoreLineMessage =
     "... and 1 more line of the calendar file will be ignored.";
 inline constexpr const char* NumRemindersKey = "NumReminders";
-inline constexpr const char* EventKey = "Event";
-// How the writer shows an absent text and the reader takes it back: as the text itself.
-inline constexpr const char* AbsentText = "(null)";
 inline constexpr const char* NoFont = "none";
 
 // The text of each message, with its number put in.
@@ -61,13 +55,6 @@ private:
     std::size_t lineEnd_ = 0;
     bool lineEndKnown_ = false;
 };
-
-// A decimal integer as the file holds it: white space skipped, a sign, the digits up to the
-// first non-digit. Text without digits reads as 0; the value wraps like a machine word.
-long readNumber(std::string_view text);
-
-// The version number from the ninth character of the third header line; 0 when there is none.
-float readVersion(std::string_view line);
 
 // The minimised flags read from the window placement lines.
 struct MinimisedFlags {
@@ -112,5 +99,3 @@ void readCalendarText(std::string_view text, Settings& settings, MinimisedFlags&
 // The whole calendar file for settings, the minimised flags and the event table, lines ending
 // in "\n".
 std::string formatCalendar(const Settings& settings, MinimisedFlags minimised);
-// One event's line as formatCalendar writes it, without its line end.
-std::string formatEventLine(const Event& event);

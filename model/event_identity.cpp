@@ -1,7 +1,7 @@
 // Event UIDs and their state file.
 #include "model/event_identity.h"
 
-#include "model/calendar_text.h"
+#include "model/calendar_line.h"
 #include "model/event_table.h"
 #include "model/safe_file.h"
 #include "model/save_journal.h"

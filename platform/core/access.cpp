@@ -196,8 +196,10 @@ void describeWindow(Window& w, ACCESSINFO& info)
 
 }  // namespace
 
-MRESULT defQueryAccessInfo(HWND hwnd, PACCESSINFO info, SHORT item)
+MRESULT defQueryAccessInfo(HWND hwnd, ULONG, MPARAM mp1, MPARAM mp2)
 {
+    auto* info = static_cast<PACCESSINFO>(PVOIDFROMMP(mp1));
+    SHORT item = SHORT(SHORT1FROMMP(mp2));
     Window* w = findWindow(hwnd);
     if (!w || !info || item >= 0)
         return MRFROMLONG(FALSE);

@@ -5,7 +5,9 @@
 
 namespace pmcore {
 
-// Describes the window from its class, style and text (item -1 only); TRUE when described.
-MRESULT defQueryAccessInfo(HWND hwnd, PACCESSINFO info, SHORT item);
+// WinDefWindowProc's answer to WM_QUERYACCESSINFO: describes the window from its class, style
+// and text (item -1 only); TRUE when described. It knows the dialogs and menus above the API,
+// so the layer's start installs it as the message's default processing (services.h).
+MRESULT defQueryAccessInfo(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pmcore

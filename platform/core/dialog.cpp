@@ -7,7 +7,6 @@
 
 #include "platform/core/driver.h"
 #include "platform/core/modal.h"
-#include "platform/core/startup.h"
 #include "platform/core/table.h"
 #include "platform/core/window.h"
 
@@ -317,10 +316,6 @@ bool ownedBySystemModal(HWND hwnd)
 }  // namespace pmcore
 
 using namespace pmcore;
-
-// Controls are also made outside dialogs (a plain WC_MLE child window), so their classes exist
-// from the start.
-static StartupHook controlClassesAtStart(&registerControlClasses);
 
 HWND WinEnumDlgItem(HWND dialog, HWND item, ULONG code)
 {

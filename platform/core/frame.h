@@ -15,10 +15,10 @@ struct FrameMetrics {
     LONG menuHeight;   // the action bar
     LONG buttonWidth;  // one min/max button, and the system menu box
 };
-const FrameMetrics& frameMetrics();
+const FrameMetrics& frameMetrics();  // frame_track.cpp
 
-// Registers WC_FRAME, WC_TITLEBAR, WC_MINMAX, WC_MENU and the message box classes once per
-// layer start; every entry point of the frame code calls it.
+// Registers WC_FRAME, WC_TITLEBAR, WC_MINMAX and WC_MENU once per layer start; every entry
+// point of the frame code calls it.
 void ensureFrameClasses();
 
 // The width of the frame's border (sizing, dialog or thin border; 0 for none).
@@ -33,6 +33,7 @@ void layoutFrame(HWND frame);
 // Draws the frame's border (and the face under its controls) into hps.
 void drawFrameBorder(HPS hps, HWND frame);
 
+// ---- frame_track.cpp, below the frame and its controls ----
 // Moving or sizing a frame with the pointer: edges TF_MOVE moves it, other TF_ edges size it.
 // captor holds the pointer capture and passes its mouse messages to frameTrackMouse; with
 // endsOnPress (Move and Size of the system menu) a press ends the track and the frame also
@@ -41,6 +42,11 @@ void beginFrameTrack(HWND frame, HWND captor, ULONG edges, POINTL startDesktop, 
 void endFrameTrack(bool cancel);
 bool frameTrackMouse(HWND hwnd, ULONG msg, MPARAM mp1);  // true when the track took it
 bool frameTrackKey(HWND frame, MPARAM mp1, MPARAM mp2);
+HWND trackedFrame();  // the frame a track moves or sizes now, or NULLHANDLE
+// The pointer shape for sizing the given TF_ edges (the arrow for none).
+void pointerForEdges(ULONG edges);
+// The desktop point of a mouse message's position (mp1) in hwnd.
+POINTL mouseToDesktop(HWND hwnd, MPARAM mp1);
 
 // True while the frame is the active top-level window (its title bar shows the active colour).
 bool isFrameActive(HWND frame);

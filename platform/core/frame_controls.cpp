@@ -22,13 +22,6 @@ USHORT maximizeOrRestore(const Window* frame)
     return frame && frame->frame.maximized ? SC_RESTORE : SC_MAXIMIZE;
 }
 
-POINTL toDesktop(HWND hwnd, MPARAM mp1)
-{
-    POINTL p{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
-    return p;
-}
-
 MRESULT onTitlePaint(HWND hwnd)
 {
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
@@ -57,7 +50,7 @@ MRESULT onTitleButton1Down(HWND hwnd, MPARAM mp1)
         WinSetActiveWindow(HWND_DESKTOP, frame);
     Window* t = findWindow(hwnd);
     if (!(t->style & TBS_FIXED) && !f->frame.maximized && !f->frame.minimized)
-        beginFrameTrack(frame, hwnd, TF_MOVE, toDesktop(hwnd, mp1), false);
+        beginFrameTrack(frame, hwnd, TF_MOVE, mouseToDesktop(hwnd, mp1), false);
     return MRFROMLONG(TRUE);
 }
 

@@ -73,7 +73,8 @@ bool ownsLoop(HWND topLevel, const ModalLoop& loop)
             return false;
         if (top == topLevel)
             return true;
-        owner = WinQueryWindow(top, QW_OWNER);
+        Window* w = findWindow(top);
+        owner = w ? w->owner : NULLHANDLE;
     }
     return false;
 }
@@ -82,7 +83,7 @@ bool ownsLoop(HWND topLevel, const ModalLoop& loop)
 
 ModalLoop* modalLoopInFrontOf(HWND topLevel)
 {
-    if (WinIsWindowEnabled(topLevel))
+    if (Window* w = findWindow(topLevel); w && w->enabledFlag())
         return nullptr;
     for (ModalLoop* loop = innermost; loop; loop = loop->outer) {
         bool up = false;

@@ -514,12 +514,14 @@ HWND createBox(PCSZ text, PCSZ caption, ULONG style, ULONG windowId)
     return box;
 }
 
-}  // namespace
-
-void registerMessageBoxClasses()
+// The box's own push button class, registered with the first box of a start of the layer.
+void ensureMessageBoxClasses()
 {
-    registerClass(WindowClass{WC_MSGBUTTON, buttonProc, CS_SIZEREDRAW, 0});
+    if (!findClass(WC_MSGBUTTON))
+        registerClass(WindowClass{WC_MSGBUTTON, buttonProc, CS_SIZEREDRAW, 0});
 }
+
+}  // namespace
 
 std::vector<std::string> messageBoxLines(HWND hwnd, const std::string& text, LONG width)
 {
@@ -562,6 +564,7 @@ using namespace pmcore;
 ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style)
 {
     ensureFrameClasses();
+    ensureMessageBoxClasses();
     HWND box = createBox(text, caption, style, windowId);
     if (!box)
         return MBID_ERROR;

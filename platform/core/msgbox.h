@@ -9,8 +9,6 @@
 
 namespace pmcore {
 
-void registerMessageBoxClasses();
-
 // The lines a text is shown in, broken at its line breaks and between words to fit width.
 std::vector<std::string> messageBoxLines(HWND hwnd, const std::string& text, LONG width);
 

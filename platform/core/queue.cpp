@@ -16,7 +16,6 @@ namespace {
 struct Queue {
     std::deque<QMSG> posted;
     std::vector<Timer> timers;
-    int sendDepth = 0;
 };
 
 Queue& queue()
@@ -226,20 +225,6 @@ void resetQueue()
     Queue& q = queue();
     q.posted.clear();
     q.timers.clear();
-    q.sendDepth = 0;
-}
-
-bool inSendMessage()
-{
-    return queue().sendDepth > 0;
-}
-void enterSend()
-{
-    ++queue().sendDepth;
-}
-void leaveSend()
-{
-    --queue().sendDepth;
 }
 
 }  // namespace pmcore

@@ -54,9 +54,4 @@ MRESULT dispatchMessage(const QMSG& msg);
 // Drops every message and timer (at WinDestroyMsgQueue).
 void resetQueue();
 
-// True while a WinSendMsg is running.
-bool inSendMessage();
-void enterSend();
-void leaveSend();
-
 }  // namespace pmcore

@@ -1,79 +1,12 @@
-// The API's queue functions: start and end, sending and posting, the message loop, timers.
+// The API's queue functions: sending and posting, the message loop, timers. Over the queue and
+// the window table only, so that every floor above may send and post; the layer's start and
+// end, which reach every floor, are in anchor.cpp.
 #include "platform/core/clock.h"
-#include "platform/core/dialog.h"
-#include "platform/core/driver.h"
-#include "platform/core/input.h"
-#include "platform/core/paint.h"
 #include "platform/core/queue.h"
-#include "platform/core/services.h"
-#include "platform/core/startup.h"
 #include "platform/core/window.h"
 #include "platform/pm.h"
 
 using namespace pmcore;
-
-namespace {
-constexpr HAB TheAnchorBlock = 1;
-constexpr HMQ TheQueue = 1;
-bool queueExists = false;
-}  // namespace
-
-// NULLHANDLE when the display cannot be opened (the driver has said why on standard error).
-HAB WinInitialize(ULONG)
-{
-    if (!hasDriver()) {
-        Driver* made = makeDefaultDriver();
-        if (!made)
-            return NULLHANDLE;
-        setDriver(made);
-    }
-    desktopWindow();
-    objectWindow();
-    runStartupHooks();
-    return TheAnchorBlock;
-}
-
-BOOL WinTerminate(HAB)
-{
-    if (queueExists)
-        WinDestroyMsgQueue(TheQueue);
-    return TRUE;
-}
-
-HMQ WinCreateMsgQueue(HAB, LONG)
-{
-    if (!hasDriver() && WinInitialize(0) == NULLHANDLE)
-        return NULLHANDLE;
-    if (!queueExists)
-        driver().watchQuitSignals();
-    queueExists = true;
-    registerControlClasses();
-    return TheQueue;
-}
-
-BOOL WinDestroyMsgQueue(HMQ)
-{
-    if (!queueExists)
-        return FALSE;
-    // Every window of the thread goes with its queue, top-level windows first.
-    std::vector<HWND> all = allWindows();
-    for (HWND h : all)
-        if (Window* w = findWindow(h); w && (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT))
-            destroyWindow(h);
-    for (HWND h : allWindows())
-        destroyWindow(h);
-    resetQueue();
-    resetPresentationSpaces();
-    resetInput();
-    resetWindowTable();
-    queueExists = false;
-    return TRUE;
-}
-
-HAB WinQueryAnchorBlock(HWND)
-{
-    return TheAnchorBlock;
-}
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

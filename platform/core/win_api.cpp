@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/core/access.h"
 #include "platform/core/driver.h"
-#include "platform/core/modal.h"
 #include "platform/core/queue.h"
 #include "platform/core/services.h"
 #include "platform/core/window.h"
@@ -111,19 +109,6 @@ HWND WinQueryWindow(HWND hwnd, LONG relation)
     return NULLHANDLE;
 }
 
-BOOL WinIsChild(HWND hwnd, HWND parent)
-{
-    Window* w = findWindow(hwnd);
-    while (w && hwnd != NULLHANDLE) {
-        if (w->hwnd == parent)
-            return TRUE;
-        if (w->hwnd == HWND_DESKTOP || w->hwnd == HWND_OBJECT)
-            return FALSE;
-        w = findWindow(w->parent);
-    }
-    return FALSE;
-}
-
 HWND WinSetOwner(HWND hwnd, HWND owner)
 {
     Window* w = findWindow(hwnd);
@@ -218,9 +203,6 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRVOID;
     case WM_ERASEBACKGROUND:
         return MRFROMLONG(FALSE);
-    case WM_QUERYACCESSINFO:
-        return defQueryAccessInfo(hwnd, static_cast<PACCESSINFO>(PVOIDFROMMP(mp1)),
-                                  SHORT(SHORT1FROMMP(mp2)));
     }
     if (isButtonPress(msg)) {
         HWND top = topLevelOf(hwnd);
@@ -693,42 +675,6 @@ HWND WinWindowFromPoint(HWND parent, PPOINTL point, BOOL children)
 }
 
 // ---- Focus, activation, capture ----
-
-BOOL WinSetActiveWindow(HWND, HWND hwnd)
-{
-    HWND asked = topLevelOf(hwnd);
-    if (!asked)
-        return FALSE;
-    // A window a modal dialog keeps from input hands the activation to that dialog, which
-    // comes in front of it (ActivatingAWindowKeptFromInputActivatesItsTopmostModalWindow,
-    // ModalDisplayTest).
-    HWND top = asked;
-    if (ModalLoop* front = modalLoopInFrontOf(asked)) {
-        if (!front->hwnd) {
-            front->bringToFront();  // a native dialog of the driver's (the file dialog)
-            return TRUE;
-        }
-        top = front->hwnd;
-    }
-    FocusState& f = focusState();
-    f.nativeActive = false;
-    if (f.active == top) {
-        // The display may have activated the disabled window in the dialog's stead.
-        if (Window* t = findWindow(top); t && top != asked && hasDriver())
-            driver().activate(*t);
-        return TRUE;
-    }
-    HWND old = f.active;
-    f.active = top;
-    if (old && findWindow(old))
-        WinSendMsg(old, WM_ACTIVATE, MPFROMLONG(FALSE), MPFROMHWND(top));
-    if (Window* t = findWindow(top)) {
-        if (hasDriver())
-            driver().activate(*t);
-        WinSendMsg(top, WM_ACTIVATE, MPFROMLONG(TRUE), MPFROMHWND(old));
-    }
-    return TRUE;
-}
 
 HWND WinQueryActiveWindow(HWND)
 {

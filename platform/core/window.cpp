@@ -1,46 +1,19 @@
-// The window table and the window functions of the API: classes, creation and destruction,
-// subclassing, the parent/owner tree, positions, visibility, enabling, text and window words.
+// A window's life in the table: creation and destruction, showing and hiding, a new parent, a
+// new place or size, and the activation (WinSetActiveWindow), which a window that goes away or
+// hides hands on. Above the table and the queue (a destroyed window's timers stop); below the
+// rest of the API.
 #include "platform/core/window.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/driver.h"
+#include "platform/core/modal.h"
 #include "platform/core/queue.h"
 
 namespace pmcore {
 
 namespace {
-
-struct Table {
-    std::map<HWND, std::unique_ptr<Window>> windows;
-    std::vector<HWND> order;  // creation order, for paint order and enumeration
-    std::map<std::string, WindowClass> classes;
-    HWND nextHandle = 0x100;
-    FocusState focus;
-};
-
-Table& table()
-{
-    static Table t;
-    return t;
-}
-
-Window& specialWindow(HWND hwnd)
-{
-    Table& t = table();
-    auto it = t.windows.find(hwnd);
-    if (it == t.windows.end()) {
-        auto w = std::make_unique<Window>();
-        w->hwnd = hwnd;
-        w->style = hwnd == HWND_DESKTOP ? WS_VISIBLE : 0;
-        w->words.assign(UserWordsSize, 0);
-        it = t.windows.emplace(hwnd, std::move(w)).first;
-    }
-    if (hwnd == HWND_DESKTOP && hasDriver())
-        it->second->rect = driver().screenRect();
-    return *it->second;
-}
 
 void unlinkFromParent(Window& w)
 {
@@ -125,128 +98,6 @@ void activateAnother(HWND gone, HWND owner)
 
 }  // namespace
 
-Window* findWindow(HWND hwnd)
-{
-    if (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT)
-        return &specialWindow(hwnd);
-    Table& t = table();
-    auto it = t.windows.find(hwnd);
-    if (it == t.windows.end())
-        return nullptr;
-    return it->second.get();
-}
-
-Window& desktopWindow()
-{
-    return specialWindow(HWND_DESKTOP);
-}
-Window& objectWindow()
-{
-    return specialWindow(HWND_OBJECT);
-}
-
-const WindowClass* findClass(const std::string& name)
-{
-    auto& c = table().classes;
-    auto it = c.find(name);
-    return it == c.end() ? nullptr : &it->second;
-}
-
-void registerClass(const WindowClass& windowClass)
-{
-    // Re-registering keeps the record's address (live windows point at it).
-    table().classes[windowClass.name] = windowClass;
-}
-
-std::vector<HWND> allWindows()
-{
-    return table().order;
-}
-
-FocusState& focusState()
-{
-    return table().focus;
-}
-
-HWND topLevelOf(HWND hwnd)
-{
-    Window* w = findWindow(hwnd);
-    while (w && w->parent != HWND_DESKTOP) {
-        if (w->parent == NULLHANDLE || w->parent == HWND_OBJECT)
-            return NULLHANDLE;
-        w = findWindow(w->parent);
-    }
-    return w ? w->hwnd : NULLHANDLE;
-}
-
-bool isTopLevel(const Window& w)
-{
-    return w.parent == HWND_DESKTOP;
-}
-
-bool isFrameWindow(HWND hwnd)
-{
-    Window* w = findWindow(hwnd);
-    return w && w->windowClass && w->windowClass->name == WC_FRAME;
-}
-
-bool isOnScreen(const Window& w)
-{
-    const Window* p = &w;
-    while (p) {
-        if (p->hwnd == HWND_DESKTOP)
-            return true;
-        if (p->hwnd == HWND_OBJECT || !p->visibleFlag())
-            return false;
-        p = findWindow(p->parent);
-    }
-    return false;
-}
-
-bool isInputEnabled(const Window& w)
-{
-    const Window* p = &w;
-    while (p && p->hwnd != HWND_DESKTOP) {
-        if (!p->enabledFlag())
-            return false;
-        p = findWindow(p->parent);
-    }
-    return p != nullptr;
-}
-
-// The window's lower left corner on the desktop, in 64 bits: a child of a frame at the end of
-// LONG's range lies beyond it.
-static std::pair<std::int64_t, std::int64_t> desktopOrigin(HWND hwnd)
-{
-    std::int64_t x = 0, y = 0;
-    Window* w = findWindow(hwnd);
-    while (w && w->hwnd != HWND_DESKTOP && w->hwnd != HWND_OBJECT) {
-        x += w->rect.xLeft;
-        y += w->rect.yBottom;
-        w = findWindow(w->parent);
-    }
-    return {x, y};
-}
-
-POINTL mapPoint(HWND from, HWND to, POINTL p)
-{
-    auto [ax, ay] = desktopOrigin(from);
-    auto [bx, by] = desktopOrigin(to);
-    return POINTL{heldToLong(p.x + ax - bx), heldToLong(p.y + ay - by)};
-}
-
-MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    Window* w = findWindow(hwnd);
-    if (!w || !w->proc)
-        return MRVOID;
-    PFNWP proc = w->proc;
-    enterSend();
-    MRESULT r = proc(hwnd, msg, mp1, mp2);
-    leaveSend();
-    return r;
-}
-
 std::string refusedWindowClass;
 
 HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG style, LONG x,
@@ -255,10 +106,8 @@ HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG 
 {
     if (!findWindow(parent) || windowClass.name == refusedWindowClass)
         return NULLHANDLE;
-    Table& t = table();
     auto record = std::make_unique<Window>();
     Window& w = *record;
-    w.hwnd = t.nextHandle++;
     w.windowClass = &windowClass;
     w.proc = windowClass.proc;
     w.style = style;
@@ -268,9 +117,7 @@ HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG 
     w.text = text ? text : "";
     w.words.assign(UserWordsSize + windowClass.windowData, 0);
     copyPresParams(w, presParams);
-    HWND hwnd = w.hwnd;
-    t.windows.emplace(hwnd, std::move(record));
-    t.order.push_back(hwnd);
+    HWND hwnd = addWindow(std::move(record)).hwnd;
     linkToParent(w, parent, insertBehind);
     if (hasDriver()) {
         driver().createWidget(w);
@@ -340,12 +187,7 @@ void destroyWindow(HWND hwnd)
     if (hasDriver())
         driver().destroyWidget(*w);
     unlinkFromParent(*w);
-    Table& t = table();
-    t.order.erase(std::remove(t.order.begin(), t.order.end(), hwnd), t.order.end());
-    for (auto& [h, other] : t.windows)
-        if (other->owner == hwnd)
-            other->owner = NULLHANDLE;
-    t.windows.erase(hwnd);
+    removeWindow(hwnd);
     if (wasActive)
         activateAnother(hwnd, owner);
 }
@@ -429,13 +271,42 @@ void applyWindowPos(Window& w, const SWP& swp)
             MPFROM2SHORT(USHORT(next.xRight - next.xLeft), USHORT(next.yTop - next.yBottom)));
 }
 
-void resetWindowTable()
-{
-    Table& t = table();
-    t.windows.clear();
-    t.order.clear();
-    // Classes stay registered: the layer's own classes are registered once per process.
-    t.focus = FocusState{};
-}
-
 }  // namespace pmcore
+
+using namespace pmcore;
+
+BOOL WinSetActiveWindow(HWND, HWND hwnd)
+{
+    HWND asked = topLevelOf(hwnd);
+    if (!asked)
+        return FALSE;
+    // A window a modal dialog keeps from input hands the activation to that dialog, which
+    // comes in front of it (ActivatingAWindowKeptFromInputActivatesItsTopmostModalWindow,
+    // ModalDisplayTest).
+    HWND top = asked;
+    if (ModalLoop* front = modalLoopInFrontOf(asked)) {
+        if (!front->hwnd) {
+            front->bringToFront();  // a native dialog of the driver's (the file dialog)
+            return TRUE;
+        }
+        top = front->hwnd;
+    }
+    FocusState& f = focusState();
+    f.nativeActive = false;
+    if (f.active == top) {
+        // The display may have activated the disabled window in the dialog's stead.
+        if (Window* t = findWindow(top); t && top != asked && hasDriver())
+            driver().activate(*t);
+        return TRUE;
+    }
+    HWND old = f.active;
+    f.active = top;
+    if (old && findWindow(old))
+        WinSendMsg(old, WM_ACTIVATE, MPFROMLONG(FALSE), MPFROMHWND(top));
+    if (Window* t = findWindow(top)) {
+        if (hasDriver())
+            driver().activate(*t);
+        WinSendMsg(top, WM_ACTIVATE, MPFROMLONG(TRUE), MPFROMHWND(old));
+    }
+    return TRUE;
+}

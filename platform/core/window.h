@@ -72,7 +72,7 @@ struct Window {
     bool enabledFlag() const { return (style & WS_DISABLED) == 0; }
 };
 
-// ---- The window table ----
+// ---- The window table (window_table.cpp, the bottom floor of the core) ----
 Window* findWindow(HWND hwnd);  // null for an unknown or destroyed handle
 Window& desktopWindow();
 Window& objectWindow();
@@ -90,6 +90,30 @@ bool isFrameWindow(HWND hwnd);
 // Maps a point from window from to window to (either may be HWND_DESKTOP).
 POINTL mapPoint(HWND from, HWND to, POINTL p);
 
+// The pointer/keyboard state of the core.
+struct FocusState {
+    HWND focus = NULLHANDLE;
+    HWND active = NULLHANDLE;
+    HWND capture = NULLHANDLE;
+    bool nativeActive = false;  // a window of the program that is none of ours is active
+};
+FocusState& focusState();
+
+// A new record into the table under a new handle (set in the record), and a record out of it
+// (the windows it owned are owned by none). Only creation and destruction below call them.
+Window& addWindow(std::unique_ptr<Window> record);
+void removeWindow(HWND hwnd);
+
+// Calls the window's procedure (the head of its subclass chain).
+MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// True while a WinSendMsg is running.
+bool inSendMessage();
+
+// Drops every window (at WinDestroyMsgQueue, so that a test can start the layer again); the
+// registered classes stay.
+void resetWindowTable();
+
+// ---- A window's life (window.cpp), above the table and the queue ----
 // Creation and destruction used by the API and by the frame, dialog and control code.
 HWND createWindow(HWND parent, const WindowClass& windowClass, PCSZ text, ULONG style, LONG x,
                   LONG y, LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id, PVOID ctlData,
@@ -104,21 +128,5 @@ extern std::string refusedWindowClass;
 void applyWindowPos(Window& w, const SWP& swp);
 void setVisible(Window& w, bool visible);
 void setParent(Window& w, HWND newParent, bool redraw);
-
-// The pointer/keyboard state of the core.
-struct FocusState {
-    HWND focus = NULLHANDLE;
-    HWND active = NULLHANDLE;
-    HWND capture = NULLHANDLE;
-    bool nativeActive = false;  // a window of the program that is none of ours is active
-};
-FocusState& focusState();
-
-// Calls the window's procedure (the head of its subclass chain).
-MRESULT sendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
-// Drops every window (at WinDestroyMsgQueue, so that a test can start the layer again); the
-// registered classes stay.
-void resetWindowTable();
 
 }  // namespace pmcore
