@@ -138,10 +138,21 @@ void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
     backingStale_ = true;
 }
 
-PmWidget* PmWidget::owner()
+PmWidget* PmWidget::findOwner()
 {
     PmWidget* top = dynamic_cast<PmWidget*>(window());
     return top ? top : this;
+}
+
+void PmWidget::forgetOwners()
+{
+    owner_ = nullptr;
+    forgetOwnersInside(this);
+}
+
+void forgetOwnersInside(QWidget* widget)
+{
+    forEachDrawnInside(widget, [](PmWidget* w) { w->owner_ = nullptr; });
 }
 
 void PmWidget::ensureBacking()

@@ -26,7 +26,8 @@ QtDriver::Target QtDriver::target(Window& w)
     if (!r || !r->drawn)
         return {};
     PmWidget* top = r->drawn->owner();
-    top->settleLayout();  // nothing to do unless a window of it changed
+    if (top->unsettled())
+        top->settleLayout();
     if (top->backing.isNull() || r->drawn->visible().isEmpty())
         return {};
     return Target{r->drawn, top, &top->backing, r->drawn->offset()};

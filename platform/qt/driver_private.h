@@ -186,8 +186,14 @@ public:
     // last fill of all of itself, its background.
     QRgb background = qRgb(255, 255, 255);
 
-    // The widget whose image this one draws into: its top-level window's (itself for that).
-    PmWidget* owner();
+    // The widget whose image this one draws into: its top-level window's (itself for that),
+    // known until the widget or one of its parents is reparented.
+    PmWidget* owner()
+    {
+        if (!owner_)
+            owner_ = findOwner();
+        return owner_;
+    }
     // Where each window's pixels lie in the owner's image. A window moved, resized, shown,
     // hidden or restacked, or given a new shape, changes which window each pixel of the image
     // belongs to: the owner works it out again before the next drawing or showing of any of
@@ -195,6 +201,8 @@ public:
     // or their own at another place, are invalidated there.
     void layoutChanged();
     void settleLayout();
+    // Whether settleLayout has anything to do (on the owner).
+    bool unsettled() const { return layoutStale_ || backingStale_; }
     // Where the widget's top left corner lies in the owner's image.
     QPoint offset() const { return offset_; }
     // The part of the owner's image that shows this window, in the image's coordinates:
@@ -292,6 +300,10 @@ private:
     PmWidget* laidOutIn_ = nullptr;  // the owner it was last laid out in
     void layOut(PmWidget* top, int heightChange);
     static void settleLayoutOf(PmWidget* top);
+    PmWidget* findOwner();
+    void forgetOwners();  // of this widget and every PM-drawn widget inside it
+    PmWidget* owner_ = nullptr;
+    friend void forgetOwnersInside(QWidget* widget);
     bool askedMinimized_ = false;    // the state the layer last asked the display for
     bool stateSettled_ = true;       // the display has reported that state since
     bool followingDisplay_ = false;  // the layer is taking in a change the display made
@@ -300,6 +312,9 @@ private:
 // Settles the layout of every top-level window whose windows changed (PmWidget::settleLayout),
 // before the queue looks for windows to paint (backing.cpp).
 void settleLayouts();
+// The PM-drawn widgets inside widget, a native one that was reparented, find their owners
+// again (backing.cpp).
+void forgetOwnersInside(QWidget* widget);
 // A widget going away is no longer an owner to settle (backing.cpp).
 void forgetLayoutOf(PmWidget* widget);
 // The widget's layout in its top-level window's image changes (it is moved, resized, shown,

@@ -41,6 +41,9 @@ PmWidget::~PmWidget()
 
 bool PmWidget::event(QEvent* e)
 {
+    // Its image, and that of every window inside it, is another window's now.
+    if (e->type() == QEvent::ParentChange)
+        forgetOwners();
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) {
         // The user acts on a window on the screen: a window manager that has not reported its
         // placement by now does not, and its next report is the user's move.
@@ -232,6 +235,7 @@ void QtDriver::reparentWidget(Window& w)
         closePaint();
     layoutChangedAt(r->widget);
     r->widget->setParent(parent, flags);
+    forgetOwnersInside(r->widget);
     layoutChangedAt(r->widget);
     setGeometry(w);
     if (r->drawn)
