@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libregina3-dev regina-rexx
   libical-dev python3-icalendar
-  libsndfile1-dev libasound2-dev libxcb1-dev libglib2.0-dev libxdamage-dev
+  libsndfile1-dev libasound2-dev libxcb1-dev libglib2.0-dev libxdamage-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick fonts-dejavu-core faketime
   dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin
   desktop-file-utils appstream lintian dpkg-dev file

@@ -24,45 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
-/* Windows come and go while the tree is walked; a window gone meanwhile is no error here. */
-static int ignoreErrors(Display* display, XErrorEvent* error)
-{
-    (void)display;
-    (void)error;
-    return 0;
-}
-
-static double nowMs(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-static Window findNamed(Display* display, Window window, const char* name)
-{
-    char* windowName = NULL;
-    if (XFetchName(display, window, &windowName) && windowName) {
-        int same = strcmp(windowName, name) == 0;
-        XFree(windowName);
-        if (same) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, window, &attributes) &&
-                attributes.map_state == IsViewable)
-                return window;
-        }
-    }
-    Window root, parent, *children = NULL;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = findNamed(display, children[i], name);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
+#include "named_window.h"
 
 struct Look {
     int colours; /* distinct colours, counted up to three */
@@ -208,13 +170,7 @@ int main(int argc, char** argv)
             struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
             if (!XPending(display) && poll(&connection, 1, 100) <= 0)
                 continue;
-            int damaged = 0;
-            while (XPending(display)) {
-                XEvent event;
-                XNextEvent(display, &event);
-                damaged |= event.type == damageEvent + XDamageNotify;
-            }
-            if (!damaged)
+            if (!damageCame(display, damageEvent))
                 continue;
             XDamageSubtract(display, damage, None, None);
         }

@@ -1,7 +1,9 @@
 // The floor of the start-up benchmark: the least a Qt program does to show what Nudgelet shows
 // at start-up, two frameless windows placed as Nudgelet places them, one painting a 6 x 7 grid
-// of day numbers. bench/startup.sh starts it in turn with Nudgelet and compares.
+// of day numbers, the next ones at each click. bench/startup.sh starts it in turn with Nudgelet
+// and compares; bench/month_navigation.sh clicks on both.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -10,6 +12,12 @@ namespace {
 
 class GridWindow : public QWidget {
 protected:
+    // A click shows the next "month": the numbers move on by one.
+    void mousePressEvent(QMouseEvent*) override
+    {
+        ++first_;
+        update();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -23,9 +31,12 @@ protected:
                 QRectF cell(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
                 painter.drawRect(cell);
                 painter.drawText(cell.adjusted(2, 2, -4, -2), Qt::AlignRight | Qt::AlignTop,
-                                 QString::number(row * columns + column + 1));
+                                 QString::number(first_ + row * columns + column));
             }
     }
+
+private:
+    int first_ = 1;
 };
 
 class ListWindow : public QWidget {

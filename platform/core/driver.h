@@ -4,8 +4,9 @@
 //
 // Every PM window has a native widget the driver creates in createWidget: children are child
 // widgets, top-level windows are frameless native windows whose X window is exactly the
-// window's rectangle and whose X title is its text. Each widget keeps its window's pixels in a
-// backing image (the drawing primitives below write into it; the widget shows it). Geometry
+// window's rectangle and whose X title is its text. Each top-level window keeps its pixels and
+// those of the windows inside it in one backing image (the drawing primitives below write into
+// the part of it that shows the window; the widgets show it). Geometry
 // reaches the driver in PM coordinates; the driver converts with pmcore::flipRect only.
 //
 // Two kinds of window:

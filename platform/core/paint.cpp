@@ -151,6 +151,10 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL rect)
     Window* w = findWindow(hwnd);
     if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT)
         return NULLHANDLE;
+    // The driver first: it may find more of the window to paint (what another window showed
+    // before), which this paint then covers.
+    if (hasDriver())
+        driver().beginPaint(*w);
     Region clip = w->invalid;
     clip.intersect(RECTL{0, 0, w->cx(), w->cy()});
     // The region counts as painted from here on: what is invalidated while painting comes
@@ -159,10 +163,7 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL rect)
     ++w->validations;
     if (rect)
         *rect = clip.bounds();
-    HPS hps = newSpace(*w, true, clip);
-    if (hasDriver())
-        driver().beginPaint(*w);
-    return hps;
+    return newSpace(*w, true, clip);
 }
 
 BOOL WinEndPaint(HPS hps)

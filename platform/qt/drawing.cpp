@@ -2,10 +2,6 @@
 // opaque fills straight into its pixels, the rest through one painter per paint.
 #include <QPainterPath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 
 #include "platform/qt/driver_private.h"
@@ -13,19 +9,6 @@
 namespace pmqt {
 
 namespace {
-
-// Fills count pixels from line on with value, four at a time where the processor can (a
-// window-wide fill is most of a paint's pixels).
-void fillPixels(QRgb* line, qsizetype count, QRgb value)
-{
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32(int(value));
-    for (; count >= 4; count -= 4, line += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line), four);
-#endif
-    for (; count > 0; --count)
-        *line++ = value;
-}
 
 QRegion toQRegion(const pmcore::Region& clip, LONG height)
 {
@@ -35,91 +18,75 @@ QRegion toQRegion(const pmcore::Region& clip, LONG height)
     return r;
 }
 
-// Sets the painter's clip to the window's region (a single rectangle as a rectangle, which Qt
-// clips the same way without building a region).
-void setClip(QPainter& p, const pmcore::Region& clip, LONG height)
-{
-    if (clip.rects().size() == 1)
-        p.setClipRect(toQRect(clip.rects().front(), height));
-    else
-        p.setClipRegion(toQRegion(clip, height));
-}
-
 }  // namespace
 
-void PmWidget::fillUnwritten(const QRect& area)
-{
-    if (unwritten_.isEmpty() || !unwritten_.intersects(area))
-        return;
-    const QRegion now = unwritten_.intersected(area);
-    uchar* bits = backing.bits();
-    const qsizetype stride = backing.bytesPerLine();
-    for (const QRect& q : now)
-        for (int y = q.top(); y <= q.bottom(); ++y)
-            fillPixels(reinterpret_cast<QRgb*>(bits + y * stride) + q.left(), q.width(),
-                       background);
-    unwritten_ -= now;
-}
-
-QImage* QtDriver::image(Window& w)
+QtDriver::Target QtDriver::target(Window& w)
 {
     WidgetRecord* r = recordOf(w);
     if (!r || !r->drawn)
-        return nullptr;
-    r->drawn->ensureBacking();
-    if (r->drawn->backing.isNull())
-        return nullptr;
-    return &r->drawn->backing;
+        return {};
+    PmWidget* top = r->drawn->owner();
+    if (top->unsettled())
+        top->settleLayout();
+    if (top->backing.isNull() || r->drawn->visible().isEmpty())
+        return {};
+    return Target{r->drawn, top, &top->backing, r->drawn->offset()};
 }
 
-// The backing of a drawing that may blend with the pixels inside clip, those pixels all
+// The target of a drawing that may blend with the pixels inside clip, those pixels all
 // holding a colour.
-QImage* QtDriver::imageToDrawOn(Window& w, const pmcore::Region& clip)
+QtDriver::Target QtDriver::targetToDrawOn(Window& w, const pmcore::Region& clip)
 {
-    QImage* img = image(w);
-    if (img)
-        recordOf(w)->drawn->fillUnwritten(toQRect(clip.bounds(), w.cy()));
-    return img;
+    Target t = target(w);
+    if (t.image)
+        t.owner->fillUnwritten(toQRect(clip.bounds(), w.cy()).translated(t.offset),
+                               t.widget->visible(), t.widget->background);
+    return t;
 }
 
 void QtDriver::fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, ULONG rgb)
 {
-    QImage* img = image(w);
-    if (!img)
+    Target t = target(w);
+    if (!t.image)
         return;
     // A fill of all of the window is its background (see PmWidget::background).
     if (rc.xLeft <= 0 && rc.yBottom <= 0 && rc.xRight >= w.cx() && rc.yTop >= w.cy())
-        recordOf(w)->drawn->background = 0xff000000u | rgb;
+        t.widget->background = 0xff000000u | rgb;
+    QImage* img = t.image;
     if (img->format() == QImage::Format_RGB32) {
-        // An opaque fill is the colour's pixels: write them straight into the backing,
-        // clip rectangle by clip rectangle, without the cost of a painter and its clip
-        // (lines and box edges are most of the program's drawings).
+        // An opaque fill is the colour's pixels: write them straight into the image, clip
+        // rectangle by clip rectangle and where the image shows the window, without the cost
+        // of a painter and its clip (lines and box edges are most of the program's drawings).
         const QRgb value = 0xff000000u | rgb;
         uchar* bits = img->bits();
         const qsizetype stride = img->bytesPerLine();
+        const QRegion& visible = t.widget->visible();
         for (const RECTL& c : clip.rects()) {
             RECTL part = pmcore::intersectRect(c, rc);
             if (pmcore::isEmptyRect(part))
                 continue;
-            QRect q = toQRect(part, w.cy()).intersected(img->rect());
-            if (q.isEmpty())
-                continue;
-            recordOf(w)->drawn->takeUnwritten(q);
-            if (paint_.image == img) {
-                paint_.fills.push_back(PendingFill{q, value});
-                continue;
+            const QRect inImage = toQRect(part, w.cy()).translated(t.offset);
+            for (const QRect& shows : visible) {
+                const QRect q = inImage.intersected(shows);
+                if (q.isEmpty())
+                    continue;
+                t.owner->takeUnwritten(q);
+                if (paint_.image == img) {
+                    paint_.fills.push_back(PendingFill{q, value});
+                    continue;
+                }
+                uchar* first = bits + q.left() * 4;
+                for (int y = q.top(); y <= q.bottom(); ++y)
+                    fillPixels(reinterpret_cast<QRgb*>(first + y * stride), q.width(), value);
             }
-            uchar* first = bits + q.left() * 4;
-            for (int y = q.top(); y <= q.bottom(); ++y)
-                fillPixels(reinterpret_cast<QRgb*>(first + y * stride), q.width(), value);
         }
         return;
     }
-    recordOf(w)->drawn->fillUnwritten(toQRect(clip.bounds(), w.cy()));
+    t.owner->fillUnwritten(toQRect(clip.bounds(), w.cy()).translated(t.offset),
+                           t.widget->visible(), t.widget->background);
     applyFills();
     std::optional<QPainter> own;
-    QPainter& p = painterFor(img, own);
-    setClip(p, clip, w.cy());
+    QPainter& p = painterFor(t, clip, w.cy(), own);
     p.fillRect(toQRect(rc, w.cy()), toQColor(rgb));
 }
 
@@ -133,13 +100,12 @@ void QtDriver::drawLine(Window& w, const pmcore::Region& clip, POINTL from, POIN
                  rgb);
         return;
     }
-    QImage* img = imageToDrawOn(w, clip);
-    if (!img)
+    Target t = targetToDrawOn(w, clip);
+    if (!t.image)
         return;
     std::optional<QPainter> own;
     applyFills();
-    QPainter& p = painterFor(img, own);
-    setClip(p, clip, w.cy());
+    QPainter& p = painterFor(t, clip, w.cy(), own);
     p.setPen(QPen(toQColor(rgb), 1));
     // Bresenham, so that both end points are always drawn.
     LONG dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
@@ -168,13 +134,12 @@ void QtDriver::fillPolygons(Window& w, const pmcore::Region& clip,
                             const std::vector<std::vector<POINTL>>& polygons, bool winding,
                             ULONG rgb)
 {
-    QImage* img = imageToDrawOn(w, clip);
-    if (!img)
+    Target t = targetToDrawOn(w, clip);
+    if (!t.image)
         return;
     std::optional<QPainter> own;
     applyFills();
-    QPainter& p = painterFor(img, own);
-    setClip(p, clip, w.cy());
+    QPainter& p = painterFor(t, clip, w.cy(), own);
     QPainterPath path;
     path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
     for (const auto& poly : polygons) {
@@ -194,13 +159,12 @@ void QtDriver::drawText(Window& w, const pmcore::Region& clip, const pmcore::Fon
 {
     if (text.empty() || clip.empty())
         return;
-    QImage* img = imageToDrawOn(w, clip);
-    if (!img)
+    Target t = targetToDrawOn(w, clip);
+    if (!t.image)
         return;
     applyFills();
     std::optional<QPainter> own;
-    QPainter& p = painterFor(img, own);
-    setClip(p, clip, w.cy());
+    QPainter& p = painterFor(t, clip, w.cy(), own);
     const QFont& f = loadedFont(font).font(underline, strikeout);
     // Setting a font makes the painter look up its glyphs anew: the open paint's painter
     // keeps the font it drew the last text in.
@@ -218,16 +182,17 @@ void QtDriver::drawText(Window& w, const pmcore::Region& clip, const pmcore::Fon
 
 ULONG QtDriver::pixel(Window& w, POINTL pt)
 {
-    QImage* img = image(w);
-    if (!img)
+    Target t = target(w);
+    if (!t.image)
         return 0;
-    if (paint_.image == img)
+    if (paint_.image == t.image)
         applyFills();
     QPoint q = toQPoint(pt, w.cy());
-    if (!img->rect().contains(q))
+    if (!t.widget->visibleHere().contains(q))
         return 0;
-    recordOf(w)->drawn->fillUnwritten(QRect(q, QSize(1, 1)));
-    return ULONG(img->pixel(q) & 0xFFFFFF);
+    q += t.offset;
+    t.owner->fillUnwritten(QRect(q, QSize(1, 1)), t.widget->visible(), t.widget->background);
+    return ULONG(t.image->pixel(q) & 0xFFFFFF);
 }
 
 void QtDriver::flush(Window& w, const RECTL& area)
@@ -238,7 +203,7 @@ void QtDriver::flush(Window& w, const RECTL& area)
     QRect changed = pmcore::isEmptyRect(area) ? r->widget->rect() : toQRect(area, w.cy());
     // During a paint the changes are gathered and shown when it ends: Qt's update region
     // of many thin lines and boxes costs more to keep than the drawings themselves.
-    if (r->drawn && paint_.image == &r->drawn->backing) {
+    if (r->drawn && paint_.widget == r->drawn) {
         paint_.changed |= changed;
         return;
     }
@@ -283,19 +248,23 @@ void QtDriver::applyFills()
 
 void QtDriver::beginPaint(Window& w)
 {
-    QImage* img = image(w);
-    if (!img)
+    Target t = target(w);
+    if (!t.image)
         return;
-    if (paint_.image == img) {
-        ++paint_.depth;
+    if (paint_.image == t.image) {
+        // The window's paint again, or another window's inside it (a paint that updates a
+        // second window of the same top-level window), whose drawings share the painter.
+        if (paint_.hwnd == w.hwnd)
+            ++paint_.depth;
         return;
     }
-    // Another window's paint is open (a paint that updates a second window): the second
-    // window's drawings make their own painters.
-    if (paint_.image || !paint_.painter.begin(img))
+    // Another top-level window's paint is open: the second window's drawings make their own
+    // painters.
+    if (paint_.image || !paint_.painter.begin(t.image))
         return;
-    paint_.image = img;
-    paint_.widget = recordOf(w)->drawn;
+    paint_.image = t.image;
+    paint_.widget = t.widget;
+    paint_.offset = QPoint();
     paint_.hwnd = w.hwnd;
     paint_.depth = 1;
 }
@@ -306,14 +275,29 @@ void QtDriver::endPaint(Window& w)
         closePaint();
 }
 
-// The painter of the open paint when it draws on img, else one for this drawing alone (Qt
-// lets only one painter at a time draw on an image).
-QPainter& QtDriver::painterFor(QImage* img, std::optional<QPainter>& own)
+// The painter of the open paint when it draws on the target's image, else one for this drawing
+// alone (Qt lets only one painter at a time draw on an image), placed at the window and
+// clipped to clip where the image shows the window.
+QPainter& QtDriver::painterFor(const Target& t, const pmcore::Region& clip, LONG height,
+                               std::optional<QPainter>& own)
 {
-    if (paint_.image == img)
-        return paint_.painter;
-    own.emplace(img);
-    return *own;
+    QPainter* p = &paint_.painter;
+    if (paint_.image != t.image) {
+        own.emplace(t.image);
+        p = &*own;
+        p->translate(t.offset);
+    } else if (paint_.offset != t.offset) {
+        p->setTransform(QTransform::fromTranslate(t.offset.x(), t.offset.y()));
+        paint_.offset = t.offset;
+    }
+    // A single rectangle as a rectangle, which Qt clips the same way without building a
+    // region.
+    const QRegion& visible = t.widget->visibleHere();
+    if (clip.rects().size() == 1 && visible.rectCount() == 1)
+        p->setClipRect(toQRect(clip.rects().front(), height).intersected(visible.boundingRect()));
+    else
+        p->setClipRegion(toQRegion(clip, height).intersected(visible));
+    return *p;
 }
 
 void QtDriver::closePaint()
@@ -326,6 +310,7 @@ void QtDriver::closePaint()
     }
     paint_.image = nullptr;
     paint_.widget = nullptr;
+    paint_.offset = QPoint();
     paint_.changed = QRect();
     paint_.hwnd = NULLHANDLE;
     paint_.depth = 0;

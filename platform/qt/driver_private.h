@@ -1,6 +1,7 @@
 // Inside the Qt driver: the driver class and the records its files share. widget_table.cpp
 // holds the one driver and the widget of each window, widgets.cpp the windows' widgets,
-// input.cpp Qt's input turned into the core's and the pointer, drawing.cpp the backing images
+// input.cpp Qt's input turned into the core's and the pointer, backing.cpp the top-level
+// windows' images and which window each pixel belongs to, drawing.cpp the drawings into them
 // and their painter, fonts.cpp the loaded fonts, loop.cpp the event loop and the screen, and
 // driver.cpp, at the top, the driver put together and registered with the core. Only
 // platform/qt/ includes this.
@@ -168,25 +169,59 @@ private:
 class PmWidget : public QWidget {
 public:
     PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
+    ~PmWidget() override;
 
-    // The window's pixels: all of them, or for a window larger than the desktop the top left
-    // part of it as large as the desktop (nothing more can be seen at once).
+    // The pixels of a top-level window and of every PM-drawn window inside it: one image per
+    // top-level window, held by its widget (the owner); each window draws into the part of
+    // it that shows the window, at its offset, and its widget shows that part. For a window
+    // larger than the desktop the image holds the top left part of it as large as the
+    // desktop (nothing more can be seen at once). Empty for the widgets inside.
     QImage backing;
-    // The window's size changes; the backing follows it when it is next needed (ensureBacking),
-    // so a window sized several times before it is first drawn, as at start-up, gets one
-    // image, made as late as the drawing.
+    // The window's size changes; the owner's image follows it when it is next needed
+    // (ensureBacking), so a window sized several times before it is first drawn, as at
+    // start-up, gets one image, made as late as the drawing.
     void resizeBacking(LONG windowWidth, LONG windowHeight);
     void ensureBacking();
     // Newly exposed pixels show this until the window paints them: the colour of the window's
     // last fill of all of itself, its background.
     QRgb background = qRgb(255, 255, 255);
-    // The backing's pixels that nothing has written yet hold no colour at all: a new image is
-    // not filled when it is made, since most of a frame's pixels lie under its client and are
-    // never shown, and a client's first paint covers all of it anyway. Before its pixels in
-    // area are shown, drawn on or read, those not yet written are given the background; a
-    // fill that covers pixels wholly takes them as they are.
-    void fillUnwritten(const QRect& area);
-    void takeUnwritten(const QRect& area) { unwritten_ -= area; }
+
+    // The widget whose image this one draws into: its top-level window's (itself for that),
+    // known until the widget or one of its parents is reparented.
+    PmWidget* owner()
+    {
+        if (!owner_)
+            owner_ = findOwner();
+        return owner_;
+    }
+    // Where each window's pixels lie in the owner's image. A window moved, resized, shown,
+    // hidden or restacked, or given a new shape, changes which window each pixel of the image
+    // belongs to: the owner works it out again before the next drawing or showing of any of
+    // its windows (settleLayout), and the windows that now show pixels that were another's,
+    // or their own at another place, are invalidated there.
+    void layoutChanged();
+    void settleLayout();
+    // Whether settleLayout has anything to do (on the owner).
+    bool unsettled() const { return layoutStale_ || backingStale_; }
+    // Where the widget's top left corner lies in the owner's image.
+    QPoint offset() const { return offset_; }
+    // The part of the owner's image that shows this window, in the image's coordinates:
+    // inside the window and its parents, not under a PM-drawn child or a PM-drawn window in
+    // front of it. Native controls (Qt paints them itself) cover no pixel of it.
+    const QRegion& visible() const { return visible_; }
+    const QRegion& visibleHere() const { return visibleHere_; }
+
+    // The owner's pixels that nothing has written yet hold no colour at all: a new image is
+    // not filled when it is made, since a client's first paint covers all of it anyway.
+    // Before its pixels in area (image coordinates, on the owner) are shown, drawn on or read,
+    // those not yet written are given colour; a fill that covers pixels wholly takes them as
+    // they are.
+    void fillUnwritten(const QRect& area, const QRegion& within, QRgb colour);
+    void takeUnwritten(const QRect& area)
+    {
+        if (!unwritten_.isEmpty())
+            unwritten_ -= area;
+    }
     // Places the widget where the layer asks, as near to the window's rectangle as X holds:
     // the display's answer with this place is no move by the user.
     void askPlace(const QRect& place);
@@ -257,10 +292,39 @@ private:
     bool backingStale_ = false;                // resized since the backing was last sized
     LONG backingWindowHeight_ = 0;   // the window's height when the backing was last sized
     QRegion unwritten_;              // the backing's pixels not yet written (fillUnwritten)
+    // The layout (settleLayout): on the owner, whether it must be worked out again; on each
+    // window, its offset and visible part as last worked out, and where its lower left corner
+    // then lay, from the image's bottom row (the image's rows follow the window's lower left
+    // corner as it is resized).
+    bool layoutStale_ = false;
+    LONG layoutHeight_ = 0;  // the owner's height when its layout was last worked out
+    QPoint offset_;
+    QRegion visible_;
+    QRegion visibleHere_;  // visible_ in the widget's own coordinates
+    QPoint lowerLeft_;
+    PmWidget* laidOutIn_ = nullptr;  // the owner it was last laid out in
+    void layOut(PmWidget* top, int heightChange);
+    static void settleLayoutOf(PmWidget* top);
+    PmWidget* findOwner();
+    void forgetOwners();  // of this widget and every PM-drawn widget inside it
+    PmWidget* owner_ = nullptr;
+    friend void forgetOwnersInside(QWidget* widget);
     bool askedMinimized_ = false;    // the state the layer last asked the display for
     bool stateSettled_ = true;       // the display has reported that state since
     bool followingDisplay_ = false;  // the layer is taking in a change the display made
 };
+
+// Settles the layout of every top-level window whose windows changed (PmWidget::settleLayout),
+// before the queue looks for windows to paint (backing.cpp).
+void settleLayouts();
+// The PM-drawn widgets inside widget, a native one that was reparented, find their owners
+// again (backing.cpp).
+void forgetOwnersInside(QWidget* widget);
+// A widget going away is no longer an owner to settle (backing.cpp).
+void forgetLayoutOf(PmWidget* widget);
+// The widget's layout in its top-level window's image changes (it is moved, resized, shown,
+// hidden, restacked or reparented), whatever kind of widget it is (backing.cpp).
+void layoutChangedAt(QWidget* widget);
 
 // Lets the layer's record follow the window manager's minimise and restore (frame_state.cpp).
 void watchFrameStates();
@@ -276,6 +340,9 @@ inline WidgetRecord* recordOf(const Window& w)
 }
 
 // ---- Drawing and fonts (drawing.cpp, fonts.cpp) ----
+
+// Fills count pixels from line on with value (backing.cpp).
+void fillPixels(QRgb* line, qsizetype count, QRgb value);
 
 // A fill of an open paint kept to be written with the others (QtDriver::applyFills).
 struct PendingFill {
@@ -387,19 +454,30 @@ private:
     bool awaitingExposure();
     bool appearsWhenApplied(HWND hwnd);
 
-    QImage* image(Window& w);
-    QImage* imageToDrawOn(Window& w, const pmcore::Region& clip);
-    // The painter of the open paint when it draws on img, else one for this drawing alone (Qt
-    // lets only one painter at a time draw on an image).
-    QPainter& painterFor(QImage* img, std::optional<QPainter>& own);
+    // Where a window's drawings go: its widget, the image it draws into (its top-level
+    // window's) and where in it. No image when no pixel of it shows the window.
+    struct Target {
+        PmWidget* widget = nullptr;
+        PmWidget* owner = nullptr;
+        QImage* image = nullptr;
+        QPoint offset;
+    };
+    Target target(Window& w);
+    Target targetToDrawOn(Window& w, const pmcore::Region& clip);
+    // The painter of the open paint when it draws on the target's image, else one for this
+    // drawing alone (Qt lets only one painter at a time draw on an image), placed at the
+    // window and clipped to clip where it shows the window.
+    QPainter& painterFor(const Target& t, const pmcore::Region& clip, LONG height,
+                         std::optional<QPainter>& own);
     void closePaint();
 
     LoadedFont& loadedFont(const pmcore::FontSpec& font);
     static constexpr size_t MaxLoadedFonts = 32;
 
     struct OpenPaint {
-        QImage* image = nullptr;         // the backing being painted, null when none is
-        PmWidget* widget = nullptr;      // the backing's
+        QImage* image = nullptr;         // the image being painted, null when none is
+        PmWidget* widget = nullptr;      // the window's widget
+        QPoint offset;                   // where the painter is placed in the image
         QRect changed;                   // what its drawings changed, shown at the end
         std::vector<PendingFill> fills;  // not yet in the image: see applyFills
         HWND hwnd = NULLHANDLE;

@@ -24,6 +24,9 @@ void QtDriver::waitForEvents(int timeoutMs)
         paint_.changed = QRect();
     }
     applyPendingVisibility();
+    // The windows that now show pixels another window had are invalidated before the queue
+    // looks for paints.
+    settleLayouts();
     if (timeoutMs == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     } else {

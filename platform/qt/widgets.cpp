@@ -16,9 +16,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstring>
-
-#include <sys/mman.h>
 
 #include "platform/qt/attention.h"
 #include "platform/qt/display_flush.h"
@@ -36,89 +33,16 @@ PmWidget::PmWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-namespace {
-
-// A backing image of a window: a large one in memory mapped with its pages in place, since the
-// first writes into a fresh image would otherwise stop at each of its pages (a frame's border
-// alone touches every row), and a window's first paint is on the way to its first look.
-QImage newBacking(int width, int height)
+PmWidget::~PmWidget()
 {
-    constexpr size_t MappedFrom = 256 * 1024;
-    const qsizetype stride = qsizetype(width) * 4;
-    const size_t bytes = size_t(stride) * size_t(std::max(height, 0));
-    if (width <= 0 || height <= 0 || bytes < MappedFrom)
-        return QImage(width, height, QImage::Format_RGB32);
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory == MAP_FAILED)
-        return QImage(width, height, QImage::Format_RGB32);
-    // No child process needs the window's pixels; a fork would make each of these pages
-    // copy-on-write for the program (the session bus is started through one when there is
-    // none), and the next paint would stop at every page again.
-    madvise(memory, bytes, MADV_DONTFORK);
-    struct Mapping {
-        void* memory;
-        size_t bytes;
-    };
-    return QImage(
-        static_cast<uchar*>(memory), width, height, stride, QImage::Format_RGB32,
-        [](void* info) {
-            auto* m = static_cast<Mapping*>(info);
-            munmap(m->memory, m->bytes);
-            delete m;
-        },
-        new Mapping{memory, bytes});
-}
-
-}  // namespace
-
-void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
-{
-    windowWidth_ = windowWidth;
-    windowHeight_ = windowHeight;
-    backingStale_ = true;
-}
-
-void PmWidget::ensureBacking()
-{
-    // Every drawing asks: only a resize since the last one has anything to do.
-    if (!backingStale_)
-        return;
-    backingStale_ = false;
-    const LONG windowWidth = windowWidth_, windowHeight = windowHeight_;
-    QSize desktop = QGuiApplication::primaryScreen()
-                        ? QGuiApplication::primaryScreen()->virtualGeometry().size()
-                        : QSize(1024, 768);
-    int width = int(std::clamp<LONG>(windowWidth, 0, std::max(desktop.width(), 1)));
-    int height = int(std::clamp<LONG>(windowHeight, 0, std::max(desktop.height(), 1)));
-    LONG oldWindowHeight = backingWindowHeight_;
-    backingWindowHeight_ = windowHeight;
-    if (backing.width() == width && backing.height() == height && oldWindowHeight == windowHeight)
-        return;
-    QImage next = newBacking(width, height);
-    QRegion unwritten(next.rect());
-    if (!backing.isNull() && width > 0 && height > 0) {
-        // The pixels keep their PM coordinates: the old image's rows move down by as much as
-        // the window has grown, since the image holds the window's top rows. Only those
-        // written come along.
-        const int down = clampToQt(int64_t(windowHeight) - oldWindowHeight);
-        QRegion kept = QRegion(backing.rect()).subtracted(unwritten_);
-        kept.translate(0, down);
-        kept &= next.rect();
-        for (const QRect& part : kept) {
-            const int bytes = part.width() * 4;
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                std::memcpy(next.scanLine(y) + part.left() * 4,
-                            backing.constScanLine(y - down) + part.left() * 4, size_t(bytes));
-        }
-        unwritten -= kept;
-    }
-    backing = std::move(next);
-    unwritten_ = unwritten;
+    forgetLayoutOf(this);
 }
 
 bool PmWidget::event(QEvent* e)
 {
+    // Its image, and that of every window inside it, is another window's now.
+    if (e->type() == QEvent::ParentChange)
+        forgetOwners();
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) {
         // The user acts on a window on the screen: a window manager that has not reported its
         // placement by now does not, and its next report is the user's move.
@@ -137,9 +61,9 @@ bool PmWidget::event(QEvent* e)
 void PmWidget::paintEvent(QPaintEvent* e)
 {
     applyOpenPaintFills();
-    ensureBacking();
-    for (const QRect& part : e->region())
-        fillUnwritten(part);
+    PmWidget* top = owner();
+    top->settleLayout();
+    const QImage& image = top->backing;
     QPainter p(this);
     // Rectangle by rectangle, each the painter's whole clip: under a clip of several
     // rectangles (a window's paint around its opaque children) Qt's raster engine blends a
@@ -148,12 +72,15 @@ void PmWidget::paintEvent(QPaintEvent* e)
     // (LayerTest.ShowingALargeWindowStartsNoThread).
     for (const QRect& part : e->region()) {
         p.setClipRect(part);
-        QRect shown = part.intersected(backing.rect());
-        if (!shown.isEmpty())
-            p.drawImage(shown, backing, shown);
-        // A window larger than the desktop shows its background beyond its image.
-        for (const QRect& beyond : QRegion(part).subtracted(shown))
-            p.fillRect(beyond, QColor::fromRgb(background));
+        const QRect inImage = part.translated(offset_);
+        const QRect shown = inImage.intersected(image.rect());
+        if (!shown.isEmpty()) {
+            top->fillUnwritten(shown, visible_, background);
+            p.drawImage(shown.translated(-offset_), image, shown);
+        }
+        // A window larger than the desktop shows its background beyond the image.
+        for (const QRect& beyond : QRegion(inImage).subtracted(shown))
+            p.fillRect(beyond.translated(-offset_), QColor::fromRgb(background));
     }
 }
 
@@ -277,10 +204,12 @@ void QtDriver::destroyWidget(Window& w)
     for (HWND c : w.children)
         if (Window* cw = pmcore::findWindow(c))
             destroyWidget(*cw);
-    if (r->drawn && paint_.image == &r->drawn->backing)
+    if (r->drawn && (paint_.widget == r->drawn || paint_.image == &r->drawn->backing))
         closePaint();
     if (r->widget) {
         QWidget* widget = r->widget;
+        // What it covered of its top-level window shows the windows under it.
+        layoutChangedAt(widget);
         widget->hide();
         widget->setProperty("pmHwnd", QVariant());
         // At once, unless a Qt handler of the widget (or of a child) is on the stack: a box
@@ -305,8 +234,16 @@ void QtDriver::reparentWidget(Window& w)
         return;
     QWidget* parent = w.parent == HWND_DESKTOP ? nullptr : nativeWidget(w.parent);
     Qt::WindowFlags flags = parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint;
+    // Its pixels go into another window's image: a paint open on the old one ends.
+    if (paint_.image)
+        closePaint();
+    layoutChangedAt(r->widget);
     r->widget->setParent(parent, flags);
+    forgetOwnersInside(r->widget);
+    layoutChangedAt(r->widget);
     setGeometry(w);
+    if (r->drawn)
+        r->drawn->ensureBacking();  // a top-level window's image goes, a child's comes
     setVisible(w);
 }
 
@@ -381,6 +318,7 @@ void QtDriver::setGeometry(Window& w)
         r->drawn->resizeBacking(w.cx(), w.cy());
         maskHollowStatic(w, r->drawn);
     }
+    layoutChangedAt(r->widget);
     placeWidget(w);
     // Children keep their PM places, so their display places move with the height.
     for (HWND c : w.children)
@@ -412,6 +350,8 @@ void QtDriver::applyVisibility(Window& w)
     if (!r)
         return;
     bool show = w.visibleFlag() && w.parent != HWND_OBJECT;
+    if (!r->widget->isWindow())
+        layoutChangedAt(r->widget);
     if (!show) {
         r->widget->hide();
         return;
@@ -511,6 +451,7 @@ void QtDriver::setEnabled(Window& w)
 
 void QtDriver::restack(Window& parent)
 {
+    layoutChangedAt(nativeWidget(parent.hwnd));
     for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it)
         if (QWidget* c = nativeWidget(*it); c && (parent.hwnd != HWND_DESKTOP))
             c->raise();

@@ -4,8 +4,11 @@
 #include "platform/core/flip.h"
 #include "platform/core/font.h"
 #include "platform/core/look.h"
+#include "platform/core/queue.h"
+#include "platform/qt/driver_private.h"
 
 #include <filesystem>
+#include <functional>
 
 using namespace pltest;
 
@@ -534,4 +537,118 @@ TEST_F(LayerTest, ShowingALargeWindowStartsNoThread)
     WinInvalidateRect(frame, nullptr, TRUE);
     pmtest::runUntilIdle();
     EXPECT_EQ(threadsOfTheProcess(), before);
+}
+
+namespace {
+
+// A top-level window (blue) with two children: A (red) and B (green) in front of it, over
+// A's upper right part. Each paints what it is asked to in its own colour.
+class SharedImageTest : public LayerTest {
+protected:
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        recorder().handlers[WM_PAINT] = [this](HWND hwnd, MPARAM, MPARAM) {
+            RECTL r;
+            HPS ps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+            WinFillRect(ps, &r, hwnd == a ? CLR_RED : hwnd == b ? CLR_GREEN : CLR_BLUE);
+            WinEndPaint(ps);
+            return MRVOID;
+        };
+        make();
+    }
+    void make()
+    {
+        top = makeTopLevel(20, 20, 100, 80);
+        a = makeChild(top, 1, 10, 10, 40, 30);
+        b = makeChild(top, 2, 30, 20, 40, 30);
+        pmtest::runUntilIdle();
+    }
+    // The colour shown at (x, y) of the top-level window, PM coordinates.
+    ULONG shown(LONG x, LONG y)
+    {
+        pmtest::runUntilIdle();
+        LONG width = 0, height = 0;
+        std::vector<ULONG> rows = pmtest::grab(top, &width, &height);
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0xdeadbeef;
+        return rows[size_t(height - 1 - y) * size_t(width) + size_t(x)];
+    }
+    HWND top = NULLHANDLE, a = NULLHANDLE, b = NULLHANDLE;
+};
+
+constexpr ULONG Blue = 0x0000FF, Green = 0x00FF00;
+
+}  // namespace
+
+// The windows draw into their top-level window's one image, each where it shows: moved,
+// hidden, restacked or destroyed, what shows another window's pixels now is painted again.
+TEST_F(SharedImageTest, EachWindowShowsItsOwnPixelsAsTheyMoveAndHide)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        ULONG aOnly, overlap, bOnly, old;  // at (15, 15), (40, 30), (65, 45), (25, 60)
+    };
+    const Case cases[] = {
+        {"as made", [] {}, Red, Green, Green, Blue},
+        {"B moved up and left",
+         [this] { WinSetWindowPos(b, NULLHANDLE, 5, 45, 40, 30, SWP_MOVE); }, Red, Red, Blue,
+         Green},
+        {"A in front", [this] { WinSetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); }, Red,
+         Red, Green, Blue},
+        {"A hidden", [this] { WinShowWindow(a, FALSE); }, Blue, Green, Green, Blue},
+        {"B destroyed", [this] { WinDestroyWindow(b); }, Red, Red, Blue, Blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinDestroyWindow(top);
+        make();
+        c.change();
+        EXPECT_EQ(shown(15, 15), c.aOnly) << "A alone";
+        EXPECT_EQ(shown(40, 30), c.overlap) << "where A and B overlap";
+        EXPECT_EQ(shown(65, 45), c.bOnly) << "B alone";
+        EXPECT_EQ(shown(25, 60), c.old) << "where B comes when moved";
+    }
+}
+
+// A window's drawings outside a paint, over all of its rectangle, leave its children's pixels
+// and those of the windows in front of it as they are, and a read of its pixels is its own.
+TEST_F(SharedImageTest, DrawingsStayInsideThePartThatShowsTheWindow)
+{
+    for (HWND drawn : {top, a}) {
+        SCOPED_TRACE(drawn == top ? "the top-level window" : "A, behind B");
+        HPS ps = WinGetPS(drawn);
+        RECTL all{0, 0, 100, 80};
+        WinFillRect(ps, &all, CLR_YELLOW);
+        POINTL from{0, 0}, to{99, 79};
+        GpiSetColor(ps, CLR_PINK);
+        GpiMove(ps, &from);
+        GpiLine(ps, &to);
+        WinReleasePS(ps);
+        EXPECT_EQ(shown(40, 30), Green) << "B's pixels, in front of both";
+    }
+    EXPECT_EQ(shown(5, 5), 0xFFFF00u) << "the top-level window's own";
+    EXPECT_EQ(shown(15, 15), 0xFFFF00u) << "A's own";
+    EXPECT_EQ(pmtest::pixel(a, 5, 5), 0xFFFF00u);
+}
+
+// One image per top-level window: its children keep none of their own.
+TEST_F(SharedImageTest, ChildrenKeepNoImageOfTheirOwn)
+{
+    auto widget = [](HWND h) { return dynamic_cast<pmqt::PmWidget*>(pmqt::nativeWidget(h)); };
+    ASSERT_TRUE(widget(top) && widget(a) && widget(b));
+    EXPECT_EQ(widget(top)->backing.size(), QSize(100, 80));
+    EXPECT_TRUE(widget(a)->backing.isNull());
+    EXPECT_TRUE(widget(b)->backing.isNull());
+}
+
+// What a hidden window leaves is painted over as the loop next looks at the display's events,
+// before Qt gives the display the pixels there: not one frame shows the hidden window.
+TEST_F(SharedImageTest, AHiddenWindowIsPaintedOverBeforeTheDisplayShowsItsPlace)
+{
+    WinShowWindow(a, FALSE);
+    pmcore::processPendingEvents();
+    QImage shownNow = pmqt::nativeWidget(top)->grab().toImage();
+    EXPECT_EQ(shownNow.pixel(15, 80 - 1 - 15) & 0xFFFFFFu, Blue);
 }
