@@ -374,7 +374,10 @@ bool holdsAsSet(QPlainTextEdit* e, const QString& text)
 // at the start with nothing selected, the view at the top left, and the change reported.
 void leaveAsSet(HWND hwnd, QPlainTextEdit* e)
 {
-    e->setTextCursor(QTextCursor(e->document()));
+    // Placing the cursor lays out the line it is on to show it: only when it moves.
+    const QTextCursor at = e->textCursor();
+    if (at.position() != 0 || at.anchor() != 0)
+        e->setTextCursor(QTextCursor(e->document()));
     e->verticalScrollBar()->setValue(0);
     e->horizontalScrollBar()->setValue(0);
     notifyOwner(hwnd, MLN_CHANGE);  // as the editor reports a change
