@@ -9,10 +9,7 @@ graph. Inline functions and template instances (nm's W and V) are defined in eve
 uses them and tie nobody. Each circle is printed with the symbols on each of its edges; the
 exit status is 1 if there is any.
 
-    scripts/check-call-circles.py [--build build/release] [--pending FOLDER]...
-
-A folder named with --pending is not yet held to the rule: a circle entirely inside it is
-printed as a warning and does not fail the check.
+    scripts/check-call-circles.py [--build build/release]
 """
 import argparse
 import collections
@@ -114,8 +111,6 @@ def demangle(symbols):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--build', default='build/release')
-    parser.add_argument('--pending', action='append', default=[],
-                        help='a folder whose circles only warn (not yet untied)')
     args = parser.parse_args()
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
     if not os.path.isdir(args.build):
@@ -136,19 +131,14 @@ def main():
     circles = strongly_connected(sorted(wanted), edges)
     names = demangle(sorted({s for c in circles for a in c for b in c
                              for s in edges[a].get(b, [])}))
-    pending = [p.rstrip('/') + '/' for p in args.pending]
-    failed = False
     for circle in circles:
-        waived = any(all(f.startswith(p) for f in circle) for p in pending)
-        failed |= not waived
-        label = 'warning (not yet enforced)' if waived else 'circle'
-        print(f'call circles: {label}: {len(circle)} files call each other:')
+        print(f'call circles: {len(circle)} files call each other:')
         for a in circle:
             for b in sorted(set(edges[a]) & set(circle)):
                 print(f'  {a} -> {b}: ' + '; '.join(names[s] for s in edges[a][b]))
     if not circles:
         print(f'call circles: none among {len(wanted)} files')
-    return 1 if failed else 0
+    return 1 if circles else 0
 
 
 if __name__ == '__main__':

@@ -293,8 +293,13 @@ bool runUntilIdle()
     for (int guard = 0; guard < 100000; ++guard) {
         pmcore::processPendingEvents();
         QMSG m;
-        if (!pmcore::takeMessage(m, NULLHANDLE, 0, 0, false))
-            return false;
+        if (!pmcore::takeMessage(m, NULLHANDLE, 0, 0, false)) {
+            // What the last pass left for the next one (a zero timer, as the post of a
+            // window's WM_APPEARED after its picture) runs before the queue counts as idle.
+            pmcore::processPendingEvents();
+            if (!pmcore::takeMessage(m, NULLHANDLE, 0, 0, false))
+                return false;
+        }
         if (m.msg == WM_QUIT)
             return true;
         pmcore::takeMessage(m);
