@@ -5,7 +5,8 @@
 // MLM_SETBACKCOLOR, MLM_QUERYBACKCOLOR, MLM_QUERYSEL, MLM_SETSEL, MLM_LINEFROMCHAR,
 // MLM_CHARFROMLINE, MLM_QUERYTEXTLENGTH, MLM_QUERYLINECOUNT, MLM_SETTEXTLIMIT,
 // MLM_QUERYTEXTLIMIT, MLM_SETREADONLY, MLM_QUERYREADONLY, MLM_INSERT, MLM_DELETE, the window
-// text, and colours dropped on it (WM_PRESPARAMCHANGED); reports MLN_CHANGE.
+// text, and colours dropped on it (WM_PRESPARAMCHANGED); reports MLN_CHANGE. The same text set
+// again on a field nobody has edited since keeps its document.
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -360,6 +361,28 @@ MRESULT onPresParamChanged(HWND hwnd, MPARAM mp1)
     return MRVOID;
 }
 
+// The editor holds the text as it was last set, untouched since: nothing typed, inserted or
+// deleted (which would have left something to undo or redo), and the same text again.
+bool holdsAsSet(QPlainTextEdit* e, const QString& text)
+{
+    const QTextDocument* d = e->document();
+    return !d->isUndoAvailable() && !d->isRedoAvailable() && !d->isModified() &&
+           e->toPlainText() == asEditorKeepsIt(text);
+}
+
+// What setting the same text again leaves, without building the document anew: the cursor
+// at the start with nothing selected, the view at the top left, and the change reported.
+void leaveAsSet(HWND hwnd, QPlainTextEdit* e)
+{
+    // Placing the cursor lays out the line it is on to show it: only when it moves.
+    const QTextCursor at = e->textCursor();
+    if (at.position() != 0 || at.anchor() != 0)
+        e->setTextCursor(QTextCursor(e->document()));
+    e->verticalScrollBar()->setValue(0);
+    e->horizontalScrollBar()->setValue(0);
+    notifyOwner(hwnd, MLN_CHANGE);  // as the editor reports a change
+}
+
 void setText(HWND hwnd, const std::string& text)
 {
     QString t = toQt(text);
@@ -367,7 +390,10 @@ void setText(HWND hwnd, const std::string& text)
     if (limit >= 0)
         t = t.left(utf16IndexOf(t, limit));
     if (QPlainTextEdit* e = editor(hwnd)) {
-        e->setPlainText(t);
+        if (holdsAsSet(e, t))
+            leaveAsSet(hwnd, e);
+        else
+            e->setPlainText(t);
         return;
     }
     MleState& s = mles()[hwnd];

@@ -4,6 +4,7 @@
 #include "dialog_fixture.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <map>
 
 #include "platform/qt/native.h"
@@ -266,4 +267,68 @@ TEST_F(MleTest, AFieldNotYetShownAnswersAsAShownOne)
     EXPECT_EQ(state(hidden), before) << "the editor took the field as it was, silently";
     EXPECT_EQ(pmtest::mleSelection(hidden), pmtest::mleSelection(shown));
     WinDestroyWindow(hiddenFrame);
+}
+
+// The same text set again on a field nobody has edited since leaves it as building the text
+// anew does on a field where something was typed and taken out again (the same text, but the
+// editor's own history says it was edited): cursor at the start, nothing selected, the view
+// at the top left, one change reported, nothing to undo. The untouched field keeps its
+// document. Text typed since is replaced.
+TEST_F(MleTest, TheSameTextSetAgainLeavesTheFieldAsNewText)
+{
+    std::string text;
+    for (int line = 0; line < 30; ++line)
+        text += "line " + std::to_string(line) + " of a text wider than the field is\r\n";
+    HWND reference = makeMle(0, text.c_str());
+    const std::string kept = pmtest::mleText(reference);  // as the editor keeps it
+    WinDestroyWindow(reference);
+    auto make = [this](LONG x) {
+        return WinCreateWindow(client, WC_MLE, "", WS_VISIBLE | MLS_VSCROLL | MLS_HSCROLL, x, 0,
+                               180, 120, frame, HWND_TOP, 0, nullptr, nullptr);
+    };
+    HWND untouched = make(0), edited = make(200);
+    pmtest::runUntilIdle();
+    auto moveAway = [](HWND m) {
+        QPlainTextEdit* e = pmqt::mleEditor(m);
+        WinSendMsg(m, MLM_SETSEL, MPFROMLONG(400), MPFROMLONG(410));
+        e->verticalScrollBar()->setValue(12);
+        e->horizontalScrollBar()->setValue(30);
+    };
+    for (HWND m : {untouched, edited})
+        WinSetWindowText(m, text.c_str());
+    pmtest::clickMleAt(edited, 5);
+    pmtest::type("x");
+    pmtest::key(VK_BACKSPACE);
+    pmtest::runUntilIdle();
+    for (HWND m : {untouched, edited})
+        moveAway(m);
+    ASSERT_EQ(pmtest::mleText(edited), kept);
+    const int untouchedRevision = pmqt::mleEditor(untouched)->document()->revision();
+
+    changes.clear();
+    auto state = [](HWND m) {
+        QPlainTextEdit* e = pmqt::mleEditor(m);
+        auto sel = pmtest::mleSelection(m);
+        return std::vector<long>{sel.first,
+                                 sel.second,
+                                 e->verticalScrollBar()->value(),
+                                 e->horizontalScrollBar()->value(),
+                                 changes[m],
+                                 e->document()->isModified(),
+                                 e->document()->isUndoAvailable(),
+                                 e->document()->isRedoAvailable()};
+    };
+    for (HWND m : {untouched, edited})
+        WinSetWindowText(m, text.c_str());
+    pmtest::runUntilIdle();
+    EXPECT_EQ(pmtest::mleText(untouched), kept);
+    EXPECT_EQ(state(untouched), state(edited));
+    EXPECT_EQ(state(untouched), (std::vector<long>{0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(pmqt::mleEditor(untouched)->document()->revision(), untouchedRevision)
+        << "the untouched field's document was built anew";
+
+    pmtest::clickMleAt(untouched, 3);
+    pmtest::type("typed");
+    WinSetWindowText(untouched, text.c_str());
+    EXPECT_EQ(pmtest::mleText(untouched), kept) << "what was typed since stayed";
 }
