@@ -6,6 +6,7 @@
 // again on the display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -34,8 +35,10 @@ constexpr int AppearedTogether = 4;  // the child's exit status when it did not
 std::set<HWND> painted;
 bool shownUnpainted = false;
 constexpr int ShownUnpainted = 3;  // the child's exit status when a window was not
-// WM_APPEARED comes once a show, when the display has the window's pixels.
+// WM_APPEARED comes once a show, when the display has the window's pixels (or, on a display
+// too slow to show them, once the layer's wait for them is over).
 std::map<HWND, int> appearances;
+std::map<HWND, std::chrono::steady_clock::time_point> shownAt;
 bool appearedUnshown = false;
 constexpr int AppearedUnshown = 5;    // the child's exit status when one came before that
 constexpr int AppearedNotOnce = 6;    // or a window shown had none, or more than one
@@ -45,13 +48,15 @@ MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     if (msg == WM_TIMER) {
         // Shown a while after the first window took the activation.
         WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, 1);
+        shownAt[quietWindow] = shownAt[followerWindow] = std::chrono::steady_clock::now();
         WinSetWindowPos(quietWindow, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
         WinSetWindowPos(followerWindow, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
         return MRVOID;
     }
     if (msg == WM_APPEARED) {
         ++appearances[hwnd];
-        if (!pmtest::shownOnDisplay(hwnd))
+        const auto waited = std::chrono::steady_clock::now() - shownAt[hwnd];
+        if (!pmtest::shownOnDisplay(hwnd) && waited < std::chrono::milliseconds(AppearedWaitMs))
             appearedUnshown = true;
         return MRVOID;
     }
@@ -84,6 +89,7 @@ TEST(RealDisplayChild, ShowsAPaintedWindowUntilTerminated)
                              NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(w, NULLHANDLE);
     pmtest::watchDisplay(w);
+    shownAt[w] = std::chrono::steady_clock::now();
     WinSetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
     // The activation has it shown at once, so it is painted at once.
     if (!painted.count(w))
