@@ -499,7 +499,7 @@ private:
     // the next one appears after it.
     HWND appeared_ = NULLHANDLE;
     std::chrono::steady_clock::time_point appearedAt_;
-    static constexpr std::chrono::milliseconds AppearanceWait{250};
+    static constexpr std::chrono::milliseconds AppearanceWait{AppearedWaitMs};
     NativeInputFilter filter_;
 };
 
