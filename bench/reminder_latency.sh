@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # How soon after the full minute a due reminder's dialog is on the screen. Each run starts the
 # program on a clock of its own (libfaketime, the wall clock only) that reads a random fraction
-# of a second past 10:14:58 as it starts, with one reminder due at 10:15; reminder_paint (built
-# here from bench/reminder_paint.c) times, through XDamage, the dialog's first painted picture
+# of a second past 10:14:58 as it starts, with one reminder due at 10:15; reminder_paint (from
+# bench/floor/reminder_paint.c) times, through XDamage, the dialog's first painted picture
 # from the moment the program's clock reads 10:15:00.000. Prints each run and the median and
 # quartiles in milliseconds.
 #
 #   bench/reminder_latency.sh [-b BINARY] [-n RUNS]
 #
-# Needs a build of the program (make build), Xvfb, openbox, libfaketime and the X11 and
-# Xdamage headers (scripts/install-deps.sh installs them).
+# Needs the release build (make build; its bench/floor/reminder_paint), Xvfb, openbox and
+# libfaketime (scripts/install-deps.sh installs them).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -23,6 +23,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -x "$binary" ] || { echo "missing $binary: build first (make build)" >&2; exit 1; }
+stopwatch=$PWD/build/release/bench/floor/reminder_paint
+[ -x "$stopwatch" ] || { echo "missing $stopwatch: build first (make build)" >&2; exit 1; }
 faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -e "$faketime_lib" ] || { echo "missing $faketime_lib (apt-get install faketime)" >&2; exit 1; }
 
@@ -40,7 +42,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-gcc -O2 bench/reminder_paint.c -o "$work/reminder_paint" -lX11 -lXdamage
 
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
@@ -73,7 +74,7 @@ k = int(time.time()) + 2
 f = random.random()
 minute = k + 2
 print("%.6f %d %+d" % (k + f, minute, calendar.timegm((2026, 12, 22, 10, 15, 0)) - minute))')
-  line=$(cd "$dir" && "$work/reminder_paint" -s "$start" -m "$minute" -T 8 \
+  line=$(cd "$dir" && "$stopwatch" -s "$start" -m "$minute" -T 8 \
     -n "Nudgelet Reminder..." -- env TZ=UTC LD_PRELOAD="$faketime_lib" FAKETIME="$offset" \
     FAKETIME_DONT_FAKE_MONOTONIC=1 "$binary" work.cal 2>/dev/null || echo FAILED)
   fraction=$(python3 -c "print('%.3f' % ($start % 1))")

@@ -1,4 +1,4 @@
-/* What the on-screen stopwatches share (first_paint.c, click_to_paint.c). */
+/* What the on-screen stopwatches share (first_paint.c, click_to_paint.c, reminder_paint.c). */
 #pragma once
 
 #include <X11/Xlib.h>

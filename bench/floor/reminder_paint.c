@@ -25,6 +25,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "named_window.h"
+
 static double realNow(void)
 {
     struct timespec ts;
@@ -41,53 +43,6 @@ static void sleepUntil(double when)
         struct timespec ts = {(time_t)left, (long)((left - (double)(time_t)left) * 1e9)};
         nanosleep(&ts, NULL);
     }
-}
-
-static int ignoreErrors(Display* display, XErrorEvent* error)
-{
-    (void)display;
-    (void)error;
-    return 0;  // a window may go away while it is looked at
-}
-
-static int hasTitle(Display* display, Window window, const char* title)
-{
-    char* name = NULL;
-    int same = XFetchName(display, window, &name) && name && strcmp(name, title) == 0;
-    if (name)
-        XFree(name);
-    return same;
-}
-
-// The window of the title among the root's children and their children (a window manager's
-// frames hold the programs' windows), or None.
-static Window findTitled(Display* display, Window root, const char* title)
-{
-    Window parent, *children = NULL, found = None;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return None;
-    for (unsigned i = 0; i < count && found == None; ++i) {
-        if (hasTitle(display, children[i], title)) {
-            found = children[i];
-            break;
-        }
-        Window* inner = NULL;
-        unsigned innerCount = 0;
-        Window innerRoot, innerParent;
-        if (XQueryTree(display, children[i], &innerRoot, &innerParent, &inner, &innerCount)) {
-            for (unsigned j = 0; j < innerCount; ++j)
-                if (hasTitle(display, inner[j], title)) {
-                    found = inner[j];
-                    break;
-                }
-            if (inner)
-                XFree(inner);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 // At least three colours: more than a background and a frame, the window's own picture.
@@ -180,7 +135,7 @@ int main(int argc, char** argv)
             if (painted(display, target))
                 paintedAt = at;
         } else if (target == None && (event.type == MapNotify || event.type == ReparentNotify)) {
-            target = findTitled(display, root, title);
+            target = findNamed(display, root, title);
             if (target != None) {
                 damage = XDamageCreate(display, target, XDamageReportNonEmpty);
                 if (painted(display, target))
