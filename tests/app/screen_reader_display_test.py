@@ -102,8 +102,11 @@ def main():
         procs.append(start_display(env))
         procs.append(spawn(["openbox"], env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         procs.append(start_bus(env))
+        # In a process group of its own: the accessibility bus it starts is its child, and
+        # goes with it.
         procs.append(spawn([BUS_LAUNCHER, "--launch-immediately"], env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           start_new_session=True))
         # pyatspi finds the accessibility bus through the session bus it starts on.
         os.environ.update(env)
         try:
@@ -131,6 +134,11 @@ def main():
             if p.poll() is None:
                 p.kill()
                 p.wait()
+            if p.args[0] == BUS_LAUNCHER:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
         if failures.count == 0:
             shutil.rmtree(work, ignore_errors=True)
         else:
