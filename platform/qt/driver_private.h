@@ -235,6 +235,11 @@ public:
     // The window's first picture since the layer showed it has gone to the display: posts
     // WM_APPEARED, once a show (frame_state.cpp).
     void appeared();
+    // Gives the top-level window its icon once its first picture has gone to the display
+    // (frame_state.cpp): the window manager takes an icon when it is set as well as when it
+    // maps the window, and the pictures of every size (a few hundred kilobytes to decode, to
+    // send and for the window manager to read) would otherwise stand before that picture.
+    void giveIconOnceAppeared(const IconTemplate& icon);
 
     // X's reports on the top-level window while it is mapped (map_placement.cpp): it was
     // reparented (into a window manager's frame or back to the root), it has this place, as
@@ -276,6 +281,8 @@ private:
     bool mapping_ = false;
     // From the layer's show of a top-level window until WM_APPEARED is posted.
     bool appearing_ = false;
+    bool appearedOnce_ = false;               // WM_APPEARED has been posted since it was made
+    std::optional<IconTemplate> iconToGive_;  // its icon, until it has appeared
     // The window manager's placement of the window as it maps it, which it may report after
     // the window is on the screen: from the layer's show until the window manager has said
     // where it put the window (or X, when no window manager takes the window into a frame),

@@ -14,6 +14,7 @@
 #include "platform/core/input.h"
 #include "platform/qt/display_flush.h"
 #include "platform/qt/driver_private.h"
+#include "platform/qt/window_icon.h"
 
 namespace pmqt {
 
@@ -122,7 +123,20 @@ void PmWidget::appeared()
     QTimer::singleShot(0, this, [this] {
         flushDisplay();
         WinPostMsg(hwnd_, WM_APPEARED, MPVOID, MPVOID);
+        appearedOnce_ = true;
+        if (iconToGive_) {
+            giveIcon(this, *iconToGive_);
+            iconToGive_.reset();
+        }
     });
+}
+
+void PmWidget::giveIconOnceAppeared(const IconTemplate& icon)
+{
+    if (appearedOnce_)
+        giveIcon(this, icon);
+    else
+        iconToGive_ = icon;
 }
 
 void PmWidget::endMapping()

@@ -3,12 +3,10 @@
 // core asks.
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -20,6 +18,7 @@
 #include "platform/qt/attention.h"
 #include "platform/qt/display_flush.h"
 #include "platform/qt/driver_private.h"
+#include "platform/qt/window_icon.h"
 
 namespace pmqt {
 
@@ -522,47 +521,15 @@ void QtDriver::setMinimized(Window& topLevel, bool minimized)
         wd->showNormal();
 }
 
-// The icon's pictures, drawn when the program was built, for every size: the same pixels as
-// drawing its SVG document here would give, without an SVG renderer in the program.
-static QIcon iconFromPictures(const IconPictures& drawn)
-{
-    const QByteArray pictures = qUncompress(drawn.bytes, qsizetype(drawn.length));
-    QIcon icon;
-    const auto* at = reinterpret_cast<const uchar*>(pictures.constData());
-    const uchar* end = at + pictures.size();
-    while (end - at >= 4) {
-        const int size = int(quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | at[3]);
-        at += 4;
-        if (size <= 0 || size > 4096 || end - at < qsizetype(size) * size * 4)
-            break;
-        // A copy: a pixmap may share an image's pixels, and these go with pictures.
-        icon.addPixmap(QPixmap::fromImage(
-            QImage(at, size, size, size * 4, QImage::Format_ARGB32_Premultiplied).copy()));
-        at += qsizetype(size) * size * 4;
-    }
-    return icon;
-}
-
 void QtDriver::setIcon(Window& topLevel, const IconTemplate& icon)
 {
     QWidget* wd = nativeWidget(topLevel.hwnd);
     if (!wd)
         return;
-    if (icon.drawn.bytes) {
-        const QIcon drawn = iconFromPictures(icon.drawn);
-        if (!drawn.isNull()) {
-            wd->setWindowIcon(drawn);
-            return;
-        }
-    }
-    const LONG width = icon.width, height = icon.height;
-    if (width <= 0 || height <= 0 || icon.pixels.size() < size_t(width) * size_t(height))
-        return;
-    QImage img(int(width), int(height), QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            img.setPixel(x, y, icon.pixels[size_t(y) * size_t(width) + size_t(x)]);
-    wd->setWindowIcon(QIcon(QPixmap::fromImage(img)));
+    if (auto* drawn = dynamic_cast<PmWidget*>(wd))
+        drawn->giveIconOnceAppeared(icon);
+    else
+        giveIcon(wd, icon);
 }
 
 void QtDriver::setModalFront(Window& topLevel, bool systemModal)
