@@ -1,7 +1,6 @@
 // The EWMH and ICCCM hints of a window that must reach the user.
 #include "platform/qt/attention.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/qt/display_flush.h"
+
 namespace pmqt {
 
 namespace {
@@ -18,15 +19,6 @@ namespace {
 constexpr uint32_t AllDesktops = 0xFFFFFFFF;
 constexpr uint32_t NetWmStateAdd = 1;
 constexpr uint32_t UrgencyHint = 1u << 8;  // WM_HINTS flags, ICCCM 4.1.2.4
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
 
 // The window manager's view of a mapped window changes only through client messages to the
 // root window (EWMH); an unmapped window's properties are read at its map.
@@ -67,19 +59,16 @@ void setUrgency(xcb_connection_t* c, xcb_window_t window)
 
 void demandAttention(QWidget* topLevel)
 {
-    if (!topLevel || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || xcb_connection_has_error(c))
+    xcb_connection_t* c = topLevel ? xConnection() : nullptr;
+    if (!c)
         return;
     auto window = xcb_window_t(topLevel->winId());
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
-    xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
-    xcb_atom_t attention = atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
-    xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
+    xcb_atom_t sticky = internAtom(c, "_NET_WM_STATE_STICKY");
+    xcb_atom_t above = internAtom(c, "_NET_WM_STATE_ABOVE");
+    xcb_atom_t attention = internAtom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    xcb_atom_t desktop = internAtom(c, "_NET_WM_DESKTOP");
 
     // Both ways: the property for a map still to come (Qt adds its own states to what it
     // finds there), the messages for a window already mapped.
