@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include "platform/core/flip.h"
 
 namespace pmtest {
@@ -80,6 +82,46 @@ void terminate(pid_t& pid)
     pid = -1;
 }
 
+// Whether the window manager on the display has taken a window of ours into its hands
+// within timeoutMs. openbox announces itself on the root window (_NET_SUPPORTING_WM_CHECK)
+// early in its start, and a map asked for before it is ready is lost: the window stays
+// unmapped and unmanaged, and the test's program waits for ever for its window to be shown.
+// So a probe window is mapped, and mapped again each half second, until the window manager
+// gives it a WM_STATE; it is destroyed before the test starts anything.
+bool windowManagerTakesWindows(const std::string& display, int timeoutMs)
+{
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const char name[] = "WM_STATE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t wmState = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    bool managed = false;
+    for (int waited = 0; !managed && waited < timeoutMs && wmState != XCB_ATOM_NONE;) {
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        for (int step = 0; step < 10 && !managed; ++step, waited += 50) {
+            sleepMs(50);
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, probe, wmState, XCB_ATOM_ANY, 0, 2), nullptr);
+            managed = reply && reply->type != XCB_ATOM_NONE;
+            std::free(reply);
+        }
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    xcb_disconnect(c);
+    return managed;
+}
+
 }  // namespace
 
 unsigned Screenshot::pmPixel(int x, int y) const
@@ -132,13 +174,8 @@ bool XDisplay::start(int width, int height)
     height_ = height;
     if (onPath("openbox")) {
         wm_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name_}, -1);
-        // Ready when it has announced itself on the root window.
-        for (int i = 0; i < 100; ++i) {
-            std::string out = capture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-            if (out.find("window id") != std::string::npos)
-                break;
-            sleepMs(50);
-        }
+        // Ready when it manages the windows that are mapped.
+        windowManagerTakesWindows(name_, 10000);
     }
     return true;
 }
