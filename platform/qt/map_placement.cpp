@@ -20,6 +20,7 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/qt/display_flush.h"
 #include "platform/qt/driver_private.h"
 
 namespace pmqt {
@@ -83,8 +84,7 @@ private:
     // The program's windows are on the screen Qt opened, the connection's first.
     static xcb_window_t rootWindow()
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        xcb_connection_t* connection = xConnection();
         if (!connection)
             return XCB_NONE;
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
