@@ -1,6 +1,7 @@
-// The pixels of the windows: one image per top-level window, which its frame, the frame's
-// client and every PM-drawn window inside it draw into, each in the part of it that shows the
-// window (its layout), and which their widgets show.
+// The pixels of the windows: one image per top-level window, Qt's backing store of it, which
+// its frame, the frame's client and every PM-drawn window inside it draw into, each in the part
+// of it that shows the window (its layout), and which Qt gives the display.
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -22,6 +23,13 @@ namespace {
 
 // The owners whose layout changed since it was last settled.
 std::vector<PmWidget*>& staleOwners()
+{
+    static std::vector<PmWidget*> owners;
+    return owners;
+}
+
+// The owners whose image is Qt's store.
+std::vector<PmWidget*>& storeOwners()
 {
     static std::vector<PmWidget*> owners;
     return owners;
@@ -129,6 +137,7 @@ void fillPixels(QRgb* line, qsizetype count, QRgb value)
 void forgetLayoutOf(PmWidget* widget)
 {
     std::erase(staleOwners(), widget);
+    std::erase(storeOwners(), widget);
 }
 
 void PmWidget::resizeBacking(LONG windowWidth, LONG windowHeight)
@@ -155,50 +164,197 @@ void forgetOwnersInside(QWidget* widget)
     forEachDrawnInside(widget, [](PmWidget* w) { w->owner_ = nullptr; });
 }
 
+namespace {
+
+// Whether a native control (a widget Qt paints) is inside w, through PM-drawn windows.
+bool nativeControlInside(const QWidget* w)
+{
+    for (const QObject* o : w->children()) {
+        if (!o->isWidgetType())
+            continue;
+        auto* c = static_cast<const QWidget*>(o);
+        if (c->isWindow())
+            continue;
+        if (!dynamic_cast<const PmWidget*>(c) || nativeControlInside(c))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void PmWidget::nativeControlsChanged()
+{
+    const bool now = nativeControlInside(this);
+    if (now == nativeControlInside_)
+        return;
+    nativeControlInside_ = now;
+    backingStale_ = true;
+}
+
+bool PmWidget::keepsOwnImage() const
+{
+    // Qt scales a high-density window's pixels into its store, clears a translucent window's
+    // store before each paint, and on other platforms may hand the display one buffer while
+    // the next is painted. And Qt paints a native control, each time, over what its parent
+    // shows beneath it, which a store the control itself was painted into no longer holds.
+    static const bool platformSwaps =
+        QGuiApplication::platformName() != QLatin1String("xcb") && !offscreenPlatform();
+    return platformSwaps || nativeControlInside_ || devicePixelRatio() != 1.0 ||
+           testAttribute(Qt::WA_TranslucentBackground);
+}
+
+namespace {
+
+// The serial number of an image's pixels: the high half of its cache key (the low half counts
+// the writes through it), new with every image Qt makes.
+qint64 serialOf(const QImage& image)
+{
+    return image.cacheKey() >> 32;
+}
+
+}  // namespace
+
+QImage* PmWidget::qtStoreImage() const
+{
+    QBackingStore* store = backingStore();
+    if (!store || store->size().isEmpty())
+        return nullptr;
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<QImage*>(device);
+}
+
+bool PmWidget::storeLost() const
+{
+    if (!storeBits_)
+        return false;
+    const QImage* now = qtStoreImage();
+    return !now || serialOf(*now) != storeSerial_ || now->constBits() != storeBits_ ||
+           now->size() != backing.size() || now->bytesPerLine() != backing.bytesPerLine();
+}
+
+// Qt's store of the window at this size, made now when the window has none yet (Qt would make
+// it as the window is first shown), as an image over its memory; a null image when Qt keeps
+// none of 32-bit pixels.
+QImage PmWidget::sizedStore(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return QImage();
+    if (!testAttribute(Qt::WA_WState_Created))
+        create();
+    QBackingStore* store = backingStore();
+    if (!store)
+        return QImage();
+    const QSize size(width, height);
+    if (store->size() != size)
+        store->resize(size);
+    const QImage* image = qtStoreImage();
+    if (!image || image->size() != size || image->depth() != 32)
+        return QImage();
+    // Over the store's pixels without a share in them: a write through an image that shares
+    // them would make Qt's image a copy of its own.
+    return QImage(const_cast<uchar*>(image->constBits()), width, height, image->bytesPerLine(),
+                  image->format());
+}
+
+void PmWidget::beforeWriting(const QRect& area)
+{
+    if (!storeBits_)
+        return;
+    if (QBackingStore* store = backingStore()) {
+        store->beginPaint(QRegion(area));
+        store->endPaint();
+    }
+}
+
 void PmWidget::ensureBacking()
 {
-    // Every drawing asks: only a resize since the last one has anything to do.
-    if (!backingStale_)
+    // Every drawing asks: only a resize since the last one, or a store Qt made anew, has
+    // anything to do.
+    const bool lost = storeLost();
+    if (!backingStale_ && !lost)
         return;
     if (owner() != this) {
         // Inside another top-level window now: its pixels are in that window's image.
         backing = QImage();
+        storeBits_ = nullptr;
         unwritten_ = QRegion();
         backingWindowHeight_ = 0;
         return;
     }
+    if (lost) {
+        // What the image showed went with Qt's old store: every window inside paints again.
+        backing = QImage();
+        storeBits_ = nullptr;
+        unwritten_ = QRegion();
+        laidOutIn_ = nullptr;
+        forEachDrawnInside(this, [](PmWidget* w) { w->laidOutIn_ = nullptr; });
+        layoutChanged();
+    }
     backingStale_ = false;
     const LONG windowWidth = windowWidth_, windowHeight = windowHeight_;
-    QSize desktop = QGuiApplication::primaryScreen()
-                        ? QGuiApplication::primaryScreen()->virtualGeometry().size()
-                        : QSize(1024, 768);
-    int width = int(std::clamp<LONG>(windowWidth, 0, std::max(desktop.width(), 1)));
-    int height = int(std::clamp<LONG>(windowHeight, 0, std::max(desktop.height(), 1)));
+    const bool own = keepsOwnImage();
+    int width, height;
+    if (own) {
+        QSize desktop = QGuiApplication::primaryScreen()
+                            ? QGuiApplication::primaryScreen()->virtualGeometry().size()
+                            : QSize(1024, 768);
+        width = int(std::clamp<LONG>(windowWidth, 0, std::max(desktop.width(), 1)));
+        height = int(std::clamp<LONG>(windowHeight, 0, std::max(desktop.height(), 1)));
+    } else {
+        // Qt's store is as large as the widget, which is as large as the window, or as the
+        // desktop where the window is larger (placeWidget).
+        width = this->width();
+        height = this->height();
+    }
     LONG oldWindowHeight = backingWindowHeight_;
     backingWindowHeight_ = windowHeight;
-    if (backing.width() == width && backing.height() == height && oldWindowHeight == windowHeight)
+    if (backing.width() == width && backing.height() == height &&
+        oldWindowHeight == windowHeight && (own == !storeBits_ || backing.isNull()))
         return;
     layoutChanged();
-    QImage next = newBacking(width, height);
-    QRegion unwritten(next.rect());
+    // The pixels keep their PM coordinates: the old image's rows move down by as much as the
+    // window has grown, since the image holds the window's top rows. Only those written come
+    // along.
+    const int down = clampToQt(int64_t(windowHeight) - oldWindowHeight);
+    QRegion kept;
     if (!backing.isNull() && width > 0 && height > 0) {
-        // The pixels keep their PM coordinates: the old image's rows move down by as much as
-        // the window has grown, since the image holds the window's top rows. Only those
-        // written come along.
-        const int down = clampToQt(int64_t(windowHeight) - oldWindowHeight);
-        QRegion kept = QRegion(backing.rect()).subtracted(unwritten_);
+        kept = QRegion(backing.rect()).subtracted(unwritten_);
         kept.translate(0, down);
-        kept &= next.rect();
-        for (const QRect& part : kept) {
-            const int bytes = part.width() * 4;
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                std::memcpy(next.scanLine(y) + part.left() * 4,
-                            backing.constScanLine(y - down) + part.left() * 4, size_t(bytes));
-        }
-        unwritten -= kept;
+        kept &= QRect(0, 0, width, height);
+    }
+    // Qt sizes its store anew in the same memory: what is kept is taken out of it first.
+    QImage from = std::move(backing);
+    QPoint fromAt;
+    if (storeBits_ && !kept.isEmpty()) {
+        const QRect taken = kept.boundingRect().translated(0, -down);
+        QImage saved = newBacking(taken.width(), taken.height());
+        for (int y = 0; y < taken.height(); ++y)
+            std::memcpy(saved.scanLine(y), from.constScanLine(taken.top() + y) + taken.left() * 4,
+                        size_t(taken.width()) * 4);
+        from = std::move(saved);
+        fromAt = taken.topLeft();
+    }
+    storeBits_ = nullptr;
+    QImage next = own ? QImage() : sizedStore(width, height);
+    if (!next.isNull()) {
+        storeBits_ = next.constBits();
+        storeSerial_ = serialOf(*qtStoreImage());
+        if (std::find(storeOwners().begin(), storeOwners().end(), this) == storeOwners().end())
+            storeOwners().push_back(this);
+    } else
+        next = newBacking(width, height);
+    for (const QRect& part : kept) {
+        const int bytes = part.width() * 4;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(next.scanLine(y) + part.left() * 4,
+                        from.constScanLine(y - down - fromAt.y()) + (part.left() - fromAt.x()) * 4,
+                        size_t(bytes));
     }
     backing = std::move(next);
-    unwritten_ = unwritten;
+    unwritten_ = QRegion(backing.rect()).subtracted(kept);
 }
 
 void PmWidget::layoutChanged()
@@ -217,7 +373,7 @@ void PmWidget::settleLayout()
         top->settleLayout();
         return;
     }
-    if (!layoutStale_ && !backingStale_)
+    if (!unsettled())
         return;
     settleLayoutOf(this);
 }
@@ -291,6 +447,10 @@ void PmWidget::fillUnwritten(const QRect& area, const QRegion& within, QRgb colo
 
 void settleLayouts()
 {
+    // A store Qt made anew since (a window it made again, or sized itself) is painted again.
+    for (PmWidget* owner : storeOwners())
+        if (owner->storeLost())
+            owner->layoutChanged();
     while (!staleOwners().empty())
         staleOwners().back()->settleLayout();
     // Painted now, before the display is given the pixels Qt shows of them: they would show
@@ -305,8 +465,11 @@ void layoutChangedAt(QWidget* widget)
 {
     if (!widget)
         return;
-    if (auto* top = dynamic_cast<PmWidget*>(widget->window()))
+    if (auto* top = dynamic_cast<PmWidget*>(widget->window())) {
+        if (!drawnWidget(widget))
+            top->nativeControlsChanged();
         top->layoutChanged();
+    }
 }
 
 }  // namespace pmqt

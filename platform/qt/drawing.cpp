@@ -30,6 +30,8 @@ QtDriver::Target QtDriver::target(Window& w)
         top->settleLayout();
     if (top->backing.isNull() || r->drawn->visible().isEmpty())
         return {};
+    if (paint_.image != &top->backing)
+        top->beforeWriting(r->drawn->visible().boundingRect());
     return Target{r->drawn, top, &top->backing, r->drawn->offset()};
 }
 
@@ -53,7 +55,8 @@ void QtDriver::fillRect(Window& w, const pmcore::Region& clip, const RECTL& rc, 
     if (rc.xLeft <= 0 && rc.yBottom <= 0 && rc.xRight >= w.cx() && rc.yTop >= w.cy())
         t.widget->background = 0xff000000u | rgb;
     QImage* img = t.image;
-    if (img->format() == QImage::Format_RGB32) {
+    if (img->format() == QImage::Format_RGB32 ||
+        img->format() == QImage::Format_ARGB32_Premultiplied) {
         // An opaque fill is the colour's pixels: write them straight into the image, clip
         // rectangle by clip rectangle and where the image shows the window, without the cost
         // of a painter and its clip (lines and box edges are most of the program's drawings).

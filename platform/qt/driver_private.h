@@ -176,12 +176,29 @@ public:
     // it that shows the window, at its offset, and its widget shows that part. For a window
     // larger than the desktop the image holds the top left part of it as large as the
     // desktop (nothing more can be seen at once). Empty for the widgets inside.
+    //
+    // The image is the memory of Qt's own backing store of the window, which Qt hands to the
+    // display as it is: the windows draw straight into what the display is given, and Qt's
+    // paint of the widgets adds nothing. A window with a native control inside (Qt paints
+    // the control over its parent's pixels every time, so they must stay beneath it), and
+    // one whose pixels Qt keeps otherwise (scaled for a high-density screen, or with an alpha
+    // channel to clear), has an image of the owner's own instead, which its widgets copy
+    // into Qt's store as Qt paints them.
     QImage backing;
     // The window's size changes; the owner's image follows it when it is next needed
     // (ensureBacking), so a window sized several times before it is first drawn, as at
     // start-up, gets one image, made as late as the drawing.
     void resizeBacking(LONG windowWidth, LONG windowHeight);
     void ensureBacking();
+    // Whether the image is Qt's store and Qt has since made it anew or let it go (a window
+    // made again, or sized by Qt itself): the pixels it showed are gone.
+    bool storeLost() const;
+    // The display may still be reading the store's pixels in area (image coordinates) from
+    // the last time Qt showed them: waits until it has, before they are written outside Qt's
+    // paint.
+    void beforeWriting(const QRect& area);
+    // A native control inside the window was made, moved or destroyed (on the owner).
+    void nativeControlsChanged();
     // Newly exposed pixels show this until the window paints them: the colour of the window's
     // last fill of all of itself, its background.
     QRgb background = qRgb(255, 255, 255);
@@ -202,7 +219,7 @@ public:
     void layoutChanged();
     void settleLayout();
     // Whether settleLayout has anything to do (on the owner).
-    bool unsettled() const { return layoutStale_ || backingStale_; }
+    bool unsettled() const { return layoutStale_ || backingStale_ || storeLost(); }
     // Where the widget's top left corner lies in the owner's image.
     QPoint offset() const { return offset_; }
     // The part of the owner's image that shows this window, in the image's coordinates:
@@ -299,6 +316,15 @@ private:
     bool backingStale_ = false;                // resized since the backing was last sized
     LONG backingWindowHeight_ = 0;   // the window's height when the backing was last sized
     QRegion unwritten_;              // the backing's pixels not yet written (fillUnwritten)
+    // Where the image is Qt's store: the store's pixels it shows, else null, and the serial
+    // number of Qt's image of them (a store made anew at the same size, even in the same
+    // memory, has an image of another number).
+    const uchar* storeBits_ = nullptr;
+    qint64 storeSerial_ = 0;
+    QImage* qtStoreImage() const;  // the store's image as Qt has it now, or null
+    bool nativeControlInside_ = false;  // as last seen by nativeControlsChanged
+    bool keepsOwnImage() const;    // the windows' pixels cannot be Qt's store's
+    QImage sizedStore(int width, int height);
     // The layout (settleLayout): on the owner, whether it must be worked out again; on each
     // window, its offset and visible part as last worked out, and where its lower left corner
     // then lay, from the image's bottom row (the image's rows follow the window's lower left

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMoveEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -48,6 +49,10 @@ bool PmWidget::event(QEvent* e)
         if (auto* top = dynamic_cast<PmWidget*>(window()))
             top->endMapPlacement();
     }
+    // Qt is about to paint the window's widgets into its store and show it: sized with the
+    // window first, the store keeps the pixels the windows drew (Qt would make it anew).
+    if (e->type() == QEvent::UpdateRequest && isWindow())
+        ensureBacking();
     // Tab and Backtab are keys like any other for PM (the dialog manager moves the focus);
     // Qt's own focus chain must not take them first.
     if (e->type() == QEvent::KeyPress) {
@@ -64,6 +69,11 @@ void PmWidget::paintEvent(QPaintEvent* e)
     top->settleLayout();
     const QImage& image = top->backing;
     QPainter p(this);
+    // Painted into Qt's store, which is the image itself, the windows' pixels are there
+    // already: only those not yet written are given colour. (A grab paints elsewhere.)
+    const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const bool inPlace = top->storeBits_ && device && device->devType() == QInternal::Image &&
+                         static_cast<const QImage*>(device)->constBits() == top->storeBits_;
     // Rectangle by rectangle, each the painter's whole clip: under a clip of several
     // rectangles (a window's paint around its opaque children) Qt's raster engine blends a
     // large image or fill span by span over a pool of threads, which then idle in the program
@@ -75,7 +85,8 @@ void PmWidget::paintEvent(QPaintEvent* e)
         const QRect shown = inImage.intersected(image.rect());
         if (!shown.isEmpty()) {
             top->fillUnwritten(shown, visible_, background);
-            p.drawImage(shown.translated(-offset_), image, shown);
+            if (!inPlace)
+                p.drawImage(shown.translated(-offset_), image, shown);
         }
         // A window larger than the desktop shows its background beyond the image.
         for (const QRect& beyond : QRegion(inImage).subtracted(shown))
@@ -269,8 +280,8 @@ void QtDriver::placeWidget(Window& w)
         return;
     QRect place = nearestXPlace(toQRect(w.rect, containerHeight(w)));
     if (r->widget->isWindow()) {
-        // Qt keeps a top-level window's pixels once more in its own image: no more of a window
-        // than the desktop holds can be seen at once.
+        // Qt keeps a top-level window's pixels in a store as large as its widget: no more of a
+        // window than the desktop holds can be seen at once.
         QSize desktop = QGuiApplication::primaryScreen()
                             ? QGuiApplication::primaryScreen()->virtualGeometry().size()
                             : place.size();

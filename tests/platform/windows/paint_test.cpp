@@ -7,6 +7,7 @@
 #include "platform/core/queue.h"
 #include "platform/qt/driver_private.h"
 
+#include <QBackingStore>
 #include <filesystem>
 #include <functional>
 
@@ -633,14 +634,66 @@ TEST_F(SharedImageTest, DrawingsStayInsideThePartThatShowsTheWindow)
     EXPECT_EQ(pmtest::pixel(a, 5, 5), 0xFFFF00u);
 }
 
-// One image per top-level window: its children keep none of their own.
+// One image per top-level window, the very pixels of Qt's store of it: its children keep none
+// of their own.
 TEST_F(SharedImageTest, ChildrenKeepNoImageOfTheirOwn)
 {
     auto widget = [](HWND h) { return dynamic_cast<pmqt::PmWidget*>(pmqt::nativeWidget(h)); };
     ASSERT_TRUE(widget(top) && widget(a) && widget(b));
     EXPECT_EQ(widget(top)->backing.size(), QSize(100, 80));
+    QBackingStore* store = widget(top)->backingStore();
+    ASSERT_TRUE(store && store->paintDevice());
+    ASSERT_EQ(store->paintDevice()->devType(), QInternal::Image);
+    EXPECT_EQ(static_cast<QImage*>(store->paintDevice())->constBits(),
+              widget(top)->backing.constBits());
     EXPECT_TRUE(widget(a)->backing.isNull());
     EXPECT_TRUE(widget(b)->backing.isNull());
+}
+
+// Qt makes its store of a window anew (a window it makes again, or sizes itself): what the
+// windows drew went with the old one, and each paints again.
+TEST_F(SharedImageTest, AStoreMadeAnewIsPaintedAgain)
+{
+    QWidget* widget = pmqt::nativeWidget(top);
+    QBackingStore* store = widget->backingStore();
+    ASSERT_TRUE(store);
+    for (QSize size : {QSize(30, 20), widget->size()}) {
+        store->resize(size);
+        if (store->paintDevice() && store->paintDevice()->devType() == QInternal::Image)
+            static_cast<QImage*>(store->paintDevice())->fill(Qt::black);
+    }
+    EXPECT_EQ(shown(5, 5), Blue);
+    EXPECT_EQ(shown(15, 15), Red);
+    EXPECT_EQ(shown(40, 30), Green);
+}
+
+// Qt paints a native control over its parent's pixels, which must stay beneath it: painted
+// again, the control looks the same (its edges blend with the parent's pixels, not with its
+// own last picture), and hidden, it leaves the parent's pixels.
+TEST_F(SharedImageTest, ANativeControlIsPaintedOverItsParentsPixels)
+{
+    HWND entry = WinCreateWindow(top, WC_ENTRYFIELD, "text", WS_VISIBLE, 55, 4, 40, 14, top,
+                                 HWND_TOP, 9, nullptr, nullptr);
+    ASSERT_TRUE(entry);
+    QWidget* topWidget = pmqt::nativeWidget(top);
+    QWidget* native = pmqt::nativeWidget(entry);
+    ASSERT_TRUE(topWidget && native);
+    const QRect place(native->mapTo(topWidget, QPoint(0, 0)), native->size());
+    // What Qt gives the display there.
+    auto onDisplay = [&] {
+        pmtest::runUntilIdle();
+        return static_cast<QImage*>(topWidget->backingStore()->paintDevice())->copy(place);
+    };
+    const QImage first = onDisplay();
+    for (int i = 0; i < 4; ++i) {
+        native->repaint();
+        native->update();
+    }
+    EXPECT_TRUE(onDisplay() == first) << "painted again, the control looks otherwise";
+    WinShowWindow(entry, FALSE);
+    const QImage left = onDisplay();
+    EXPECT_EQ(left.pixel(0, 0) & 0xFFFFFFu, Blue);
+    EXPECT_EQ(left.pixel(place.width() - 1, place.height() - 1) & 0xFFFFFFu, Blue);
 }
 
 // What a hidden window leaves is painted over as the loop next looks at the display's events,
