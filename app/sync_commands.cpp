@@ -10,7 +10,6 @@
 #include "sync/sync_engine.h"
 
 #include <cstdio>
-#include <iostream>
 #include <termios.h>
 #include <unistd.h>
 
