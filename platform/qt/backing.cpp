@@ -198,9 +198,11 @@ bool PmWidget::keepsOwnImage() const
     // store before each paint, and on other platforms may hand the display one buffer while
     // the next is painted. And Qt paints a native control, each time, over what its parent
     // shows beneath it, which a store the control itself was painted into no longer holds.
+    // An owner that is no top-level window of Qt's (an object window, inside the holder
+    // that is never shown) has no store at all.
     static const bool platformSwaps =
         QGuiApplication::platformName() != QLatin1String("xcb") && !offscreenPlatform();
-    return platformSwaps || nativeControlInside_ || devicePixelRatio() != 1.0 ||
+    return platformSwaps || !isWindow() || nativeControlInside_ || devicePixelRatio() != 1.0 ||
            testAttribute(Qt::WA_TranslucentBackground);
 }
 
