@@ -83,6 +83,17 @@ const bool registered = pmcore::registerDefaultDriver(&makeQtDriver);
 // code calls into it.
 extern "C" const bool nudgelet_qt_driver = registered;
 
+// Sanitizer builds: the leak checker leaves alone the blocks of thread-local storage that glibc
+// hands out for the modules opened while the program runs. Its guess at their layout takes
+// some blocks for an older glibc's, depending only on where they happen to lie, and it then
+// scans a range at a small bogus address and crashes as the program ends (every time, once the
+// running program had synced with its To Do list in Qt's store). Nothing of the program's is
+// held only from those blocks.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 // Sanitizer builds of the program and of its tests: fontconfig keeps a cache, and on X the
 // session bus connection keeps buffers, that Qt never frees; neither is our leak. (The
 // program's own processes, started by tests, need this too.)
