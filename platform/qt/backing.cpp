@@ -79,6 +79,29 @@ PmWidget* drawnWidget(QObject* o)
     return o->isWidgetType() ? dynamic_cast<PmWidget*>(o) : nullptr;
 }
 
+// A native control that Qt paints every pixel of, as it says of a widget that fills its
+// background with an opaque brush or paints all of it itself: Qt then paints nothing of the
+// parent beneath it, and the parent's drawings never show there.
+bool paintedWhole(const QWidget* w)
+{
+    if (w->testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    if (!w->autoFillBackground())
+        return false;
+    const QBrush& brush = w->palette().brush(w->backgroundRole());
+    return brush.style() != Qt::NoBrush && brush.isOpaque();
+}
+
+// A window in front of the parent's pixels beneath it: a PM-drawn one, which draws them
+// itself, or a native control Qt paints whole.
+bool covers(QObject* o)
+{
+    if (!o->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(o);
+    return !w->isHidden() && !w->isWindow() && (drawnWidget(w) || paintedWhole(w));
+}
+
 // Calls f on every PM-drawn widget inside w (through native ones too).
 template <class F>
 void forEachDrawnInside(QWidget* w, F&& f)
@@ -100,8 +123,10 @@ QRegion visibleIn(PmWidget* top, PmWidget* w, QPoint at)
 {
     QRegion r = shapeOf(w).translated(at);
     for (QObject* o : w->children())
-        if (PmWidget* c = drawnWidget(o); c && !c->isHidden() && !c->isWindow())
+        if (covers(o)) {
+            auto* c = static_cast<QWidget*>(o);
             r -= shapeOf(c).translated(at + c->pos());
+        }
     for (QWidget* c = w; c != top; c = c->parentWidget()) {
         if (c->isHidden())
             return QRegion();
@@ -112,8 +137,10 @@ QRegion visibleIn(PmWidget* top, PmWidget* w, QPoint at)
         const QObjectList& siblings = parent->children();
         auto it = std::find(siblings.begin(), siblings.end(), c);
         for (++it; it != siblings.end(); ++it)
-            if (PmWidget* s = drawnWidget(*it); s && !s->isHidden() && !s->isWindow())
+            if (covers(*it)) {
+                auto* s = static_cast<QWidget*>(*it);
                 r -= shapeOf(s).translated(parentAt + s->pos());
+            }
         at = parentAt;
     }
     return r & top->backing.rect();
@@ -166,7 +193,8 @@ void forgetOwnersInside(QWidget* widget)
 
 namespace {
 
-// Whether a native control (a widget Qt paints) is inside w, through PM-drawn windows.
+// Whether a native control (a widget Qt paints) is inside w, through PM-drawn windows, that
+// Qt paints over what its parent shows beneath it.
 bool nativeControlInside(const QWidget* w)
 {
     for (const QObject* o : w->children()) {
@@ -175,7 +203,19 @@ bool nativeControlInside(const QWidget* w)
         auto* c = static_cast<const QWidget*>(o);
         if (c->isWindow())
             continue;
-        if (!dynamic_cast<const PmWidget*>(c) || nativeControlInside(c))
+        if (dynamic_cast<const PmWidget*>(c)) {
+            if (nativeControlInside(c))
+                return true;
+            continue;
+        }
+        if (!paintedWhole(c))
+            return true;
+        // Qt paints the control whole, its own widgets with it; of what is inside, only the
+        // PM-drawn windows are the layer's.
+        bool inside = false;
+        forEachDrawnInside(const_cast<QWidget*>(c),
+                           [&inside](PmWidget* d) { inside = inside || nativeControlInside(d); });
+        if (inside)
             return true;
     }
     return false;
@@ -197,7 +237,8 @@ bool PmWidget::keepsOwnImage() const
     // Qt scales a high-density window's pixels into its store, clears a translucent window's
     // store before each paint, and on other platforms may hand the display one buffer while
     // the next is painted. And Qt paints a native control, each time, over what its parent
-    // shows beneath it, which a store the control itself was painted into no longer holds.
+    // shows beneath it, which a store the control itself was painted into no longer holds
+    // (unless Qt paints the control whole: then the parent's pixels never show there).
     // An owner that is no top-level window of Qt's (an object window, inside the holder
     // that is never shown) has no store at all.
     static const bool platformSwaps =

@@ -29,6 +29,10 @@ public:
     MleHolder(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd)
     {
         setFocusPolicy(Qt::StrongFocus);
+        // Filled with the field's colour (applyColours) before Qt paints the editor over it:
+        // Qt paints the field whole, so the window it lies in can keep its pixels in Qt's
+        // store of the top-level window (backing.cpp).
+        setAutoFillBackground(true);
     }
     QPlainTextEdit* editor() const { return editor_; }
     QPlainTextEdit* realize();
@@ -149,13 +153,19 @@ qsizetype afterRemoval(qsizetype pos, qsizetype from, qsizetype to)
 
 void applyColours(HWND hwnd)
 {
-    QPlainTextEdit* e = editor(hwnd);
-    if (!e)
-        return;  // the editor takes them when it is made
+    MleHolder* h = holderOf(hwnd);
+    if (!h)
+        return;
     MleState& s = mles()[hwnd];
-    QPalette p = e->palette();
     QColor text = colourOfIndex(s.textColour == CLR_DEFAULT ? CLR_BLACK : s.textColour);
     QColor back = colourOfIndex(s.backColour);
+    QPalette held = h->palette();
+    held.setColor(QPalette::Window, back);
+    h->setPalette(held);
+    QPlainTextEdit* e = h->editor();
+    if (!e)
+        return;  // the editor takes them when it is made
+    QPalette p = e->palette();
     p.setColor(QPalette::Text, text);
     p.setColor(QPalette::Base, back);
     p.setColor(QPalette::Window, back);
@@ -218,6 +228,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2)
     if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLORINDEX, 0, &found, sizeof index, &index,
                           QPF_NOINHERIT))
         s.backColour = index;
+    applyColours(hwnd);
     applyWindowFont(hwnd);
     return MRFROMLONG(FALSE);
 }

@@ -696,6 +696,45 @@ TEST_F(SharedImageTest, ANativeControlIsPaintedOverItsParentsPixels)
     EXPECT_EQ(left.pixel(place.width() - 1, place.height() - 1) & 0xFFFFFFu, Blue);
 }
 
+// A native control that Qt paints whole (a multi-line field fills itself with its colour)
+// leaves its window in Qt's store: the parent's drawings, even over all of it outside a
+// paint, leave the field's pixels as Qt painted them, painted again it looks the same, and
+// hidden, it leaves the parent's pixels.
+TEST_F(SharedImageTest, AControlQtPaintsWholeLeavesTheWindowInQtsStore)
+{
+    HWND field = WinCreateWindow(top, WC_MLE, "text", WS_VISIBLE, 55, 4, 40, 14, top, HWND_TOP,
+                                 9, nullptr, nullptr);
+    ASSERT_TRUE(field);
+    auto* topWidget = dynamic_cast<pmqt::PmWidget*>(pmqt::nativeWidget(top));
+    QWidget* native = pmqt::nativeWidget(field);
+    ASSERT_TRUE(topWidget && native);
+    const QRect place(native->mapTo(topWidget, QPoint(0, 0)), native->size());
+    auto onDisplay = [&] {
+        pmtest::runUntilIdle();
+        return static_cast<QImage*>(topWidget->backingStore()->paintDevice())->copy(place);
+    };
+    const QImage first = onDisplay();
+    EXPECT_EQ(static_cast<QImage*>(topWidget->backingStore()->paintDevice())->constBits(),
+              topWidget->backing.constBits())
+        << "the window keeps an image of its own";
+    EXPECT_NE(first.pixel(place.width() / 2, 2) & 0xFFFFFFu, Blue) << "the field is not shown";
+
+    HPS ps = WinGetPS(top);
+    RECTL all{0, 0, 100, 80};
+    WinFillRect(ps, &all, CLR_YELLOW);
+    WinReleasePS(ps);
+    EXPECT_TRUE(onDisplay() == first) << "the parent drew over the field";
+    for (int i = 0; i < 4; ++i) {
+        native->repaint();
+        native->update();
+    }
+    EXPECT_TRUE(onDisplay() == first) << "painted again, the field looks otherwise";
+    WinShowWindow(field, FALSE);
+    const QImage left = onDisplay();
+    EXPECT_EQ(left.pixel(0, 0) & 0xFFFFFFu, Blue);
+    EXPECT_EQ(left.pixel(place.width() - 1, place.height() - 1) & 0xFFFFFFu, Blue);
+}
+
 // What a hidden window leaves is painted over as the loop next looks at the display's events,
 // before Qt gives the display the pixels there: not one frame shows the hidden window.
 TEST_F(SharedImageTest, AHiddenWindowIsPaintedOverBeforeTheDisplayShowsItsPlace)
