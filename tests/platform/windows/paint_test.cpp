@@ -542,6 +542,8 @@ TEST_F(LayerTest, ShowingALargeWindowStartsNoThread)
 
 namespace {
 
+constexpr ULONG Blue = 0x0000FF, Green = 0x00FF00;
+
 // A top-level window (blue) with two children: A (red) and B (green) in front of it, over
 // A's upper right part. Each paints what it is asked to in its own colour.
 class SharedImageTest : public LayerTest {
@@ -575,10 +577,49 @@ protected:
             return 0xdeadbeef;
         return rows[size_t(height - 1 - y) * size_t(width) + size_t(x)];
     }
+    // A native control of the class at the lower right of the top-level window, and the part of
+    // Qt's store of the top-level window that shows it.
+    struct Control {
+        HWND hwnd = NULLHANDLE;
+        QWidget* widget = nullptr;
+        QRect place;
+    };
+    Control makeControl(PCSZ className, LONG height)
+    {
+        Control c;
+        c.hwnd = WinCreateWindow(top, className, "text", WS_VISIBLE, 55, 4, 40, height, top,
+                                 HWND_TOP, 9, nullptr, nullptr);
+        c.widget = pmqt::nativeWidget(c.hwnd);
+        if (QWidget* topWidget = pmqt::nativeWidget(top); topWidget && c.widget)
+            c.place = QRect(c.widget->mapTo(topWidget, QPoint(0, 0)), c.widget->size());
+        return c;
+    }
+    // What Qt gives the display there.
+    QImage onDisplay(const QRect& place)
+    {
+        pmtest::runUntilIdle();
+        return storeImage()->copy(place);
+    }
+    QImage* storeImage()
+    {
+        return static_cast<QImage*>(pmqt::nativeWidget(top)->backingStore()->paintDevice());
+    }
+    // Painted again, the control shows what it showed; hidden, it leaves the top-level
+    // window's own pixels at its corners.
+    void expectRepaintedAlikeAndHiddenGone(const Control& c, const QImage& first)
+    {
+        for (int i = 0; i < 4; ++i) {
+            c.widget->repaint();
+            c.widget->update();
+        }
+        EXPECT_TRUE(onDisplay(c.place) == first) << "painted again, the control looks otherwise";
+        WinShowWindow(c.hwnd, FALSE);
+        const QImage left = onDisplay(c.place);
+        EXPECT_EQ(left.pixel(0, 0) & 0xFFFFFFu, Blue);
+        EXPECT_EQ(left.pixel(c.place.width() - 1, c.place.height() - 1) & 0xFFFFFFu, Blue);
+    }
     HWND top = NULLHANDLE, a = NULLHANDLE, b = NULLHANDLE;
 };
-
-constexpr ULONG Blue = 0x0000FF, Green = 0x00FF00;
 
 }  // namespace
 
@@ -672,28 +713,9 @@ TEST_F(SharedImageTest, AStoreMadeAnewIsPaintedAgain)
 // own last picture), and hidden, it leaves the parent's pixels.
 TEST_F(SharedImageTest, ANativeControlIsPaintedOverItsParentsPixels)
 {
-    HWND entry = WinCreateWindow(top, WC_ENTRYFIELD, "text", WS_VISIBLE, 55, 4, 40, 14, top,
-                                 HWND_TOP, 9, nullptr, nullptr);
-    ASSERT_TRUE(entry);
-    QWidget* topWidget = pmqt::nativeWidget(top);
-    QWidget* native = pmqt::nativeWidget(entry);
-    ASSERT_TRUE(topWidget && native);
-    const QRect place(native->mapTo(topWidget, QPoint(0, 0)), native->size());
-    // What Qt gives the display there.
-    auto onDisplay = [&] {
-        pmtest::runUntilIdle();
-        return static_cast<QImage*>(topWidget->backingStore()->paintDevice())->copy(place);
-    };
-    const QImage first = onDisplay();
-    for (int i = 0; i < 4; ++i) {
-        native->repaint();
-        native->update();
-    }
-    EXPECT_TRUE(onDisplay() == first) << "painted again, the control looks otherwise";
-    WinShowWindow(entry, FALSE);
-    const QImage left = onDisplay();
-    EXPECT_EQ(left.pixel(0, 0) & 0xFFFFFFu, Blue);
-    EXPECT_EQ(left.pixel(place.width() - 1, place.height() - 1) & 0xFFFFFFu, Blue);
+    const Control entry = makeControl(WC_ENTRYFIELD, 14);
+    ASSERT_TRUE(entry.hwnd && entry.widget);
+    expectRepaintedAlikeAndHiddenGone(entry, onDisplay(entry.place));
 }
 
 // A native control that Qt paints whole (a multi-line field fills itself with its colour)
@@ -702,37 +724,22 @@ TEST_F(SharedImageTest, ANativeControlIsPaintedOverItsParentsPixels)
 // hidden, it leaves the parent's pixels.
 TEST_F(SharedImageTest, AControlQtPaintsWholeLeavesTheWindowInQtsStore)
 {
-    HWND field = WinCreateWindow(top, WC_MLE, "text", WS_VISIBLE, 55, 4, 40, 14, top, HWND_TOP,
-                                 9, nullptr, nullptr);
-    ASSERT_TRUE(field);
+    const Control field = makeControl(WC_MLE, 14);
+    ASSERT_TRUE(field.hwnd && field.widget);
     auto* topWidget = dynamic_cast<pmqt::PmWidget*>(pmqt::nativeWidget(top));
-    QWidget* native = pmqt::nativeWidget(field);
-    ASSERT_TRUE(topWidget && native);
-    const QRect place(native->mapTo(topWidget, QPoint(0, 0)), native->size());
-    auto onDisplay = [&] {
-        pmtest::runUntilIdle();
-        return static_cast<QImage*>(topWidget->backingStore()->paintDevice())->copy(place);
-    };
-    const QImage first = onDisplay();
-    EXPECT_EQ(static_cast<QImage*>(topWidget->backingStore()->paintDevice())->constBits(),
-              topWidget->backing.constBits())
+    ASSERT_TRUE(topWidget);
+    const QImage first = onDisplay(field.place);
+    EXPECT_EQ(storeImage()->constBits(), topWidget->backing.constBits())
         << "the window keeps an image of its own";
-    EXPECT_NE(first.pixel(place.width() / 2, 2) & 0xFFFFFFu, Blue) << "the field is not shown";
+    EXPECT_NE(first.pixel(field.place.width() / 2, 2) & 0xFFFFFFu, Blue)
+        << "the field is not shown";
 
     HPS ps = WinGetPS(top);
     RECTL all{0, 0, 100, 80};
     WinFillRect(ps, &all, CLR_YELLOW);
     WinReleasePS(ps);
-    EXPECT_TRUE(onDisplay() == first) << "the parent drew over the field";
-    for (int i = 0; i < 4; ++i) {
-        native->repaint();
-        native->update();
-    }
-    EXPECT_TRUE(onDisplay() == first) << "painted again, the field looks otherwise";
-    WinShowWindow(field, FALSE);
-    const QImage left = onDisplay();
-    EXPECT_EQ(left.pixel(0, 0) & 0xFFFFFFu, Blue);
-    EXPECT_EQ(left.pixel(place.width() - 1, place.height() - 1) & 0xFFFFFFu, Blue);
+    EXPECT_TRUE(onDisplay(field.place) == first) << "the parent drew over the field";
+    expectRepaintedAlikeAndHiddenGone(field, first);
 }
 
 // What a hidden window leaves is painted over as the loop next looks at the display's events,
